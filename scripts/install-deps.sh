@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the program need, if any is missing.
+# Works as root or as a user with sudo, with no standard input.
+set -euo pipefail
+packages=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev
+          fonts-liberation2 fonts-dejavu-core poppler-utils)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo -n"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q < /dev/null
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}" < /dev/null

@@ -1,0 +1,271 @@
+#include "Format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace tavrel::text {
+
+long long FormatArg::asInt() const
+{
+    switch (kind_) {
+    case Kind::Int:
+        return i_;
+    case Kind::Real:
+        return std::isfinite(d_) ? static_cast<long long>(d_) : 0;
+    case Kind::Str:
+        return std::atoll(std::string(s_).c_str());
+    }
+    return 0;
+}
+
+double FormatArg::asReal() const
+{
+    switch (kind_) {
+    case Kind::Int:
+        return static_cast<double>(i_);
+    case Kind::Real:
+        return d_;
+    case Kind::Str:
+        return std::atof(std::string(s_).c_str());
+    }
+    return 0.0;
+}
+
+namespace {
+
+struct Spec {
+    bool leftAlign = false;
+    bool zeroPad = false;
+    bool plusSign = false;
+    bool spaceSign = false;
+    int width = 0;
+    int precision = -1; // -1: none given
+    char conversion = 0;
+};
+
+std::string NonFinite(double v)
+{
+    if (std::isnan(v))
+        return "NAN";
+    return v < 0 ? "-INF" : "INF";
+}
+
+// Rewrites a C-style exponent ("e-06", "e+20") as capital E, minus sign only, three digits.
+std::string FixExponent(const std::string& s, bool capital)
+{
+    const auto e = s.find_first_of("eE");
+    if (e == std::string::npos)
+        return s;
+    std::string mantissa = s.substr(0, e);
+    std::string exp = s.substr(e + 1);
+    bool negative = false;
+    if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) {
+        negative = exp[0] == '-';
+        exp.erase(0, 1);
+    }
+    while (exp.size() < 3)
+        exp.insert(exp.begin(), '0');
+    return mantissa + (capital ? "E" : "e") + (negative ? "-" : "") + exp;
+}
+
+std::string ToChars(double v, std::chars_format fmt, int precision)
+{
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, fmt, precision);
+    if (r.ec != std::errc())
+        return "?";
+    return std::string(buf, r.ptr);
+}
+
+void SetSeparator(std::string& s, char sep)
+{
+    if (sep == '.')
+        return;
+    for (char& c : s)
+        if (c == '.')
+            c = sep;
+}
+
+std::string Pad(std::string body, const Spec& spec, bool numeric)
+{
+    const int len = static_cast<int>(body.size());
+    if (spec.width <= len)
+        return body;
+    const int fill = spec.width - len;
+    if (spec.leftAlign)
+        return body + std::string(fill, ' ');
+    if (spec.zeroPad && numeric) {
+        size_t at = (!body.empty() && (body[0] == '-' || body[0] == '+' || body[0] == ' ')) ? 1 : 0;
+        body.insert(at, std::string(fill, '0'));
+        return body;
+    }
+    return std::string(fill, ' ') + body;
+}
+
+std::string SignPrefix(double v, const Spec& spec)
+{
+    if (std::signbit(v))
+        return "";
+    if (spec.plusSign)
+        return "+";
+    if (spec.spaceSign)
+        return " ";
+    return "";
+}
+
+std::string General(double v, int precision, char sep)
+{
+    if (!std::isfinite(v))
+        return NonFinite(v);
+    if (precision <= 0)
+        precision = 15;
+    std::string s = FixExponent(ToChars(v, std::chars_format::general, precision), true);
+    SetSeparator(s, sep);
+    return s;
+}
+
+std::string FormatOne(const Spec& spec, const FormatArg* arg, char sep)
+{
+    static const FormatArg zero(0);
+    static const FormatArg empty("");
+    switch (spec.conversion) {
+    case 'd':
+    case 'i':
+    case 'u': {
+        const FormatArg& a = arg ? *arg : zero;
+        long long v = a.asInt();
+        std::string s = std::to_string(v);
+        if (v >= 0)
+            s = SignPrefix(0.0, spec) + s;
+        if (spec.precision >= 0) {
+            size_t at = (s[0] == '-' || s[0] == '+' || s[0] == ' ') ? 1 : 0;
+            int digits = static_cast<int>(s.size() - at);
+            if (digits < spec.precision)
+                s.insert(at, std::string(spec.precision - digits, '0'));
+        }
+        return Pad(s, spec, spec.precision < 0);
+    }
+    case 's': {
+        const FormatArg& a = arg ? *arg : empty;
+        std::string s;
+        if (a.kind() == FormatArg::Kind::Str)
+            s = std::string(a.asStr());
+        else if (a.kind() == FormatArg::Kind::Int)
+            s = std::to_string(a.asInt());
+        else
+            s = General(a.asReal(), 15, sep);
+        if (spec.precision >= 0 && static_cast<int>(s.size()) > spec.precision)
+            s.resize(spec.precision);
+        return Pad(s, spec, false);
+    }
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G': {
+        const FormatArg& a = arg ? *arg : zero;
+        double v = a.asReal();
+        std::string s;
+        if (!std::isfinite(v)) {
+            s = NonFinite(v);
+            Spec plain = spec;
+            plain.zeroPad = false;
+            return Pad(s, plain, false);
+        }
+        const char c = spec.conversion;
+        if (c == 'f' || c == 'F') {
+            s = ToChars(v, std::chars_format::fixed, spec.precision < 0 ? 6 : spec.precision);
+        } else if (c == 'e' || c == 'E') {
+            s = FixExponent(
+                ToChars(v, std::chars_format::scientific, spec.precision < 0 ? 6 : spec.precision),
+                true);
+        } else {
+            s = FixExponent(ToChars(v, std::chars_format::general,
+                                    spec.precision <= 0 ? (spec.precision == 0 ? 1 : 15)
+                                                        : spec.precision),
+                            true);
+        }
+        SetSeparator(s, sep);
+        s = SignPrefix(v, spec) + s;
+        return Pad(s, spec, true);
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+std::string FormatGeneral(double value, int precision, char decimalSeparator)
+{
+    return General(value, precision, decimalSeparator);
+}
+
+std::string Format(std::string_view format, std::initializer_list<FormatArg> args,
+                   char decimalSeparator)
+{
+    std::string out;
+    out.reserve(format.size() + 16);
+    const FormatArg* next = args.begin();
+    const FormatArg* end = args.end();
+    size_t i = 0;
+    while (i < format.size()) {
+        char c = format[i];
+        if (c != '%') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            out += '%';
+            i += 2;
+            continue;
+        }
+        Spec spec;
+        size_t j = i + 1;
+        for (; j < format.size(); ++j) {
+            char f = format[j];
+            if (f == '-')
+                spec.leftAlign = true;
+            else if (f == '0')
+                spec.zeroPad = true;
+            else if (f == '+')
+                spec.plusSign = true;
+            else if (f == ' ')
+                spec.spaceSign = true;
+            else if (f == '#')
+                ;
+            else
+                break;
+        }
+        while (j < format.size() && format[j] >= '0' && format[j] <= '9')
+            spec.width = spec.width * 10 + (format[j++] - '0');
+        if (j < format.size() && format[j] == '.') {
+            ++j;
+            spec.precision = 0;
+            while (j < format.size() && format[j] >= '0' && format[j] <= '9')
+                spec.precision = spec.precision * 10 + (format[j++] - '0');
+        }
+        while (j < format.size() && std::strchr("hlLqjzt", format[j]))
+            ++j; // length modifiers carry no meaning here
+        if (j >= format.size()) { // a lone '%' at the end is written as it stands
+            out.append(format.substr(i));
+            break;
+        }
+        spec.conversion = format[j];
+        if (!std::strchr("diusfFeEgG", spec.conversion)) {
+            out.append(format.substr(i, j - i + 1));
+            i = j + 1;
+            continue;
+        }
+        const FormatArg* arg = next != end ? next++ : nullptr;
+        out += FormatOne(spec, arg, decimalSeparator);
+        i = j + 1;
+    }
+    return out;
+}
+
+} // namespace tavrel::text
