@@ -13,7 +13,10 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo -n"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  # Ask for a password only where somebody can type it.
+  if [ -t 0 ]; then sudo="sudo"; else sudo="sudo -n"; fi
+fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q < /dev/null
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}" < /dev/null
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
