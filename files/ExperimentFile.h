@@ -1,0 +1,84 @@
+// The experiment file (.tvl): an 8192-byte NUL-filled header of KEY=value lines (NPOINTS,
+// NMARKERS, MKPOINTn, MKTEXTn) followed by little-endian signed 16-bit samples.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Shared.h"
+
+namespace tavrel::files {
+
+inline constexpr int kHeaderBytes = 8192;  // header block on disk
+inline constexpr int kHeaderSize = 8191;   // usable size handed to the helpers
+inline constexpr int32_t kMaxSamples = 1'000'000;  // capacity of the sample buffer
+
+// One chart marker: its text (Latin-1 bytes) and the sample index it was placed at.
+struct TMarker {
+    std::string Text;
+    int32_t Index = 0;
+    bool operator==(const TMarker&) const = default;
+};
+
+// The most marker line pairs an 8192-byte header could hold, even with empty values; a larger
+// NMARKERS in a file is limited to this.
+int32_t MaxMarkersInHeader();
+
+// Fills `header` (kHeaderBytes) with the header for a recording: NPOINTS, NMARKERS, then one
+// MKPOINT/MKTEXT pair per marker. Only whole pairs that fit are stored and NMARKERS counts
+// those; if any marker is left out `warn` is called once. Returns the number of markers stored.
+int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>& markers,
+                    const ArrayFullWarning& warn);
+
+// What a header says, made safe to use: NumPoints in 0..kMaxSamples, markers limited to
+// MaxMarkersInHeader(), texts cut at a NUL. Warnings say what was limited.
+struct ExperimentHeader {
+    int32_t NumPoints = 0;
+    std::vector<TMarker> Markers;
+    std::vector<std::string> Warnings;
+};
+ExperimentHeader ParseHeader(const char* header);
+
+struct SaveResult {
+    bool Ok = false;
+    std::string Reason;         // why it failed; empty on success
+    int32_t MarkersStored = 0;  // fewer than given when the header was full
+};
+
+// Writes the file atomically: to a temporary file beside it, renamed over `fileName` only when
+// everything was written, so an existing file is never destroyed by a failed save. `samples`
+// holds numPoints values (numPoints limited to 0..kMaxSamples).
+SaveResult WriteExperimentFile(const std::filesystem::path& fileName, const int16_t* samples,
+                               int32_t numPoints, const std::vector<TMarker>& markers,
+                               const ArrayFullWarning& warn);
+
+// Reads a file in two steps, so a caller can check the header before it resets anything:
+// Open() reads and parses the header, ReadSamples() then reads samples straight into the
+// caller's buffer.
+class ExperimentFileReader {
+public:
+    ExperimentFileReader() = default;
+    ~ExperimentFileReader();
+    ExperimentFileReader(const ExperimentFileReader&) = delete;
+    ExperimentFileReader& operator=(const ExperimentFileReader&) = delete;
+
+    // False, with Error() set, when the file cannot be opened or is shorter than its header
+    // ("cannot open …", "not an experiment file: …").
+    bool Open(const std::filesystem::path& fileName);
+    const std::string& Error() const { return error_; }
+    const ExperimentHeader& Header() const { return header_; }
+
+    // Reads up to `count` samples that follow the header into dst; returns how many whole
+    // samples the file held. Closes the file.
+    int32_t ReadSamples(int16_t* dst, int32_t count);
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string error_;
+    ExperimentHeader header_;
+};
+
+}  // namespace tavrel::files

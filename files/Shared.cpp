@@ -1,0 +1,139 @@
+#include "Shared.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace tavrel::files {
+
+std::string Latin1FromUtf16(std::u16string_view s)
+{
+    std::string out(s.size(), '\0');
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = static_cast<char>(static_cast<unsigned char>(s[i] & 0xFF));
+    return out;
+}
+
+std::u16string Utf16FromLatin1(std::string_view s)
+{
+    std::u16string out(s.size(), u'\0');
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(s[i]));
+    return out;
+}
+
+void CopyStringToArray(char* Buf, int Size, std::string_view S, const ArrayFullWarning& warn)
+{
+    int i = 0;
+    while (i < Size && Buf[i] != '\0')
+        ++i;
+    // Strict: a piece whose last byte would land at Size - 1 is refused.
+    if (static_cast<long long>(i) + static_cast<long long>(S.size()) < Size) {
+        if (!S.empty())
+            std::memcpy(Buf + i, S.data(), S.size());
+    } else if (warn) {
+        warn();
+    }
+}
+
+void AppendInt(char* Buf, int Size, std::string_view Keyword, int32_t Value,
+               const ArrayFullWarning& warn)
+{
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, Value);
+    AppendStr(Buf, Size, Keyword, std::string_view(digits, static_cast<size_t>(r.ptr - digits)),
+              warn);
+}
+
+void AppendStr(char* Buf, int Size, std::string_view Keyword, std::string_view Value,
+               const ArrayFullWarning& warn)
+{
+    CopyStringToArray(Buf, Size, Keyword, warn);
+    CopyStringToArray(Buf, Size, Value, warn);
+    CopyStringToArray(Buf, Size, "\r\n", warn);
+}
+
+void FindKeyword(const char* Buf, int Size, std::string_view Keyword, std::string& Value)
+{
+    Value.clear();
+    if (Keyword.empty())
+        return;
+    int pos = 0;
+    size_t j = 0;
+    bool found = false;
+    while (!found && pos < Size) {
+        if (Buf[pos] == Keyword[j]) {
+            ++j;
+            if (j >= Keyword.size())
+                found = true;
+        } else {
+            // No back-up: the byte that broke the match is not retried as a first character.
+            j = 0;
+        }
+        ++pos;
+    }
+    if (!found)
+        return;
+    int end = pos;
+    while (end < Size && Buf[end] != '\r')
+        ++end;
+    Value.assign(Buf + pos, static_cast<size_t>(end - pos));
+}
+
+void ReadInt(const char* Buf, int Size, std::string_view Keyword, int32_t& Value)
+{
+    std::string s;
+    FindKeyword(Buf, Size, Keyword, s);
+    if (!s.empty())
+        Value = ExtractInt(s);
+}
+
+void ReadStr(const char* Buf, int Size, std::string_view Keyword, std::string& Value)
+{
+    std::string s;
+    FindKeyword(Buf, Size, Keyword, s);
+    if (!s.empty())
+        Value = std::move(s);
+}
+
+namespace {
+bool IsNumberChar(char c)
+{
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
+}
+}  // namespace
+
+int32_t ExtractInt(std::string_view S)
+{
+    size_t i = 0;
+    while (i < S.size() && !IsNumberChar(S[i]))
+        ++i;
+    size_t end = i;
+    while (end < S.size() && IsNumberChar(S[end]))
+        ++end;
+    std::string_view run = S.substr(i, end - i);
+    // Optional sign, then decimal digits only.
+    if (!run.empty() && run.front() == '+')
+        run.remove_prefix(1);
+    const bool negative = !run.empty() && run.front() == '-';
+    std::string_view digits = negative ? run.substr(1) : run;
+    if (digits.empty())
+        return 1;
+    for (char c : digits)
+        if (c < '0' || c > '9')
+            return 1;
+    if (S.substr(i, end - i).front() == '+' && negative)
+        return 1;
+    int64_t v = 0;
+    for (char c : digits) {
+        v = v * 10 + (c - '0');
+        if (v > 2147483648LL)
+            return 1;
+    }
+    if (negative)
+        v = -v;
+    if (v > INT32_MAX || v < INT32_MIN)
+        return 1;
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace tavrel::files
