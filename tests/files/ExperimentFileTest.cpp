@@ -1,0 +1,283 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+#include "ExperimentFile.h"
+
+using namespace tavrel::files;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A file of `headerText` NUL-padded to `headerLength` bytes, then the given raw sample bytes.
+QByteArray Crafted(const QByteArray& headerText, int headerLength, const QByteArray& tail)
+{
+    QByteArray b = headerText.left(headerLength);
+    b.append(QByteArray(headerLength - b.size(), '\0'));
+    return b + tail;
+}
+
+QByteArray Samples(std::initializer_list<int16_t> values)
+{
+    QByteArray b;
+    for (int16_t v : values) {
+        b.append(char(v & 0xFF));
+        b.append(char((v >> 8) & 0xFF));
+    }
+    return b;
+}
+
+std::filesystem::path Path(const QString& s) { return QFile::encodeName(s).toStdString(); }
+
+}  // namespace
+
+using Markers = std::vector<TMarker>;
+Q_DECLARE_METATYPE(Markers)
+
+class ExperimentFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+    void goldenBytes();
+    void roundTrip();
+    void crafted_data();
+    void crafted();
+    void unreadable_data();
+    void unreadable();
+    void fullHeaderStoresWholePairs();
+    void failedSaveLeavesNoTrace();
+    void saveReplacesWholly();
+
+private:
+    QString File(const char* name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;  // fresh for every test
+};
+
+void ExperimentFileTest::goldenBytes()
+{
+    const int16_t adc[] = {-716, 512, -1};
+    const Markers markers = {{"TTX= 1E-6 M", 2}};
+    const SaveResult r = WriteExperimentFile(Path(File("g.tvl")), adc, 3, markers, {});
+    QVERIFY2(r.Ok, r.Reason.c_str());
+    QCOMPARE(r.MarkersStored, 1);
+
+    const QByteArray expected =
+        Crafted("NPOINTS=3\r\nNMARKERS=1\r\nMKPOINT0=2\r\nMKTEXT0=TTX= 1E-6 M\r\n", 8192,
+                QByteArray::fromHex("34fd0002ffff"));
+    QCOMPARE(ReadAll(File("g.tvl")), expected);
+
+    // An empty recording is exactly the header.
+    QVERIFY(WriteExperimentFile(Path(File("e.tvl")), nullptr, 0, {}, {}).Ok);
+    QCOMPARE(ReadAll(File("e.tvl")), Crafted("NPOINTS=0\r\nNMARKERS=0\r\n", 8192, {}));
+}
+
+void ExperimentFileTest::roundTrip()
+{
+    std::vector<int16_t> adc(kMaxSamples);
+    for (size_t i = 0; i < adc.size(); ++i)
+        adc[i] = static_cast<int16_t>((i * 7919) & 0xFFFF);
+    Markers markers;
+    for (int i = 0; i < 120; ++i)
+        markers.push_back({"[Na]=120, [K]=  5 mM #" + std::to_string(i), i * 8000});
+    markers.push_back({"\xB5-sign \xFF", kMaxSamples});  // bytes above 0x7F survive
+    const auto path = Path(File("r.tvl"));
+    const SaveResult w = WriteExperimentFile(path, adc.data(), kMaxSamples, markers, {});
+    QVERIFY2(w.Ok, w.Reason.c_str());
+    QCOMPARE(w.MarkersStored, int(markers.size()));
+
+    ExperimentFileReader reader;
+    QVERIFY2(reader.Open(path), reader.Error().c_str());
+    QCOMPARE(reader.Header().NumPoints, kMaxSamples);
+    QCOMPARE(reader.Header().Markers, markers);
+    QVERIFY(reader.Header().Warnings.empty());
+    std::vector<int16_t> back(kMaxSamples, 0);
+    QCOMPARE(reader.ReadSamples(back.data(), kMaxSamples), kMaxSamples);
+    QVERIFY(back == adc);
+}
+
+void ExperimentFileTest::crafted_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("numPoints");
+    QTest::addColumn<int>("samplesRead");
+    QTest::addColumn<Markers>("markers");
+    QTest::addColumn<int>("warnings");
+
+    const QByteArray two = Samples({10, -20});
+    QTest::newRow("header only, NPOINTS=0")
+        << Crafted("NPOINTS=0\r\nNMARKERS=0\r\n", 8192, {}) << 0 << 0 << Markers{} << 0;
+    QTest::newRow("fewer samples than NPOINTS")
+        << Crafted("NPOINTS=2000\r\nNMARKERS=0\r\n", 8192, Samples({1, 2, 3})) << 2000 << 3
+        << Markers{} << 0;
+    QTest::newRow("no NPOINTS line, markers still read")
+        << Crafted("NMARKERS=1\r\nMKPOINT0=5\r\nMKTEXT0=a\r\n", 8192, two) << 0 << 0
+        << Markers{{"a", 5}} << 0;
+    QTest::newRow("NPOINTS not a number gives 1")
+        << Crafted("NPOINTS=abc\r\n", 8192, two) << 1 << 1 << Markers{} << 0;
+    QTest::newRow("negative NPOINTS is 0")
+        << Crafted("NPOINTS=-5\r\nNMARKERS=0\r\n", 8192, two) << 0 << 0 << Markers{} << 1;
+    QTest::newRow("huge NPOINTS limited to the buffer")
+        << Crafted("NPOINTS=2000000000\r\n", 8192, two) << kMaxSamples << 2 << Markers{} << 1;
+    QTest::newRow("negative NMARKERS is 0")
+        << Crafted("NPOINTS=2\r\nNMARKERS=-3\r\nMKPOINT0=1\r\nMKTEXT0=x\r\n", 8192, two) << 2
+        << 2 << Markers{} << 0;
+    QTest::newRow("missing MKTEXT1 repeats MKTEXT0")
+        << Crafted("NPOINTS=2\r\nNMARKERS=2\r\nMKPOINT0=1\r\nMKTEXT0=TTX= 1E-6 M\r\n"
+                   "MKPOINT1=2\r\n",
+                   8192, two)
+        << 2 << 2 << Markers{{"TTX= 1E-6 M", 1}, {"TTX= 1E-6 M", 2}} << 0;
+    QTest::newRow("no MKPOINT0 starts at index 0")
+        << Crafted("NPOINTS=2\r\nNMARKERS=1\r\nMKTEXT0=t\r\n", 8192, two) << 2 << 2
+        << Markers{{"t", 0}} << 0;
+    QTest::newRow("last line without CR")
+        << Crafted("NPOINTS=2\r\nNMARKERS=1\r\nMKPOINT0=1\r\nMKTEXT0=end", 8192, two) << 2 << 2
+        << Markers{{"end", 1}} << 0;
+    QTest::newRow("bytes above 0x7F")
+        << Crafted("NPOINTS=2\r\nNMARKERS=1\r\nMKPOINT0=1\r\nMKTEXT0=\xB5M \xE9\r\n", 8192, two)
+        << 2 << 2 << Markers{{"\xB5M \xE9", 1}} << 0;
+    Markers many(size_t(MaxMarkersInHeader()), TMarker{"", 0});
+    QTest::newRow("absurd NMARKERS limited")
+        << Crafted("NPOINTS=2\r\nNMARKERS=2147483647\r\n", 8192, two) << 2 << 2 << many << 1;
+    QTest::newRow("garbage header")
+        << Crafted(QByteArray(8192, '\x7F'), 8192, two) << 0 << 0 << Markers{} << 0;
+}
+
+void ExperimentFileTest::crafted()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, numPoints);
+    QFETCH(int, samplesRead);
+    QFETCH(Markers, markers);
+    QFETCH(int, warnings);
+    WriteAll(File("c.tvl"), bytes);
+
+    ExperimentFileReader reader;
+    QVERIFY2(reader.Open(Path(File("c.tvl"))), reader.Error().c_str());
+    const ExperimentHeader& h = reader.Header();
+    QCOMPARE(h.NumPoints, numPoints);
+    QCOMPARE(h.Markers.size(), markers.size());
+    QCOMPARE(h.Markers, markers);
+    QCOMPARE(int(h.Warnings.size()), warnings);
+    // Reading never goes past the count asked for; the rest of the buffer stays as it was.
+    std::vector<int16_t> buf(size_t(kMaxSamples) + 1, int16_t(0x5555));
+    QCOMPARE(reader.ReadSamples(buf.data(), h.NumPoints), samplesRead);
+    QCOMPARE(buf[size_t(h.NumPoints)], int16_t(0x5555));
+    if (samplesRead >= 2 && bytes.size() == 8192 + 4) {
+        QCOMPARE(buf[0], int16_t(10));
+        QCOMPARE(buf[1], int16_t(-20));
+    }
+}
+
+void ExperimentFileTest::unreadable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing.tvl" << QByteArray() << "cannot open";
+    QTest::newRow("folder") << "." << QByteArray() << "cannot open";
+    QTest::newRow("empty") << "empty.tvl" << QByteArray("") << "not an experiment file";
+    QTest::newRow("short") << "short.tvl" << Crafted("NPOINTS=0\r\n", 8191, {})
+                           << "not an experiment file";
+}
+
+void ExperimentFileTest::unreadable()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = dir_->filePath(name);
+    if (!bytes.isNull())
+        WriteAll(path, bytes);
+    ExperimentFileReader reader;
+    QVERIFY(!reader.Open(Path(path)));
+    QVERIFY2(QString::fromStdString(reader.Error()).startsWith(reason), reader.Error().c_str());
+    QCOMPARE(reader.ReadSamples(nullptr, 10), 0);
+}
+
+void ExperimentFileTest::fullHeaderStoresWholePairs()
+{
+    Markers markers;
+    for (int i = 0; i < 300; ++i)
+        markers.push_back({"TTX= 1E-6 M, LID= 0.0005 M and a long note " + std::to_string(i),
+                           i});
+    int warnings = 0;
+    const auto path = Path(File("full.tvl"));
+    const SaveResult w =
+        WriteExperimentFile(path, nullptr, 0, markers, [&] { ++warnings; });
+    QVERIFY(w.Ok);
+    QCOMPARE(warnings, 1);
+    QVERIFY(w.MarkersStored > 100 && w.MarkersStored < 300);
+
+    const QByteArray bytes = ReadAll(File("full.tvl"));
+    QCOMPARE(bytes.size(), 8192);
+    QCOMPARE(bytes.at(8190), '\0');
+    QCOMPARE(bytes.at(8191), '\0');
+    QVERIFY(bytes.left(bytes.indexOf('\0')).endsWith("\r\n"));
+
+    ExperimentFileReader reader;
+    QVERIFY(reader.Open(path));
+    QCOMPARE(reader.Header().Markers,
+             Markers(markers.begin(), markers.begin() + w.MarkersStored));
+
+    // One more marker of the same kind would not have fitted.
+    Markers fewer(markers.begin(), markers.begin() + w.MarkersStored);
+    warnings = 0;
+    QCOMPARE(WriteExperimentFile(path, nullptr, 0, fewer, [&] { ++warnings; }).MarkersStored,
+             w.MarkersStored);
+    QCOMPARE(warnings, 0);
+}
+
+void ExperimentFileTest::failedSaveLeavesNoTrace()
+{
+    const int16_t adc[] = {1, 2};
+    // Folder that does not exist: nothing can be created.
+    SaveResult r = WriteExperimentFile(Path(File("no/such/folder/x.tvl")), adc, 2, {}, {});
+    QVERIFY(!r.Ok);
+    QVERIFY2(r.Reason.starts_with("cannot create"), r.Reason.c_str());
+
+    // A folder in the way: the temporary file is written but cannot replace it, and goes again.
+    QVERIFY(QDir(dir_->path()).mkdir("taken.tvl"));
+    r = WriteExperimentFile(Path(File("taken.tvl")), adc, 2, {}, {});
+    QVERIFY(!r.Ok);
+    QVERIFY(!r.Reason.empty());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(QFileInfo(File("taken.tvl")).isDir());
+}
+
+void ExperimentFileTest::saveReplacesWholly()
+{
+    std::vector<int16_t> adc(5000, 7);
+    const auto path = Path(File("s.tvl"));
+    QVERIFY(WriteExperimentFile(path, adc.data(), 5000, {}, {}).Ok);
+    QVERIFY(QFile::setPermissions(File("s.tvl"), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(WriteExperimentFile(path, adc.data(), 10, {}, {}).Ok);
+    QCOMPARE(ReadAll(File("s.tvl")).size(), 8192 + 20);
+    // The replaced file's permissions are kept (no group or other bits).
+    QCOMPARE(QFile::permissions(File("s.tvl")) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"s.tvl"});
+}
+
+QTEST_APPLESS_MAIN(ExperimentFileTest)
+#include "ExperimentFileTest.moc"
