@@ -1,0 +1,85 @@
+#include "HelpWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+QStringList HelpSearchFolders()
+{
+    const QString app = QCoreApplication::applicationDirPath();
+    QStringList folders{app, QDir::cleanPath(app + QStringLiteral("/../share/tavrel"))};
+    // For a build run from its build folder: this source file sits in window/ of the tree.
+    const QFileInfo self(QStringLiteral(__FILE__));
+    if (self.isAbsolute())
+        folders << QDir::cleanPath(self.absolutePath() + QStringLiteral("/../resources"));
+    return folders;
+}
+
+QString FindHelpFile(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        const QFileInfo f(QDir(folder).filePath(QLatin1String(HelpFileName)));
+        if (f.isFile() && f.isReadable())
+            return f.absoluteFilePath();
+    }
+    return {};
+}
+
+QString PrepareHelpFile(const QStringList& folders)
+{
+    const QString copy = QDir(QDir::tempPath()).filePath(QLatin1String(HelpFileName));
+    const QString source = FindHelpFile(folders);
+    if (!source.isEmpty() && QFileInfo(source) != QFileInfo(copy)) {
+        QFile::remove(copy);
+        QFile::copy(source, copy);
+    }
+    return copy;
+}
+
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new QTextBrowser)
+{
+    setWindowTitle(tr("Tavrel Help"));
+    setObjectName(QStringLiteral("HelpWindow"));
+    browser_->setOpenExternalLinks(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser_);
+    resize(720, 640);
+}
+
+bool HelpWindow::ShowFile(const QString& path)
+{
+    const QFileInfo f(path);
+    if (!path.isEmpty() && f.isFile() && f.isReadable()) {
+        browser_->setSource(QUrl::fromLocalFile(f.absoluteFilePath()));
+        if (!browser_->document()->isEmpty())
+            return true;
+    }
+    browser_->setPlainText(tr("The help file %1 could not be found.")
+                               .arg(QDir::toNativeSeparators(path.isEmpty() ? QLatin1String(HelpFileName) : path)));
+    return false;
+}
+
+HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile)
+{
+    HelpWindow* w = owner ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly)
+                          : nullptr;
+    if (!w) {
+        w = new HelpWindow(owner);
+        if (!owner)
+            w->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    w->ShowFile(helpFile);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+} // namespace tavrel

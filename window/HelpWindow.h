@@ -1,0 +1,48 @@
+// The help: finding tavrel.html, copying it to the temporary folder at start-up, and the modeless
+// help window that shows it. Depends on Qt Widgets.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace tavrel {
+
+// The help file's name, beside the program, in the installed data folder and in the copy.
+inline constexpr const char* HelpFileName = "tavrel.html";
+
+// Folders searched for the help file, in order: the program's folder, the installed data folder
+// (<prefix>/share/tavrel beside <prefix>/bin), and the source tree's resources/ for a build that
+// has not been installed.
+QStringList HelpSearchFolders();
+
+// The first help file found in `folders`; empty when there is none.
+QString FindHelpFile(const QStringList& folders = HelpSearchFolders());
+
+// Copies the help file found in `folders` to the temporary folder, replacing an older copy, and
+// returns the copy's path whether or not the copy succeeded (a missing file shows when Help is
+// chosen).
+QString PrepareHelpFile(const QStringList& folders = HelpSearchFolders());
+
+// A modeless window showing the help file, or a one-line note when the file is missing.
+class HelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpWindow(QWidget* owner = nullptr);
+
+    // Loads `path`; returns false (and shows the note) when it cannot be read.
+    bool ShowFile(const QString& path);
+
+    QTextBrowser* Browser() const { return browser_; }
+
+private:
+    QTextBrowser* browser_;
+};
+
+// Help > Contents: shows `helpFile` in the owner's help window, creating it on first use and
+// raising it afterwards; never waits. Returns the window (owned by `owner`).
+HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile);
+
+} // namespace tavrel
