@@ -1,0 +1,99 @@
+// A thin drawing surface over a QPainter with the chart's habits: a pen, a brush and a font
+// colour kept apart, a current position for MoveTo/LineTo, lines that leave out their end
+// pixel, and opaque text on the brush colour. The same code draws on the screen image, a
+// printer page or an SVG picture. Depends on Qt Gui only.
+#pragma once
+
+#include "ScopeGeometry.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+enum class TPenMode {
+    Copy,
+    Mask, // pixel AND pen colour
+    Not   // inverts the destination
+};
+
+struct TPenState {
+    TColor Color = clBlack;
+    Qt::PenStyle Style = Qt::SolidLine;
+    int Width = 1;
+    TPenMode Mode = TPenMode::Copy;
+    bool operator==(const TPenState&) const = default;
+};
+
+class TScopeCanvas {
+public:
+    // Starts with a black solid pen of width 1 in copy mode, a white brush, black text and the
+    // painter's current font.
+    explicit TScopeCanvas(QPainter& painter);
+
+    QPainter& Painter() { return p_; }
+
+    // Pen
+    const TPenState& Pen() const { return pen_; }
+    void SetPen(const TPenState& pen);
+    void SetPenColor(TColor c);
+    void SetPenStyle(Qt::PenStyle s);
+    void SetPenWidth(int w);
+    void SetPenMode(TPenMode m);
+
+    // Brush (always solid)
+    TColor BrushColor() const { return brush_; }
+    void SetBrushColor(TColor c) { brush_ = c; }
+
+    // Font
+    const QFont& Font() const { return font_; }
+    void SetFont(const QFont& f);
+    void SetFontSize(int points);
+    TColor FontColor() const { return fontColor_; }
+    void SetFontColor(TColor c) { fontColor_ = c; }
+
+    // Lines: from the current position, leaving out the end pixel.
+    void MoveTo(int x, int y) { pos_ = QPoint(x, y); }
+    void LineTo(int x, int y);
+    QPoint PenPos() const { return pos_; }
+    void Line(int x0, int y0, int x1, int y1) {
+        MoveTo(x0, y0);
+        LineTo(x1, y1);
+    }
+    void Polyline(const QPoint* points, int n);
+    // Filled with the brush, outlined with the pen.
+    void Polygon(const QPoint* points, int n);
+    // Rectangle with inclusive corners, 2x2 corner ellipse, filled and outlined.
+    void RoundRect(const TRect& r);
+    // Fills / frames with the brush colour.
+    void FillRect(const TRect& r);
+    void FrameRect(const TRect& r);
+    // Inverts every pixel of the rectangle (raster devices only).
+    void InvertRect(const TRect& r);
+
+    // Text with its top-left corner at (x, y), its cell filled with the brush colour.
+    void TextOut(int x, int y, const QString& s);
+    int TextWidth(const QString& s) const;
+    int TextHeight(const QString& s) const;
+
+    // Bounding rectangle of everything drawn so far, for updating just that part of a widget.
+    QRect Drawn() const { return drawn_; }
+
+private:
+    void ApplyPen();
+    void Touch(const QRect& r) { drawn_ |= r; }
+    void TouchLine(const QPoint& a, const QPoint& b);
+
+    QPainter& p_;
+    TPenState pen_;
+    bool penApplied_ = false;
+    TColor brush_ = clWhite;
+    QFont font_;
+    QFontMetrics metrics_;
+    TColor fontColor_ = clBlack;
+    QPoint pos_;
+    QRect drawn_;
+};

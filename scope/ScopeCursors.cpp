@@ -1,0 +1,213 @@
+// TScopeDisplay: cursor drawing and readouts, the cursor layer of a drag, and the incremental
+// drawing of newly recorded points.
+#include "ScopeDisplay.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace scope = tavrel::scope;
+
+void TScopeDisplay::DrawHorizontalCursor(TScopeCanvas& Canvas, int i) {
+    TScopeChannel& h = HorCursors[i];
+    const int chan = IntLimitTo(h.ChanNum, 0, scope::MaxChannels - 1);
+    if (h.Position < h.yMin || h.Position > h.yMax || !Channel[chan].InUse)
+        return;
+    const TPenState saved = Canvas.Pen();
+    Canvas.SetPenStyle(Qt::DashDotDotLine);
+    Canvas.SetPenMode(TPenMode::Mask);
+    if (FFixZeroLevels && h.ZeroLevel)
+        h.Position = 0;
+    Canvas.SetPenColor(h.ZeroLevel && h.Position == 0 ? FZeroHorizontalCursorColor
+                                                      : FNonZeroHorizontalCursorColor);
+    const int y = YToCanvasCoord(h, static_cast<float>(h.Position));
+    Canvas.Line(h.Left, y, h.Right, y);
+    // The channel's zero follows its zero-level cursor.
+    if (h.ZeroLevel)
+        Channel[chan].ADCZero = h.Position;
+    if (!h.ADCName.isEmpty()) {
+        Canvas.TextOut(h.Right - Canvas.TextWidth(h.ADCName) - 2,
+                       y - Canvas.TextHeight(h.ADCName) / 2 - 1, h.ADCName);
+    }
+    Canvas.SetPen(saved);
+}
+
+void TScopeDisplay::DrawVerticalCursor(TScopeCanvas& Canvas, int i) {
+    TScopeChannel& v = VertCursors[i];
+    const float lo = Channel[0].xMin > 0 ? Channel[0].xMin : 0.0f;
+    const float hi = std::min(Channel[0].xMax, static_cast<float>(FMaxPoints));
+    if (v.Position < lo || v.Position >= hi)
+        return;
+    bool anyVisible = false;
+    for (int ch = 0; ch < FNumChannels; ++ch)
+        anyVisible = anyVisible || Channel[ch].InUse;
+    if (!anyVisible)
+        return;
+    if (v.ChanNum >= 0 && !GetChanVisible(v.ChanNum))
+        return;
+
+    const TPenState savedPen = Canvas.Pen();
+    const TColor savedFont = Canvas.FontColor();
+    Canvas.SetPenColor(v.color);
+    Canvas.SetPenStyle(Qt::SolidLine);
+    Canvas.SetPenMode(TPenMode::Copy);
+    Canvas.SetFontColor(v.color);
+    Canvas.SetFontSize(FFontSize);
+
+    const int x = XToCanvasCoord(v, static_cast<float>(v.Position));
+    Canvas.Line(x, v.Top, x, v.Bottom);
+
+    int firstCh = 0;
+    int lastCh = FNumChannels - 1;
+    if (v.ChanNum >= 0)
+        firstCh = lastCh = std::min(v.ChanNum, scope::MaxChannels - 1);
+    int lastVisible = -1;
+    for (int ch = firstCh; ch <= lastCh; ++ch) {
+        if (Channel[ch].InUse)
+            lastVisible = ch;
+    }
+    // Readouts look no further than MaxPoints frames, and never beyond the buffer.
+    const long long limit = static_cast<long long>(FMaxPoints) * FNumChannels;
+    auto sample = [&](int position, const TScopeChannel& c) {
+        const long long e = static_cast<long long>(position) * FNumChannels + c.ADCOffset;
+        if (!FBuf || e < 0 || e >= limit)
+            return 0;
+        return SampleAt(FBuf, FBufBytes, e);
+    };
+    for (int ch = firstCh; ch <= lastCh; ++ch) {
+        const TScopeChannel& c = Channel[ch];
+        if (!c.InUse)
+            continue;
+        scope::ReadoutValues r;
+        r.showTime = ch == lastVisible;
+        r.position = v.Position;
+        r.position0 = VertCursors[0].Position;
+        r.xOffset = FXOffset;
+        r.tScale = FTScale;
+        r.v = sample(v.Position, c);
+        r.vRef = sample(VertCursors[0].Position, c);
+        r.adcZero = c.ADCZero;
+        r.adcScale = c.ADCScale;
+        r.units = c.ADCUnits;
+        const QString s = scope::CursorReadout(v.ADCName, r, FDecimalSeparator);
+        if (!s.isEmpty())
+            Canvas.TextOut(x - Canvas.TextWidth(s) / 2, c.Bottom + 1, s);
+    }
+    Canvas.SetPen(savedPen);
+    Canvas.SetFontColor(savedFont);
+}
+
+void TScopeDisplay::DrawVerticalCursorLinks(TScopeCanvas& Canvas) {
+    bool anyVisible = false;
+    for (int ch = 0; ch < FNumChannels; ++ch)
+        anyVisible = anyVisible || Channel[ch].InUse;
+    if (!anyVisible)
+        return;
+    const TPenState saved = Canvas.Pen();
+    Canvas.SetPenStyle(Qt::SolidLine);
+    Canvas.SetPenMode(TPenMode::Copy);
+    const int TH = Canvas.TextHeight("X");
+    for (int k = 0; k < FNumVerticalCursorLinks; ++k) {
+        const TScopeChannel& c0 = VertCursors[FLinkVerticalCursors[k].C0];
+        const TScopeChannel& c1 = VertCursors[FLinkVerticalCursors[k].C1];
+        if (!c0.InUse || !c1.InUse)
+            continue;
+        if (c0.ChanNum >= 0 && !GetChanVisible(c0.ChanNum))
+            continue;
+        Canvas.SetPenColor(c0.color);
+        const int y = TH / 2 + c0.Bottom;
+        int x0 = XToCanvasCoord(c0, static_cast<float>(c0.Position));
+        if (!c0.ADCName.isEmpty())
+            x0 += Canvas.TextWidth(c0.ADCName) / 2 + 2;
+        else
+            Canvas.Line(x0, y - 3, x0, y + 3);
+        int x1 = XToCanvasCoord(c1, static_cast<float>(c1.Position));
+        if (!c1.ADCName.isEmpty())
+            x1 -= Canvas.TextWidth(c1.ADCName) / 2 + 2;
+        else
+            Canvas.Line(x1, y - 3, x1, y + 3);
+        Canvas.Line(x0, y, x1, y);
+    }
+    Canvas.SetPen(saved);
+}
+
+void TScopeDisplay::DrawCursorsAndLinks(TScopeCanvas& Canvas) {
+    for (int i = 0; i < scope::MaxHorCursors; ++i) {
+        if (HorCursors[i].InUse && GetChanVisible(HorCursors[i].ChanNum))
+            DrawHorizontalCursor(Canvas, i);
+    }
+    DrawVerticalCursorLinks(Canvas);
+    for (int i = 0; i < scope::MaxVertCursors; ++i) {
+        if (VertCursors[i].InUse)
+            DrawVerticalCursor(Canvas, i);
+    }
+}
+
+// One drag step: the cursors over a fresh copy of background and traces, then that picture on
+// screen. No trace is plotted.
+void TScopeDisplay::ComposeCursorLayer() {
+    if (BackBitmap.isNull())
+        return;
+    ForeBitmap = BackBitmap; // shared until the painter below detaches it: one copy
+    {
+        QPainter p(&ForeBitmap);
+        p.setFont(font());
+        TScopeCanvas canvas(p);
+        canvas.SetFontSize(FFontSize);
+        canvas.SetBrushColor(FBackgroundColor);
+        DrawCursorsAndLinks(canvas);
+    }
+    ScreenImage = ForeBitmap;
+    ScreenChanged(rect());
+}
+
+void TScopeDisplay::DisplayNewPoints(int NewPoints) {
+    const int start = FNumPoints - 2 > 0 ? FNumPoints - 2 : 0;
+    FNumPoints = NewPoints;
+    if (ScreenImage.isNull())
+        return;
+
+    QRect drawn;
+    if (FBuf) {
+        QPainter p(&ScreenImage);
+        TScopeCanvas canvas(p);
+        for (int ch = 0; ch < FNumChannels; ++ch) {
+            TScopeChannel& c = Channel[ch];
+            if (!c.InUse)
+                continue;
+            canvas.SetPenColor(c.color);
+            long long first = 0;
+            long long last = 0;
+            SampleRange(c, FBufBytes, first, last);
+            const long long n = FNumChannels;
+            auto sampleAt = [&](long long i) {
+                return SampleAt(FBuf, FBufBytes, i * n + c.ADCOffset);
+            };
+            const int x = XToCanvasCoord(c, static_cast<float>(start));
+            canvas.MoveTo(std::max(x, c.Left), YToCanvasCoord(c, sampleAt(start)));
+            const long long end = std::min<long long>(static_cast<long long>(NewPoints) - 1, last);
+            for (long long i = std::max<long long>(start, first); i <= end; ++i) {
+                const int xi = XToCanvasCoord(c, static_cast<float>(i));
+                if (c.Left <= xi && xi <= c.Right)
+                    canvas.LineTo(xi, YToCanvasCoord(c, static_cast<float>(sampleAt(i))));
+            }
+        }
+        drawn = canvas.Drawn();
+    }
+    ScreenChanged(drawn);
+
+    DrawZoomRect(ZoomRect.Right, ZoomRect.Bottom);
+
+    QPainter p(&ScreenImage);
+    p.setFont(font());
+    TScopeCanvas canvas(p);
+    canvas.SetFontSize(FFontSize);
+    canvas.SetBrushColor(FBackgroundColor);
+    DrawVerticalCursorLinks(canvas);
+    for (int i = 0; i < scope::MaxVertCursors; ++i) {
+        if (VertCursors[i].InUse)
+            DrawVerticalCursor(canvas, i);
+    }
+    p.end();
+    ScreenChanged(canvas.Drawn());
+}

@@ -1,0 +1,270 @@
+#include "ScopeGeometry.h"
+
+#include "Format.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tavrel::scope {
+
+int NearestInt(double v) {
+    if (std::isnan(v))
+        return 0;
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    if (v <= lo)
+        return std::numeric_limits<int>::min();
+    if (v >= hi)
+        return std::numeric_limits<int>::max();
+    // The default rounding mode rounds halves to even.
+    return static_cast<int>(std::nearbyint(v));
+}
+
+int IntLimitTo(int Value, int Lo, int Hi) {
+    if (Value < Lo)
+        Value = Lo;
+    if (Value > Hi)
+        Value = Hi;
+    return Value;
+}
+
+float XPixelsPerSample(const TScopeChannel& rec, int xMin, int xMax) {
+    return static_cast<float>(static_cast<double>(rec.Right - rec.Left) /
+                              (static_cast<double>(xMax) - xMin));
+}
+
+int XToCanvasCoord(const TScopeChannel& rec, int xMin, int xMax, float x) {
+    const double s = XPixelsPerSample(rec, xMin, xMax);
+    return NearestInt((static_cast<double>(x) - xMin) * s + rec.Left);
+}
+
+float CanvasToXExact(const TScopeChannel& rec, int xMin, int xMax, int X) {
+    const double s = XPixelsPerSample(rec, xMin, xMax);
+    return static_cast<float>((static_cast<double>(X) - rec.Left) / s + xMin);
+}
+
+int CanvasToXCoord(const TScopeChannel& rec, int xMin, int xMax, int X) {
+    const double s = XPixelsPerSample(rec, xMin, xMax);
+    return NearestInt((static_cast<double>(X) - rec.Left) / s + xMin);
+}
+
+static void SetYScale(TScopeChannel& rec) {
+    rec.yScale = static_cast<float>(static_cast<double>(rec.Bottom - rec.Top) /
+                                    (static_cast<double>(rec.yMax) - rec.yMin));
+}
+
+int YToCanvasCoordUnclamped(TScopeChannel& rec, float y) {
+    SetYScale(rec);
+    return NearestInt(rec.Bottom - (static_cast<double>(y) - rec.yMin) * rec.yScale);
+}
+
+int YToCanvasCoord(TScopeChannel& rec, float y) {
+    int p = YToCanvasCoordUnclamped(rec, y);
+    if (p > rec.Bottom)
+        p = rec.Bottom;
+    if (p < rec.Top)
+        p = rec.Top;
+    return p;
+}
+
+float CanvasToYExact(TScopeChannel& rec, int Y) {
+    SetYScale(rec);
+    return static_cast<float>(rec.yMin + (static_cast<double>(rec.Bottom) - Y) / rec.yScale);
+}
+
+int CanvasToYCoord(TScopeChannel& rec, int Y) {
+    SetYScale(rec);
+    return NearestInt(rec.yMin + (static_cast<double>(rec.Bottom) - Y) / rec.yScale);
+}
+
+XMapping::XMapping(const TScopeChannel& rec, int xMin_, int xMax_)
+    : s(XPixelsPerSample(rec, xMin_, xMax_)), left(rec.Left), xMin(xMin_) {}
+
+YMapping::YMapping(TScopeChannel& rec) {
+    SetYScale(rec);
+    scale = rec.yScale;
+    top = rec.Top;
+    bottom = rec.Bottom;
+    yMin = rec.yMin;
+}
+
+LayoutResult LayoutChannels(TScopeChannel* channels, int numChannels, int xMin, int& xMax,
+                            int width, int height, int textHeight, TScopeChannel* horCursors,
+                            int numHorCursors, TScopeChannel* vertCursors, int numVertCursors) {
+    LayoutResult r;
+    int nVis = 0;
+    float sumY = 0;
+    for (int ch = 0; ch < numChannels; ++ch) {
+        if (channels[ch].InUse) {
+            ++nVis;
+            sumY += channels[ch].YSize;
+        }
+    }
+    if (nVis < 1)
+        sumY = 1;
+    const int lineH = textHeight + 1;
+    const int avail = height - (nVis + 1) * lineH - 2 * textHeight - 12 * (numChannels - nVis) - 16;
+
+    r.TopOfDisplayArea = 4;
+    int top = 4;
+    r.LastVisible = 0;
+    r.BottomOfDisplayArea = 0;
+    for (int ch = 0; ch < numChannels; ++ch) {
+        TScopeChannel& c = channels[ch];
+        c.Left = 70;
+        c.Right = width - 20;
+        if (xMax == xMin)
+            xMax = xMin + 1;
+        c.xMin = static_cast<float>(xMin);
+        c.xMax = static_cast<float>(xMax);
+        c.xScale = static_cast<float>(static_cast<double>(c.Right - c.Left) /
+                                      (static_cast<double>(xMax) - xMin));
+        if (c.InUse) {
+            r.LastVisible = ch;
+            // A weight sum of zero (or weights that cancel) would make every share NaN.
+            const double share = sumY != 0 ? static_cast<double>(c.YSize) / sumY : 0.0;
+            const int h = NearestInt(share * avail);
+            c.Top = top;
+            c.Bottom = top + h;
+            if (c.yMax == c.yMin)
+                c.yMax = c.yMin + 1;
+            c.yScale = static_cast<float>(static_cast<double>(c.Bottom - c.Top) /
+                                          (static_cast<double>(c.yMax) - c.yMin));
+            top = top + h + lineH;
+        } else {
+            c.Top = top;
+            c.Bottom = top + lineH;
+            top = top + lineH;
+        }
+        r.BottomOfDisplayArea = c.Bottom;
+    }
+
+    for (int i = 0; i < numHorCursors; ++i) {
+        TScopeChannel& h = horCursors[i];
+        if (!h.InUse)
+            continue;
+        const TScopeChannel& c = channels[IntLimitTo(h.ChanNum, 0, MaxChannels - 1)];
+        h.Left = c.Left;
+        h.Right = c.Right;
+        h.Top = c.Top;
+        h.Bottom = c.Bottom;
+        h.xMin = c.xMin;
+        h.xMax = c.xMax;
+        h.xScale = c.xScale;
+        h.yMin = c.yMin;
+        h.yMax = c.yMax;
+        h.yScale = c.yScale;
+    }
+
+    const TScopeChannel& last = channels[r.LastVisible];
+    for (int i = 0; i < numVertCursors; ++i) {
+        TScopeChannel& v = vertCursors[i];
+        if (!v.InUse)
+            continue;
+        if (v.ChanNum < 0) {
+            v.Left = last.Left;
+            v.Right = last.Right;
+            v.xMin = last.xMin;
+            v.xMax = last.xMax;
+            v.xScale = last.xScale;
+            v.Top = r.TopOfDisplayArea;
+            v.Bottom = r.BottomOfDisplayArea;
+            v.yScale = 1;
+        } else {
+            const TScopeChannel& c = channels[IntLimitTo(v.ChanNum, 0, MaxChannels - 1)];
+            v.Left = c.Left;
+            v.Right = c.Right;
+            v.Top = c.Top;
+            v.Bottom = c.Bottom;
+            v.xScale = c.xScale;
+            v.yScale = c.yScale;
+            v.xMin = last.xMin;
+            v.xMax = last.xMax;
+            v.yMin = last.yMin;
+            v.yMax = last.yMax;
+        }
+    }
+    return r;
+}
+
+Ticks TickRule(float lo, float hi) {
+    Ticks t;
+    const float range = hi - lo;
+    if (!std::isfinite(range) || range == 0)
+        return t;
+    const float base =
+        static_cast<float>(std::pow(10.0, NearestInt(std::log10(std::fabs(range)))) * 0.01);
+    static const float multipliers[] = {1, 2, 5, 10, 20, 50, 100};
+    float step = static_cast<float>(100.0 * base);
+    for (float m : multipliers) {
+        const float s = static_cast<float>(static_cast<double>(m) * base);
+        if (range / s <= 10) {
+            step = s;
+            break;
+        }
+    }
+    if (!(step > 0) || !std::isfinite(step))
+        return t;
+    const double first = std::ceil(static_cast<double>(lo) / step) * step;
+    const double last = std::floor(static_cast<double>(hi) / step) * step;
+    const double n = std::nearbyint((last - first) / step) + 1;
+    t.step = step;
+    t.first = static_cast<float>(first);
+    // At most about eleven ticks come out of the rule; anything else is a float that could not
+    // resolve the step, which must not become a loop of millions of ticks.
+    t.n = (n >= 0 && n <= 1000) ? static_cast<int>(n) : 0;
+    return t;
+}
+
+ButtonPlace VisibilityButton(const TScopeChannel& ch) {
+    return {2, (ch.Top + ch.Bottom) / 2, 6};
+}
+
+std::vector<ButtonPlace> ChannelZoomButtons(const TScopeChannel& ch) {
+    const int x = ch.Right + 2;
+    const int yMid = (ch.Top + ch.Bottom) / 2;
+    return {{x, yMid - 27, 2}, {x, yMid - 13, 0}, {x, yMid + 1, 1}, {x, yMid + 14, 3}};
+}
+
+std::vector<ButtonPlace> TimeAxisButtons(int clientWidth, int height) {
+    const int cw = clientWidth > 2 ? clientWidth : 2;
+    const int x0 = (cw - 24) / 2;
+    const int y = height - 13;
+    return {{x0, y, 4}, {x0 + 14, y, 0}, {x0 + 28, y, 1}, {x0 + 42, y, 5}};
+}
+
+static QString FromStd(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString FormatQ(const char* format, double value, char decimalSeparator) {
+    return FromStd(text::Format(format, {value}, decimalSeparator));
+}
+
+QString FormatQ(const char* format, double value, const QString& units, char decimalSeparator) {
+    const std::string u = units.toStdString();
+    return FromStd(text::Format(format, {value, u}, decimalSeparator));
+}
+
+QString CursorReadout(const QString& templ, const ReadoutValues& r, char sep) {
+    QString s = templ;
+    if (r.showTime) {
+        if (templ.contains(QLatin1String("?t0"), Qt::CaseInsensitive))
+            s += FormatQ("t=%6.5g, ", (static_cast<double>(r.position) - r.position0) * r.tScale,
+                         sep);
+        else if (templ.contains(QLatin1String("?t"), Qt::CaseInsensitive))
+            s +=
+                FormatQ("t=%6.5g, ", (static_cast<double>(r.position) + r.xOffset) * r.tScale, sep);
+    }
+    if (templ.contains(QLatin1String("?i"), Qt::CaseInsensitive))
+        s += FromStd(text::Format("i=%d, ", {r.position}, sep));
+    if (templ.contains(QLatin1String("?y0"), Qt::CaseInsensitive))
+        s += FormatQ("%6.5g %s", (static_cast<double>(r.v) - r.vRef) * r.adcScale, r.units, sep);
+    else if (templ.contains(QLatin1String("?y"), Qt::CaseInsensitive))
+        s += FormatQ("%6.5g %s", (static_cast<double>(r.v) - r.adcZero) * r.adcScale, r.units, sep);
+    for (const char* code : {"?t0", "?t", "?r", "?i", "?y0", "?y"})
+        s.remove(QLatin1String(code), Qt::CaseInsensitive);
+    return s;
+}
+
+} // namespace tavrel::scope

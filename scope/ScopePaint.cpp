@@ -1,0 +1,444 @@
+// TScopeDisplay: the full paint, the background (scales, grid, labels, buttons, markers), the
+// traces, the overlay line and storage mode.
+#include "ScopeDisplay.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace scope = tavrel::scope;
+
+namespace {
+
+QFont DisplayFont(const QFont& base, int points) {
+    QFont f = base;
+    if (points > 0)
+        f.setPointSize(points);
+    return f;
+}
+
+} // namespace
+
+// The full paint:
+//  1. take the scratch point array (kept between paints);
+//  2. keep the control's position and size at least 2 pixels;
+//  3. size the off-screen images like the control;
+//  4. DisplayRect := the control's rectangle;
+//  5. background on BackBitmap (layout, buttons, scales, grid, labels, markers);
+//  6. storage mode: stored sweeps in aqua, this sweep stored;
+//  7. traces;
+//  8. overlay line;
+//  9. BackBitmap becomes the screen picture;
+// 10. on screen: horizontal cursors, then links;
+// 11. the selection frame;
+// 12. vertical cursors;
+// 13. the zoom band again;
+// 14. OnCursorChange.
+void TScopeDisplay::Paint() {
+    QPoint* points = ScratchPoints();
+
+    if (parentWidget() && (x() < 2 || y() < 2))
+        move(std::max(x(), 2), std::max(y(), 2));
+    if (width() < 2 || height() < 2)
+        resize(std::max(width(), 2), std::max(height(), 2));
+
+    if (BackBitmap.size() != size()) {
+        BackBitmap = QImage(size(), QImage::Format_RGB32);
+        ForeBitmap = QImage(size(), QImage::Format_RGB32);
+    }
+    DisplayRect = {0, 0, width() - 1, height() - 1};
+    const QFont displayFont = DisplayFont(font(), FFontSize);
+
+    {
+        QPainter p(&BackBitmap);
+        p.setFont(displayFont);
+        TScopeCanvas canvas(p);
+        canvas.SetPenColor(FTraceColor);
+        canvas.SetBrushColor(FBackgroundColor);
+        DrawBackground(canvas);
+        if (FStorageMode)
+            DrawStoredSweeps(canvas);
+        PlotChannels(canvas, Channel.data(), points);
+        DrawOverlayLine(canvas, Channel.data(), points);
+    }
+
+    ScreenImage = BackBitmap;
+    {
+        QPainter p(&ScreenImage);
+        p.setFont(displayFont);
+        TScopeCanvas canvas(p);
+        canvas.SetBrushColor(FBackgroundColor);
+        for (int i = 0; i < scope::MaxHorCursors; ++i) {
+            if (HorCursors[i].InUse && GetChanVisible(HorCursors[i].ChanNum))
+                DrawHorizontalCursor(canvas, i);
+        }
+        DrawVerticalCursorLinks(canvas);
+        if (FDisplaySelected) {
+            const TColor brush = canvas.BrushColor();
+            canvas.SetBrushColor(clRed);
+            canvas.FrameRect(DisplayRect);
+            canvas.SetBrushColor(brush);
+        }
+        for (int i = 0; i < scope::MaxVertCursors; ++i) {
+            if (VertCursors[i].InUse)
+                DrawVerticalCursor(canvas, i);
+        }
+    }
+    FDirty = false;
+    ScreenChanged(rect());
+
+    DrawZoomBandAfterPaint();
+    NotifyCursorChange();
+}
+
+void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
+    // 1. font, button table, clear
+    Canvas.SetFontSize(FFontSize);
+    NumZoomButtons = 0;
+    Canvas.FillRect(DisplayRect);
+
+    // 2. layout
+    LayoutChannels(Canvas);
+    const int lastVis = FLastVisible;
+    const int TH = Canvas.TextHeight("X");
+
+    // 3. show/hide buttons of every channel
+    Canvas.SetPenColor(clBlack);
+    if (!FDisableChannelVisibilityButton) {
+        for (int ch = 0; ch < FNumChannels; ++ch) {
+            const scope::ButtonPlace b = scope::VisibilityButton(Channel[ch]);
+            DrawZoomButton(Canvas, b.X, b.Y, scope::ZoomButtonSize, b.ButtonType, ch);
+        }
+    }
+
+    // 4. y scales
+    for (int ch = 0; ch < FNumChannels; ++ch) {
+        TScopeChannel& c = Channel[ch];
+        if (!c.InUse)
+            continue;
+        Canvas.SetFontColor(clBlack);
+        if (c.ADCScale == 0)
+            c.ADCScale = 1;
+        const float g = c.ADCScale > 0 ? 1.0f : -1.0f;
+        float hi = static_cast<float>(g * (static_cast<double>(c.yMax) - c.ADCZero) * c.ADCScale);
+        const float lo =
+            static_cast<float>(g * (static_cast<double>(c.yMin) - c.ADCZero) * c.ADCScale);
+        if (hi == lo)
+            hi = lo + 1;
+        const scope::Ticks ticks = scope::TickRule(lo, hi);
+        float t = ticks.first;
+        for (int k = 0; k < ticks.n; ++k) {
+            const int py = YToCanvasCoord(
+                c, static_cast<float>(static_cast<double>(t) / c.ADCScale + c.ADCZero));
+            Canvas.SetPenColor(clBlack);
+            Canvas.Line(c.Left, py, c.Left + 4, py);
+            if (FDrawGrid) {
+                Canvas.SetPenColor(FGridColor);
+                Canvas.SetPenStyle(Qt::DotLine);
+                Canvas.LineTo(c.Right, py);
+                Canvas.SetPenStyle(Qt::SolidLine);
+            }
+            if (k == 0 || k == ticks.n - 1) {
+                const QString s = scope::FormatQ("%6.5g", t, FDecimalSeparator);
+                int x = c.Left - Canvas.TextWidth(s) - 1;
+                if (x <= 0)
+                    x = 0;
+                const int y = k == 0 ? py - Canvas.TextHeight(s) + 1 : py - 1;
+                Canvas.TextOut(x, y, s);
+            }
+            t += ticks.step;
+        }
+    }
+
+    // 5. time axis
+    {
+        Canvas.SetFontColor(clBlack);
+        const TScopeChannel& c0 = Channel[0];
+        const float tMin = static_cast<float>((static_cast<double>(FXMin) + FXOffset) * FTScale);
+        float tMax = static_cast<float>((static_cast<double>(FXMax) + FXOffset) * FTScale);
+        if (tMax == tMin)
+            tMax = tMin + 1;
+        const scope::Ticks ticks = scope::TickRule(tMin, tMax);
+        const float xs =
+            static_cast<float>(static_cast<double>(c0.Right - c0.Left) / (tMax - tMin));
+        const int yAxis = TH + Channel[lastVis].Bottom + 2;
+        if (ticks.n > 0) {
+            Canvas.SetPenColor(clBlack);
+            Canvas.Line(c0.Left, yAxis, c0.Right, yAxis);
+        }
+        float t = ticks.first;
+        for (int k = 0; k < ticks.n; ++k) {
+            const int px = scope::NearestInt((static_cast<double>(t) - tMin) * xs) + c0.Left;
+            Canvas.SetPenColor(clBlack);
+            Canvas.Line(px, yAxis, px, yAxis + 4);
+            if (FDrawGrid) {
+                Canvas.SetPenColor(FGridColor);
+                Canvas.SetPenStyle(Qt::DotLine);
+                for (int ch = 0; ch < FNumChannels; ++ch) {
+                    if (Channel[ch].InUse)
+                        Canvas.Line(px, Channel[ch].Top, px, Channel[ch].Bottom);
+                }
+                Canvas.SetPenStyle(Qt::SolidLine);
+            }
+            const QString s = k < ticks.n - 1
+                                  ? scope::FormatQ("%.4g", t, FDecimalSeparator)
+                                  : scope::FormatQ("%.4g %s", t, FTUnits, FDecimalSeparator);
+            Canvas.TextOut(px - Canvas.TextWidth(s) / 2, yAxis + 5, s);
+            t += ticks.step;
+        }
+    }
+
+    // 6. y axes
+    Canvas.SetPenColor(clBlack);
+    Canvas.SetPenStyle(Qt::SolidLine);
+    for (int ch = 0; ch < FNumChannels; ++ch) {
+        const TScopeChannel& c = Channel[ch];
+        if (c.InUse)
+            Canvas.Line(c.Left, c.Top, c.Left, c.Bottom);
+    }
+
+    // 7. names (a "/" makes a fraction) and the channel buttons
+    for (int ch = 0; ch < FNumChannels; ++ch) {
+        const TScopeChannel& c = Channel[ch];
+        if (!c.InUse)
+            continue;
+        Canvas.SetPenColor(clBlack);
+        Canvas.SetFontColor(clBlack);
+        const int slash = c.ADCName.indexOf(QLatin1Char('/'));
+        const QString name = slash >= 0 ? c.ADCName.left(slash) : c.ADCName;
+        const int yMid = (c.Top + c.Bottom) / 2;
+        int x = c.Left - Canvas.TextWidth(name + QLatin1Char('x')) - 1;
+        if (x <= 0)
+            x = 0;
+        Canvas.TextOut(x, yMid - Canvas.TextHeight(name) - 1, name);
+        if (slash >= 0) {
+            Canvas.Line(x, yMid, x + Canvas.TextWidth(name), yMid);
+            Canvas.TextOut(x, yMid + 1, c.ADCName.mid(slash + 1));
+        } else {
+            Canvas.TextOut(x, yMid, c.ADCUnits);
+        }
+        if (!FZoomDisableVertical) {
+            for (const scope::ButtonPlace& b : scope::ChannelZoomButtons(c))
+                DrawZoomButton(Canvas, b.X, b.Y, scope::ZoomButtonSize, b.ButtonType, ch);
+        }
+    }
+
+    // 8. time-axis buttons
+    if (!FZoomDisableHorizontal) {
+        for (const scope::ButtonPlace& b : scope::TimeAxisButtons(width(), height()))
+            DrawZoomButton(Canvas, b.X, b.Y, scope::ZoomButtonSize, b.ButtonType, -1);
+    }
+
+    // 9. markers, alternating between the bottom line and the one above it
+    TScopeChannel& last = Channel[lastVis];
+    for (std::size_t i = 0; i < FMarkerText.size(); ++i) {
+        const TMarker& m = FMarkerText[i];
+        const int px = XToCanvasCoord(last, static_cast<float>(m.AtPoint));
+        const int py = height() - Canvas.TextHeight(m.Text) * (static_cast<int>(i % 2) + 1);
+        Canvas.TextOut(px, py, m.Text);
+    }
+}
+
+void TScopeDisplay::DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size, int ButtonType,
+                                   int Chan) {
+    const TPenState pen = Canvas.Pen();
+    const TColor brush = Canvas.BrushColor();
+    Canvas.SetPenColor(clBlack);
+    Canvas.SetPenStyle(Qt::SolidLine);
+    Canvas.SetPenMode(TPenMode::Copy);
+    Canvas.SetBrushColor(clGray);
+    const int S = Size;
+    TZoomButton& b = ZoomButtonList[NumZoomButtons];
+    b.Rect = {X, Y, X + S - 1, Y + S - 1};
+    b.ButtonType = ButtonType;
+    b.Chan = Chan;
+    Canvas.RoundRect(b.Rect);
+
+    Canvas.SetPenColor(clWhite);
+    const int xm = X + S / 2 - 1;
+    const int ym = Y + S / 2 - 1;
+    auto triangle = [&Canvas](QPoint a, QPoint b2, QPoint c) {
+        const QPoint pts[3] = {a, b2, c};
+        Canvas.Polygon(pts, 3);
+    };
+    switch (ButtonType) {
+    case 0:
+        Canvas.Line(X + 2, ym, X + S - 3, ym);
+        Canvas.Line(xm, Y + 2, xm, Y + S - 3);
+        break;
+    case 1:
+        Canvas.Line(X + 2, ym, X + S - 3, ym);
+        break;
+    case 2:
+        triangle({xm, Y + 2}, {X + 2, Y + S - 3}, {X + S - 3, Y + S - 3});
+        break;
+    case 3:
+        triangle({xm, Y + S - 3}, {X + 2, Y + 2}, {X + S - 3, Y + 2});
+        break;
+    case 4:
+        triangle({X + 2, ym}, {X + S - 3, Y + 2}, {X + S - 3, Y + S - 3});
+        break;
+    case 5:
+        triangle({X + S - 3, ym}, {X + 2, Y + 2}, {X + 2, Y + S - 3});
+        break;
+    case 6:
+        if (GetChanVisible(Chan)) {
+            const QPoint tick[3] = {{X + 2, Y + S - 4}, {X + 4, Y + S - 2}, {X + S - 3, Y + 2}};
+            Canvas.Polyline(tick, 3);
+        } else {
+            Canvas.Line(X + 2, Y + 2, X + S - 3, Y + S - 3);
+            Canvas.Line(X + S - 3, Y + 2, X + 2, Y + S - 3);
+        }
+        break;
+    default:
+        break;
+    }
+
+    Canvas.SetPen(pen);
+    Canvas.SetBrushColor(brush);
+    // Buttons beyond the first 100 land in the spare slot and do not answer clicks.
+    if (NumZoomButtons < scope::MaxZoomButtons)
+        ++NumZoomButtons;
+}
+
+void TScopeDisplay::PlotChannels(TScopeCanvas& Canvas, TScopeChannel* Table, QPoint* Points) {
+    PlotChannelsFrom(Canvas, Table, Points, FBuf, FBufBytes);
+}
+
+void TScopeDisplay::PlotChannelsFrom(TScopeCanvas& Canvas, TScopeChannel* Table, QPoint* Points,
+                                     const void* Data, std::size_t Bytes) {
+    if (!Data)
+        return;
+    const auto* bytes = static_cast<const unsigned char*>(Data);
+    const bool wide = FNumBytesPerSample > 2;
+    for (int ch = 0; ch < FNumChannels; ++ch) {
+        TScopeChannel& e = Table[ch];
+        if (!e.InUse)
+            continue;
+        Canvas.SetPenColor(e.color);
+
+        long long first = 0;
+        long long last = 0;
+        SampleRange(e, Bytes, first, last);
+        first = std::max<long long>(first, FXMin);
+        last = std::min<long long>({last, FXMax, static_cast<long long>(FNumPoints) - 1});
+
+        const scope::XMapping xm(e, FXMin, FXMax);
+        const scope::YMapping ym(e);
+        const long long n = FNumChannels;
+        int count = 0;
+        for (long long i = first; i <= last; ++i) {
+            const long long el = i * n + e.ADCOffset;
+            int v;
+            if (wide) {
+                std::int32_t w;
+                std::memcpy(&w, bytes + el * 4, 4);
+                v = w;
+            } else {
+                std::int16_t w;
+                std::memcpy(&w, bytes + el * 2, 2);
+                v = w;
+            }
+            Points[count++] = QPoint(xm(static_cast<double>(i)), ym(v));
+            if (count > scope::PolylineBatch) {
+                Canvas.Polyline(Points, count);
+                Points[0] = Points[count - 1];
+                count = 1;
+            }
+        }
+        Canvas.Polyline(Points, count);
+
+        // Ends of the zero-level averaging region
+        if (e.ADCZeroAt >= e.xMin &&
+            static_cast<double>(e.ADCZeroAt) + FChanZeroAvg <= static_cast<double>(e.xMax)) {
+            Canvas.SetPenColor(FCursorColor);
+            const int c = YToCanvasCoord(e, static_cast<float>(e.ADCZero));
+            int x = XToCanvasCoord(e, static_cast<float>(e.ADCZeroAt));
+            Canvas.Line(x, c - 15, x, c + 15);
+            x = XToCanvasCoord(
+                e, static_cast<float>(static_cast<double>(e.ADCZeroAt) + FChanZeroAvg - 1));
+            Canvas.Line(x, c - 15, x, c + 15);
+        }
+    }
+}
+
+void TScopeDisplay::DrawOverlayLine(TScopeCanvas& Canvas, TScopeChannel* Table, QPoint* Points,
+                                    int PenWidth) {
+    if (!FLine || FLineCount <= 1 || !Table[FLineChannel].InUse)
+        return;
+    const TPenState saved = Canvas.Pen();
+    TPenState pen = FLinePen;
+    if (PenWidth >= 0)
+        pen.Width = PenWidth;
+    Canvas.SetPen(pen);
+    TScopeChannel& rec = Table[FLineChannel];
+    const scope::XMapping xm(rec, FXMin, FXMax);
+    const scope::YMapping ym(rec);
+    const int n = std::min(FLineCount, scope::MaxLinePoints);
+    for (int i = 0; i < n; ++i)
+        Points[i] = QPoint(xm(FLine[i].x), ym(FLine[i].y));
+    Canvas.Polyline(Points, n);
+    Canvas.SetPen(saved);
+}
+
+std::size_t TScopeDisplay::StorageRecordBytes() const {
+    const std::size_t want = static_cast<std::size_t>(FNumChannels) *
+                             static_cast<std::size_t>(std::max(FNumPoints, 0)) * 2;
+    return std::min(want, FBufBytes);
+}
+
+// Storage mode keeps earlier sweeps in a temporary file: slot 0 holds the current data, slots
+// 1..199 the stored sweeps by record number. Stored sweeps are read into a scratch buffer and
+// drawn from there, so the caller's buffer is never written, even when the disk fails.
+void TScopeDisplay::DrawStoredSweeps(TScopeCanvas& Canvas) {
+    if (!FBuf)
+        return;
+    if (!FStorageFile) {
+        auto file = std::make_unique<QTemporaryFile>(QDir::tempPath().left(255) +
+                                                     QStringLiteral("/SCDXXXXXX"));
+        if (!file->open())
+            return;
+        FStorageFileName = file->fileName();
+        FStorageFile = std::move(file);
+    }
+    QTemporaryFile& f = *FStorageFile;
+    const std::size_t size = StorageRecordBytes();
+    if (size == 0)
+        return;
+    const char* buf = static_cast<const char*>(FBuf);
+    if (f.seek(0))
+        f.write(buf, static_cast<qint64>(size));
+
+    std::array<TScopeChannel, scope::MaxChannels> table = Channel;
+    for (int ch = 0; ch < FNumChannels; ++ch)
+        table[ch].color = clAqua;
+    std::vector<char> record(size);
+    QPoint* points = ScratchPoints();
+    for (int j = 1; j < scope::StorageSlots && FStorageList[j] != -1; ++j) {
+        std::fill(record.begin(), record.end(), 0);
+        if (f.seek(static_cast<qint64>(j) * static_cast<qint64>(size)))
+            f.read(record.data(), static_cast<qint64>(size));
+        PlotChannelsFrom(Canvas, table.data(), points, record.data(), size);
+    }
+    // The stored sweeps' scales were rewritten on the copy; keep the channels' own.
+    for (int ch = 0; ch < FNumChannels; ++ch)
+        Channel[ch].yScale = table[ch].yScale;
+
+    const bool stored =
+        std::find(FStorageList.begin() + 1, FStorageList.end(), FRecordNum) != FStorageList.end();
+    if (!stored) {
+        for (int j = 1; j < scope::StorageSlots; ++j) {
+            if (FStorageList[j] != -1)
+                continue;
+            // A slot counts as taken only when the whole record reached the file.
+            if (f.seek(static_cast<qint64>(j) * static_cast<qint64>(size)) &&
+                f.write(buf, static_cast<qint64>(size)) == static_cast<qint64>(size))
+                FStorageList[j] = FRecordNum;
+            break;
+        }
+    }
+    f.flush();
+}
