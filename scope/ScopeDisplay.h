@@ -120,6 +120,8 @@ public:
     TRect GetZoomRect() const { return ZoomRect; }
     int GetZoomRectCount() const { return ZoomRectCount; }
     int GetZoomChannel() const { return ZoomChannel; }
+    // The storage-mode temporary file, empty until the first paint in storage mode.
+    QString StorageFileName() const { return FStorageFileName; }
 
     // --- mouse (the Qt event overrides below call these in the documented order) -------------
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -255,6 +257,10 @@ public:
     // --- mouse and zoom: public additions ------------------------------------------------------
 
     // --- printing and export: public additions -------------------------------------------------
+    // The Copy Image picture (MetafileWidth x MetafileHeight) as SVG and as pixels of the same
+    // drawing, without touching the clipboard. Print, CopyImageToClipBoard and this throw
+    // tavrel::scope::OutputError (ScopePrintLayout.h) when the output cannot be made.
+    void RenderImage(QByteArray& Svg, QImage& Image);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -428,4 +434,10 @@ private:
 
     // --- printing and export state -------------------------------------------------------------
     QPrinter* FPrinter = nullptr;
+    // The page (Printer true) or the picture, Width x Height pixels, on Canvas (ScopePrint.cpp).
+    void DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int Height, QPoint* Points);
+    // The widest channel name or calibration label in the canvas font.
+    int PageLabelWidth(const TScopeCanvas& Canvas) const;
+    // Storage-mode sweeps read from the storage file into a scratch copy, for a page.
+    void PlotStoredRecords(TScopeCanvas& Canvas, TScopeChannel* Table, QPoint* Points);
 };
