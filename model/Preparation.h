@@ -1,0 +1,166 @@
+// The nerve preparation: the records of the membrane patch, its ions and drugs, the stimulator,
+// the bath operations and the integration step. Plain C++ and the text layer only; no Qt.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tavrel::model {
+
+// One ion species. Concentrations in mM, conductances in S, potentials in V, currents in A
+// (positive outward). The field order is part of the record's definition.
+struct TIon {
+    float CIn = 0;       // internal concentration
+    float COut = 0;      // external concentration acting on the membrane now
+    float FinalCOut = 0; // bath concentration COut relaxes towards
+    float New = 0;       // unused
+    float G = 0;         // present conductance
+    float GMAX = 0;      // maximal conductance
+    float VRev = 0;      // reversal potential
+    float I = 0;         // present ionic current
+    float m = 0;         // activation gate (sodium)
+    float n = 0;         // activation gate (potassium)
+    float h = 0;         // inactivation gate (sodium)
+};
+
+// One channel-blocking drug; concentrations and EC50s in M.
+struct TDrug {
+    std::string Name;
+    std::string ShortName; // used in chart marker texts
+    float FinalBathConcentration = 0; // set by the user; the bath relaxes towards it
+    float BathConcentration = 0;      // acting on the membrane now
+    float EC50_GNa = 0;               // halves the sodium conductance
+    float EC50_GK = 0;                // halves the potassium conductance
+    bool Antagonist = false;          // unused
+};
+
+// The stimulator's present pulse. Times are simulated time in s, currents in A.
+struct TStimulus {
+    float Start = 0;     // start of the present pulse
+    float Amplitude = 0; // positive depolarises
+    float Duration = 0;
+    float I = 0;         // stimulus current of the present integration step
+};
+
+// The whole state of the preparation.
+struct TCell {
+    float Temperature = 0; // degrees C
+    float rtf = 0;         // RT/F, V
+    float Length = 0;
+    float Radius = 0;
+    float Area = 0;  // 2 pi Radius Length
+    float cm = 0;    // capacitance per unit area
+    float c = 0;     // membrane capacitance, F
+    float Noise = 0; // width of the uniform current noise, A; 0 switches the noise off
+    TIon Na, K, Cl, Ca, Mg;
+    TDrug DAP, TTX, LIG; // unused: the drugs in use are those of TPreparation::Drugs
+    TStimulus Stim;
+    float Vm = 0; // membrane potential, V
+    float Im = 0; // total membrane current of the latest step, A, positive outward
+    float t = 0;  // simulated time since the first step, s
+    float dt = 0; // integration step, s
+    int32_t Step = 0; // steps since InitialiseExperiment; 0 = fresh
+    int32_t NumStepsPerDisplayPoint = 0;
+};
+
+constexpr int MaxDrugs = 100;
+
+// Table indices of the drugs InitialiseExperiment puts in the table.
+constexpr int TetrodotoxinIndex = 0;
+constexpr int DiaminopyridineIndex = 1;
+constexpr int LidocaineIndex = 2;
+
+// One entry of the drug drop-down list: the name shown and the table index it stands for.
+struct TDrugListItem {
+    std::string Name;
+    int Index = 0;
+};
+
+// Limits of the user's entries (the window's numeric boxes use the same ones). Out-of-range
+// values handed to the setters below are clamped to them.
+constexpr float MinSaltConc = 0.25f, MaxSaltConc = 200.0f;          // mM
+constexpr float MinDrugDose = 1e-10f, MaxDrugDose = 0.1f;           // M
+constexpr float MinStimulusCurrent = -2e-7f, MaxStimulusCurrent = 2e-7f; // A
+constexpr float MinStimulusDuration = 2e-5f, MaxStimulusDuration = 0.1f; // s
+constexpr float MinStimulusRate = 20.0f, MaxStimulusRate = 1000.0f;     // Hz
+constexpr float StandardNaConc = 120.0f, StandardKConc = 5.0f;          // mM
+
+// One preparation: the cell, the drug table, the stimulator and the program's random source.
+// Single-threaded; owned by the window (or a script) for the whole run.
+class TPreparation {
+public:
+    // Seeds the random source from the clock and makes a fresh preparation.
+    TPreparation();
+
+    // Restarts the random source with a fixed seed (tests, scripts).
+    void Seed(uint64_t seed);
+
+    // Makes the preparation fresh: constants, concentrations, a drug table with newly drawn
+    // potencies for tetrodotoxin and 3,4-diaminopyridine, Vm at the potassium reversal
+    // potential, Step = 0. Drops any stimulation in progress; the stimulator's settings stay.
+    void InitialiseExperiment();
+
+    // Advances Cell.NumStepsPerDisplayPoint integration steps (one chart point) and returns
+    // Vm in V. Allocates nothing.
+    float RunModel();
+
+    // The same step with another precision between the stores (double is what RunModel
+    // uses; long double exists for comparison in the benchmark).
+    template <typename Real> float RunModelIn();
+
+    // The drug list for the drop-down: every table name in table order with its index.
+    std::vector<TDrugListItem> DrugList() const;
+
+    // --- Stimulator ---
+    // Settings; amplitude and duration are taken when stimulation starts, mode and rate
+    // each time a pulse ends.
+    void SetStimulusAmplitude(float amps);
+    void SetStimulusDuration(float seconds);
+    void SetStimulusRate(float hertz);
+    void SetRepeatedStimulus(bool repeated);
+    float StimulusAmplitude() const { return FStimulusAmplitude; }
+    float StimulusDuration() const { return FStimulusDuration; }
+    float StimulusRate() const { return FStimulusRate; }
+    bool RepeatedStimulus() const { return FRepeatedStimulus; }
+
+    // "Stimulate Nerve": the pulse starts at the present simulated time.
+    void StimulateNerve();
+    // "Stop": the current stops at the next integration step.
+    void StopStimulus();
+    // True while stimulating ("Stimulate Nerve" disabled, "Stop" enabled). A single pulse
+    // clears it inside RunModel when it ends.
+    bool StimulusInProgress() const { return FStimulusInProgress; }
+
+    // --- Bath --- Each sets targets only and returns the chart marker text; the membrane
+    // follows through the exchange in RunModel. Numbers are written with `decimalSeparator`.
+    // New salt solution, Na and K in mM.
+    std::string NewSaltSolution(float naConc, float kConc, char decimalSeparator = '.');
+    // 120 mM Na, 5 mM K.
+    std::string StandardSaltSolution(char decimalSeparator = '.');
+    // Adds a dose (M) of the drug at table index `drug`; doses add up. None for a bad index.
+    std::optional<std::string> AddDrug(int drug, float dose, char decimalSeparator = '.');
+    // Sets every drug target to 0. None when no drug had a positive target.
+    std::optional<std::string> RemoveAllDrugs();
+
+    // The program's uniform random source: a number in [0, 1).
+    double Random();
+    // A normal deviate drawn from the same source.
+    double RandomNormal(double mean, double sd);
+
+    TCell Cell;
+    TDrug Drugs[MaxDrugs];
+    int32_t NumDrugs = 0;
+
+private:
+    std::mt19937_64 FRandom;
+    bool FStimulusInProgress = false;
+    bool FRepeatedStimulus = false;
+    float FStimulusAmplitude = 6e-9f;
+    float FStimulusDuration = 0.0015f;
+    float FStimulusRate = 100.0f;
+};
+
+} // namespace tavrel::model
