@@ -1,0 +1,249 @@
+#include "ChartOutput.h"
+
+#include "Prompts.h"
+#include "ScopeDisplay.h"
+#include "ScopePrintLayout.h"
+
+#include <QCoreApplication>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace tavrel {
+
+namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("ChartOutput", text); }
+
+void UsePdf(QPrinter& printer, const QString& fileName)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    // The chart's own margins are measured from the paper's edge.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Runs an output of the chart, turning its failures into a reason for the user.
+template <typename F> ChartOutputResult Attempt(F&& output)
+{
+    try {
+        output();
+        return {true, {}};
+    } catch (const scope::OutputError& e) {
+        return {false, QString::fromStdString(e.what())};
+    } catch (const std::bad_alloc&) {
+        return {false, Tr("There is not enough memory.")};
+    }
+}
+
+// A chart configured like `live` but showing `span` of the recording. Settings are copied
+// through the chart's properties; the live chart is not touched.
+std::unique_ptr<TScopeDisplay> SpanChart(const TScopeDisplay& live, const RecordingSpan& span,
+                                         QString& reason)
+{
+    const double ts = live.TScale();
+    if (!span.samples || span.numSamples <= 0) {
+        reason = Tr("There is no recording to show.");
+        return nullptr;
+    }
+    if (!(ts > 0) || !std::isfinite(span.from) || !std::isfinite(span.to) ||
+        span.to <= span.from) {
+        reason = Tr("The time window is empty.");
+        return nullptr;
+    }
+    const double last = span.numSamples - 1;
+    const double firstD = std::clamp(std::round(span.from / ts), 0.0, last);
+    const double lastD = std::clamp(std::round(span.to / ts), 0.0, last);
+    if (lastD <= firstD) {
+        reason = Tr("The time window holds no recorded points.");
+        return nullptr;
+    }
+    const int first = static_cast<int>(firstD);
+    const int count = static_cast<int>(lastD) - first + 1;
+
+    auto c = std::make_unique<TScopeDisplay>();
+    c->resize(live.size());
+    c->SetDecimalSeparator(live.DecimalSeparator());
+    c->SetMinADCValue(live.MinADCValue());
+    c->SetMaxADCValue(live.MaxADCValue());
+    c->SetNumChannels(live.NumChannels());
+    for (int ch = 0; ch < live.NumChannels(); ++ch) {
+        c->SetChanName(ch, live.GetChanName(ch));
+        c->SetChanUnits(ch, live.GetChanUnits(ch));
+        c->SetChanScale(ch, live.GetChanScale(ch));
+        c->SetChanCalBar(ch, live.GetChanCalBar(ch));
+        c->SetChanZero(ch, live.GetChanZero(ch));
+        c->SetChanZeroAt(ch, -1);
+        c->SetChanOffset(ch, live.GetChanOffset(ch));
+        c->SetChanVisible(ch, live.GetChanVisible(ch));
+        c->SetChanColor(ch, live.GetChanColor(ch));
+        c->SetYSize(ch, live.GetYSize(ch));
+        c->SetYMin(ch, live.GetYMin(ch));
+        c->SetYMax(ch, live.GetYMax(ch));
+    }
+    c->SetNumBytesPerSample(2);
+    c->SetTScale(live.TScale());
+    c->SetTUnits(live.TUnits());
+    c->SetTCalBar(live.TCalBar());
+    c->SetPrinterFontName(live.PrinterFontName());
+    c->SetPrinterFontSize(live.PrinterFontSize());
+    c->SetPrinterPenWidth(live.PrinterPenWidth());
+    c->SetPrinterDisableColor(live.PrinterDisableColor());
+    c->SetPrinterShowLabels(live.PrinterShowLabels());
+    c->SetPrinterShowZeroLevels(live.PrinterShowZeroLevels());
+    c->SetMetafileWidth(live.MetafileWidth());
+    c->SetMetafileHeight(live.MetafileHeight());
+
+    const int channels = live.NumChannels();
+    c->SetMaxPoints(count);
+    c->SetXMin(0);
+    c->SetXMax(count - 1);
+    c->SetXOffset(first);
+    c->SetDataBuf(const_cast<short*>(span.samples) + static_cast<std::size_t>(first) * channels,
+                  static_cast<std::size_t>(count) * channels * sizeof(short));
+    c->SetNumPoints(count);
+    for (const auto& [at, text] : span.markers) {
+        const int x = at - first;
+        if (x >= 0 && x < count)
+            c->AddMarker(x, text);
+    }
+    return c;
+}
+
+bool WriteFile(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile f(fileName);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+} // namespace
+
+std::unique_ptr<QPrinter> MakeChartPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        UsePdf(*printer, QString());
+    return printer;
+}
+
+void PrepareChartForPrint(TScopeDisplay& chart)
+{
+    chart.SetPrinterLeftMargin(25);
+    chart.SetPrinterRightMargin(25);
+    chart.SetPrinterTopMargin(25);
+    chart.SetPrinterBottomMargin(25);
+    chart.SetTCalBar(1.0f / chart.TScale());
+    chart.SetChanCalBar(0, 10);
+}
+
+void PrepareChartForImage(TScopeDisplay& chart)
+{
+    chart.SetMetafileWidth(600);
+    chart.SetMetafileHeight(400);
+    chart.SetTCalBar(1.0f / chart.TScale());
+    chart.SetChanCalBar(0, 10);
+}
+
+ChartOutputResult PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString file = prompts.ChoosePdfFile(Tr("Print to PDF File"));
+        if (file.isEmpty())
+            return {false, {}};
+        UsePdf(printer, file);
+    }
+    chart.SetPrinter(&printer);
+    PrepareChartForPrint(chart);
+    return Attempt([&] { chart.Print(); });
+}
+
+void ShowPrinterSetup(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(Tr("Printer Setup"));
+    dialog.exec();
+}
+
+ChartOutputResult CopyChartData(TScopeDisplay& chart)
+{
+    return Attempt([&] { chart.CopyDataToClipBoard(); });
+}
+
+ChartOutputResult CopyChartImage(TScopeDisplay& chart)
+{
+    PrepareChartForImage(chart);
+    return Attempt([&] { chart.CopyImageToClipBoard(); });
+}
+
+ChartOutputResult PrintChartToPdf(TScopeDisplay& chart, const QString& fileName,
+                                  const RecordingSpan* span)
+{
+    if (fileName.isEmpty())
+        return {false, Tr("No file name was given.")};
+    std::unique_ptr<TScopeDisplay> spanChart;
+    if (span) {
+        QString reason;
+        spanChart = SpanChart(chart, *span, reason);
+        if (!spanChart)
+            return {false, reason};
+    }
+    TScopeDisplay& target = spanChart ? *spanChart : chart;
+
+    QPrinter printer(QPrinter::HighResolution);
+    UsePdf(printer, fileName);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrinter* previous = target.Printer();
+    target.SetPrinter(&printer);
+    PrepareChartForPrint(target);
+    const ChartOutputResult r = Attempt([&] { target.Print(); });
+    target.SetPrinter(previous);
+    if (previous) // the margins belong to the chart's own printer again
+        PrepareChartForPrint(target);
+    return r;
+}
+
+ChartOutputResult ExportChartImage(TScopeDisplay& chart, const QString& fileName,
+                                   const RecordingSpan* span)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
+        return {false, Tr("The picture file must end in .svg or .png: %1").arg(fileName)};
+    std::unique_ptr<TScopeDisplay> spanChart;
+    if (span) {
+        QString reason;
+        spanChart = SpanChart(chart, *span, reason);
+        if (!spanChart)
+            return {false, reason};
+    }
+    TScopeDisplay& target = spanChart ? *spanChart : chart;
+    PrepareChartForImage(target);
+
+    QByteArray svg;
+    QImage image;
+    ChartOutputResult r = Attempt([&] { target.RenderImage(svg, image); });
+    if (!r)
+        return r;
+    QByteArray bytes = svg;
+    if (suffix == QLatin1String("png")) {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return {false, Tr("The picture could not be made.")};
+    }
+    if (!WriteFile(fileName, bytes))
+        return {false, Tr("The file %1 could not be written.").arg(fileName)};
+    return {true, {}};
+}
+
+} // namespace tavrel
