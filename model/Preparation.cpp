@@ -1,0 +1,185 @@
+#include "Preparation.h"
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+#include "Format.h"
+
+namespace tavrel::model {
+
+namespace {
+
+// NaN leaves the old value; anything else is clamped to [lo, hi].
+float Limited(float value, float lo, float hi, float old)
+{
+    if (std::isnan(value))
+        return old;
+    return value < lo ? lo : (value > hi ? hi : value);
+}
+
+void SetDrug(TDrug& drug, const char* name, const char* shortName, float ec50Na, float ec50K)
+{
+    drug.Name = name;
+    drug.ShortName = shortName;
+    drug.FinalBathConcentration = 0;
+    drug.BathConcentration = 0;
+    drug.EC50_GNa = ec50Na;
+    drug.EC50_GK = ec50K;
+    drug.Antagonist = true;
+}
+
+} // namespace
+
+TPreparation::TPreparation()
+{
+    Seed(static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    InitialiseExperiment();
+}
+
+void TPreparation::Seed(uint64_t seed) { FRandom.seed(seed); }
+
+double TPreparation::Random()
+{
+    // 53 random bits: every double in [0, 1) on a grid of 2^-53.
+    return static_cast<double>(FRandom() >> 11) * 0x1p-53;
+}
+
+double TPreparation::RandomNormal(double mean, double sd)
+{
+    // Box-Muller; 1 - Random() lies in (0, 1], so the logarithm is finite.
+    const double u1 = 1.0 - Random();
+    const double u2 = Random();
+    return mean + sd * std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
+}
+
+void TPreparation::InitialiseExperiment()
+{
+    // 1. Drug table, with fresh potencies for TTX and DAP drawn in this order.
+    NumDrugs = 0;
+    SetDrug(Drugs[NumDrugs++], "Tetrodotoxin", "TTX",
+            static_cast<float>(1e-7 * RandomNormal(1.0, 0.1)), 1000.0f);
+    SetDrug(Drugs[NumDrugs++], "3,4 diaminopyridine", "DAP", 1000.0f,
+            static_cast<float>(1e-6 * RandomNormal(1.0, 0.1)));
+    SetDrug(Drugs[NumDrugs++], "Lidocaine", "LID", 0.0005f, 1000.0f);
+
+    // 2. The drug list is read through DrugList().
+
+    // 3. Constants, each stored before the next one uses it.
+    TCell& c = Cell;
+    c.dt = 2e-5f;
+    c.Temperature = 20.0f;
+    c.rtf = static_cast<float>((c.Temperature + 273.0) * 0.02354 / 273.0);
+    c.Length = 0.005f;
+    c.Radius = 0.002f;
+    c.Area = static_cast<float>(2.0 * std::numbers::pi * c.Radius * c.Length);
+    c.cm = 1e-6f;
+    c.c = static_cast<float>(static_cast<double>(c.cm) * c.Area);
+
+    // 4. Concentrations (mM) and the starting potential.
+    c.Na.CIn = 12.0f;
+    c.Na.COut = 145.0f;
+    c.Na.FinalCOut = 145.0f;
+    c.K.CIn = 140.0f;
+    c.K.COut = 5.0f;
+    c.K.FinalCOut = 5.0f;
+    c.Cl.COut = 110.0f;
+    c.Cl.CIn = 4.0f;
+    c.K.VRev = static_cast<float>(c.rtf * std::log(static_cast<double>(c.K.COut) / c.K.CIn));
+    c.Vm = c.K.VRev;
+    c.Ca.COut = 2.0f;
+    c.Mg.COut = 1.0f;
+
+    // 5. Step counters.
+    c.NumStepsPerDisplayPoint = 6;
+    c.Step = 0;
+
+    // A new preparation drops any train in progress; the settings stay.
+    FStimulusInProgress = false;
+}
+
+std::vector<TDrugListItem> TPreparation::DrugList() const
+{
+    std::vector<TDrugListItem> list;
+    list.reserve(NumDrugs);
+    for (int i = 0; i < NumDrugs; i++)
+        list.push_back({Drugs[i].Name, i});
+    return list;
+}
+
+// --- Stimulator ---
+
+void TPreparation::SetStimulusAmplitude(float amps)
+{
+    FStimulusAmplitude =
+        Limited(amps, MinStimulusCurrent, MaxStimulusCurrent, FStimulusAmplitude);
+}
+
+void TPreparation::SetStimulusDuration(float seconds)
+{
+    FStimulusDuration =
+        Limited(seconds, MinStimulusDuration, MaxStimulusDuration, FStimulusDuration);
+}
+
+void TPreparation::SetStimulusRate(float hertz)
+{
+    // The rule divides by the rate, so it must stay positive and finite.
+    FStimulusRate = Limited(hertz, MinStimulusRate, MaxStimulusRate, FStimulusRate);
+}
+
+void TPreparation::SetRepeatedStimulus(bool repeated) { FRepeatedStimulus = repeated; }
+
+void TPreparation::StimulateNerve()
+{
+    FStimulusInProgress = true;
+    Cell.Stim.Start = Cell.t;
+    Cell.Stim.Duration = FStimulusDuration;
+    Cell.Stim.Amplitude = FStimulusAmplitude;
+}
+
+void TPreparation::StopStimulus() { FStimulusInProgress = false; }
+
+// --- Bath ---
+
+std::string TPreparation::NewSaltSolution(float naConc, float kConc, char decimalSeparator)
+{
+    Cell.Na.FinalCOut = Limited(naConc, MinSaltConc, MaxSaltConc, Cell.Na.FinalCOut);
+    Cell.K.FinalCOut = Limited(kConc, MinSaltConc, MaxSaltConc, Cell.K.FinalCOut);
+    return text::Format("[Na]=%3g, [K]=%3g mM", {Cell.Na.FinalCOut, Cell.K.FinalCOut},
+                        decimalSeparator);
+}
+
+std::string TPreparation::StandardSaltSolution(char decimalSeparator)
+{
+    return NewSaltSolution(StandardNaConc, StandardKConc, decimalSeparator);
+}
+
+std::optional<std::string> TPreparation::AddDrug(int drug, float dose, char decimalSeparator)
+{
+    if (drug < 0 || drug >= NumDrugs)
+        return std::nullopt;
+    TDrug& d = Drugs[drug];
+    d.FinalBathConcentration = static_cast<float>(
+        static_cast<double>(d.FinalBathConcentration) +
+        Limited(dose, MinDrugDose, MaxDrugDose, 0.0f));
+    return text::Format("%s= %.3g M", {d.ShortName, d.FinalBathConcentration},
+                        decimalSeparator);
+}
+
+std::optional<std::string> TPreparation::RemoveAllDrugs()
+{
+    std::string text;
+    for (int i = 0; i < NumDrugs; i++) {
+        if (Drugs[i].FinalBathConcentration > 0) {
+            if (!text.empty())
+                text += ", ";
+            text += Drugs[i].ShortName + "=0";
+        }
+        Drugs[i].FinalBathConcentration = 0;
+    }
+    if (text.empty())
+        return std::nullopt;
+    return text + " M";
+}
+
+} // namespace tavrel::model

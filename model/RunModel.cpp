@@ -1,0 +1,195 @@
+// The membrane integration step. Every stored value (record fields, rates, increments, drug
+// sums, block factors) is rounded to float the moment it is computed; everything in between
+// is evaluated in Real (double for the program).
+#include <cmath>
+#include <type_traits>
+
+#include "Preparation.h"
+
+namespace tavrel::model {
+
+namespace {
+
+// A decimal constant in the working precision (0.01L for long double, 0.01 for double).
+#define REAL(v) (std::is_same_v<Real, long double> ? static_cast<Real>(v##L) : static_cast<Real>(v))
+
+template <typename Real> inline float F(Real v) { return static_cast<float>(v); }
+
+// Exact relaxation of a gate towards its steady state over one step at constant potential.
+// Used only where the Euler step is unstable ((a + b) dt >= 2), i.e. below about -118 mV,
+// where Euler would swing the gate out of [0, 1] with growing amplitude.
+[[gnu::noinline, gnu::cold]] float RelaxGate(float g, double a, double b, double dt)
+{
+    double steady;
+    if (std::isinf(b))
+        steady = std::isinf(a) ? 0.5 : 0.0;
+    else if (std::isinf(a))
+        steady = 1.0;
+    else
+        steady = a / (a + b);
+    if (!(steady >= 0.0 && steady <= 1.0))
+        steady = 0.5;
+    double decay = std::exp(-(a + b) * dt);
+    if (!(decay >= 0.0 && decay <= 1.0))
+        decay = 0.0;
+    const double next = steady + (static_cast<double>(g) - steady) * decay;
+    return static_cast<float>(std::isfinite(next) ? next : steady);
+}
+
+// One forward-Euler step of a gate: g + ((1 - g) a - b g) dt, increment rounded.
+template <typename Real> inline float AdvanceGate(float g, float a, float b, float dt)
+{
+    const Real k = (static_cast<Real>(a) + b) * dt;
+    if (k < 2) [[likely]] {
+        const float dg = F(((1 - static_cast<Real>(g)) * a - static_cast<Real>(b) * g) * dt);
+        return F(static_cast<Real>(g) + dg);
+    }
+    return RelaxGate(g, a, b, dt);
+}
+
+// Exact relaxation of the membrane towards the potential where the currents balance, for
+// conductances so large that the Euler step of Vm would be unstable. Never reached from
+// the physiological range; keeps Vm finite whatever the stimulus.
+[[gnu::noinline, gnu::cold]] float RelaxPotential(const TCell& c, double v, double gSum,
+                                                  double noise)
+{
+    const double balance = (static_cast<double>(c.Na.G) * c.Na.VRev +
+                            static_cast<double>(c.K.G) * c.K.VRev +
+                            static_cast<double>(c.Cl.GMAX) * c.Cl.VRev + c.Stim.I - noise) /
+                           gSum;
+    const double next = balance + (v - balance) * std::exp(-gSum * c.dt / c.c);
+    return static_cast<float>(std::isfinite(next) ? next : c.K.VRev);
+}
+
+} // namespace
+
+template <typename Real> float TPreparation::RunModelIn()
+{
+    using std::exp;
+    using std::log;
+    TCell& c = Cell;
+    const Real dt = c.dt;
+
+    // A. Set-up in the first call after InitialiseExperiment.
+    if (c.Step == 0) {
+        c.t = 0;
+        c.Noise = 5e-10f;
+        c.Na.GMAX = F(REAL(0.12) * c.Area);
+        c.K.GMAX = F(REAL(0.036) * c.Area);
+        c.Cl.GMAX = F(REAL(0.005) * c.Area);
+        c.Stim.Start = 0;
+        c.Stim.Amplitude = 0;
+        c.Stim.Duration = 0.0001f;
+    }
+
+    // B. Bath exchange and reversal potentials, once per call.
+    const Real rtf = c.rtf;
+    float d = F((static_cast<Real>(c.Na.FinalCOut) - c.Na.COut) * 2000 * dt);
+    c.Na.COut = F(static_cast<Real>(c.Na.COut) + d);
+    c.Na.VRev = F(rtf * log(static_cast<Real>(c.Na.COut) / c.Na.CIn));
+    d = F((static_cast<Real>(c.K.FinalCOut) - c.K.COut) * 2000 * dt);
+    c.K.COut = F(static_cast<Real>(c.K.COut) + d);
+    c.K.VRev = F(rtf * log(static_cast<Real>(c.K.COut) / c.K.CIn));
+    c.Cl.CIn = F(c.Cl.COut / exp(-static_cast<Real>(c.K.VRev) / rtf) + 1);
+    c.Cl.VRev = F(-rtf * log(static_cast<Real>(c.Cl.COut) / c.Cl.CIn));
+    for (int i = 0; i < NumDrugs; i++) {
+        TDrug& drug = Drugs[i];
+        d = F((static_cast<Real>(drug.FinalBathConcentration) - drug.BathConcentration) * 2000 *
+              dt);
+        drug.BathConcentration = F(static_cast<Real>(drug.BathConcentration) + d);
+    }
+
+    // Both block factors depend only on the bath, which stays put during the steps below,
+    // so they are the same in every step of the call.
+    float sNa = 0, sK = 0;
+    for (int i = 0; i < NumDrugs; i++)
+        sNa = F(static_cast<Real>(Drugs[i].BathConcentration) / Drugs[i].EC50_GNa + sNa);
+    for (int i = 0; i < NumDrugs; i++)
+        sK = F(static_cast<Real>(Drugs[i].BathConcentration) / Drugs[i].EC50_GK + sK);
+    const float bNa = F(1 / (1 + static_cast<Real>(sNa)));
+    const float bK = F(1 / (1 + static_cast<Real>(sK)));
+
+    // Small alpha values near x = 0 are replaced by the mean of the two sides.
+    const Real alphaMNear0 = 5 * (1 / (exp(REAL(0.01)) - 1) - 1 / (exp(REAL(-0.01)) - 1));
+    const Real alphaNNear0 = REAL(0.5) * (1 / (exp(REAL(0.01)) - 1) - 1 / (exp(REAL(-0.01)) - 1));
+
+    // C. Integration steps.
+    for (int step = 0; step < c.NumStepsPerDisplayPoint; step++) {
+        const Real v = c.Vm;
+        const Real x = -v - REAL(0.05);
+        const bool nearZero = !(std::fabs(x) > REAL(0.0001));
+        // exp(x / 0.01) appears in both alpha m and alpha n.
+        const Real ex = exp(x / REAL(0.01));
+
+        // Sodium activation.
+        const float am = F(nearZero ? alphaMNear0 : 100000 * x / (ex - 1));
+        const float bm = F(4000 * exp(-(v + REAL(0.06)) / REAL(0.018)));
+        if (c.Step == 0)
+            c.Na.m = F(am / (static_cast<Real>(am) + bm));
+        c.Na.m = AdvanceGate<Real>(c.Na.m, am, bm, c.dt);
+
+        // Sodium inactivation.
+        const float ah = F(70 * exp(-(v + REAL(0.06)) / REAL(0.02)));
+        const float bh = F(1000 / (exp((-v - REAL(0.03)) / REAL(0.01)) + 1));
+        if (c.Step == 0)
+            c.Na.h = F(ah / (static_cast<Real>(ah) + bh));
+        c.Na.h = AdvanceGate<Real>(c.Na.h, ah, bh, c.dt);
+
+        const Real m = c.Na.m;
+        c.Na.G = F(m * m * m * c.Na.h * c.Na.GMAX * bNa);
+        c.Na.I = F((v - c.Na.VRev) * c.Na.G);
+
+        // Potassium activation.
+        const float an = F(nearZero ? alphaNNear0 : 10000 * x / (ex - 1));
+        const float bn = F(125 * exp((-v - REAL(0.06)) / REAL(0.08)));
+        if (c.Step == 0)
+            c.K.n = F(an / (static_cast<Real>(an) + bn));
+        c.K.n = AdvanceGate<Real>(c.K.n, an, bn, c.dt);
+
+        const Real n = c.K.n;
+        c.K.G = F(n * n * n * n * c.K.GMAX * bK);
+        c.K.I = F((v - c.K.VRev) * c.K.G);
+
+        c.Cl.I = F((v - c.Cl.VRev) * c.Cl.GMAX);
+
+        // Stimulus rule, with t before this step's increment.
+        if (!FStimulusInProgress) {
+            c.Stim.I = 0;
+        } else {
+            if (c.t >= c.Stim.Start)
+                c.Stim.I = c.Stim.Amplitude;
+            if (static_cast<Real>(c.Stim.Start) + c.Stim.Duration <= c.t) {
+                c.Stim.I = 0;
+                if (FRepeatedStimulus)
+                    c.Stim.Start = F(c.Stim.Start + 1 / static_cast<Real>(FStimulusRate));
+                else
+                    FStimulusInProgress = false;
+            }
+        }
+
+        // Membrane current with a fresh uniform noise, and the potential.
+        const Real noise = (static_cast<Real>(Random()) - REAL(0.5)) * c.Noise;
+        c.Im = F(noise + ((static_cast<Real>(c.Na.I) + c.K.I + c.Cl.I) - c.Stim.I));
+        const Real gSum = static_cast<Real>(c.Na.G) + c.K.G + c.Cl.GMAX;
+        if (gSum * dt / c.c < 2) [[likely]] {
+            const float dv = F(-static_cast<Real>(c.Im) * dt / c.c);
+            c.Vm = F(static_cast<Real>(c.Vm) + dv);
+        } else {
+            c.Vm = RelaxPotential(c, static_cast<double>(v), static_cast<double>(gSum),
+                                  static_cast<double>(noise));
+        }
+
+        c.Step++;
+        c.t = F(static_cast<Real>(c.t) + dt);
+    }
+    return c.Vm;
+}
+
+#undef REAL
+
+template float TPreparation::RunModelIn<double>();
+template float TPreparation::RunModelIn<long double>();
+
+float TPreparation::RunModel() { return RunModelIn<double>(); }
+
+} // namespace tavrel::model
