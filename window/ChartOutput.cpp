@@ -57,14 +57,15 @@ std::unique_ptr<TScopeDisplay> SpanChart(const TScopeDisplay& live, const Record
         return nullptr;
     }
     if (!(ts > 0) || !std::isfinite(span.from) || !std::isfinite(span.to) ||
-        span.to <= span.from) {
+        span.to < span.from) {
         reason = Tr("The time window is empty.");
         return nullptr;
     }
+    // The samples whose time lies within [from, to]; a little slack for 0.12's binary form.
     const double last = span.numSamples - 1;
-    const double firstD = std::clamp(std::round(span.from / ts), 0.0, last);
-    const double lastD = std::clamp(std::round(span.to / ts), 0.0, last);
-    if (lastD <= firstD) {
+    const double firstD = std::clamp(std::ceil(span.from / ts - 1e-9), 0.0, last + 1);
+    const double lastD = std::clamp(std::floor(span.to / ts + 1e-9), -1.0, last);
+    if (lastD < firstD) {
         reason = Tr("The time window holds no recorded points.");
         return nullptr;
     }
@@ -244,6 +245,40 @@ ChartOutputResult ExportChartImage(TScopeDisplay& chart, const QString& fileName
     if (!WriteFile(fileName, bytes))
         return {false, Tr("The file %1 could not be written.").arg(fileName)};
     return {true, {}};
+}
+
+void ConfigureRecordingChart(TScopeDisplay& chart)
+{
+    chart.resize(409, 393);
+    chart.SetMaxADCValue(2047);
+    chart.SetMinADCValue(-2048);
+    chart.SetMaxPoints(1000);
+    chart.SetNumChannels(1);
+    chart.SetChanOffset(0, 0);
+    chart.SetChanUnits(0, QStringLiteral("mV"));
+    chart.SetChanName(0, QStringLiteral("Vm"));
+    chart.SetChanScale(0, 0.0977039560675621f);
+    chart.SetYMin(0, -1024);
+    chart.SetYMax(0, 1023);
+    chart.SetChanVisible(0, true);
+    chart.SetTUnits(QStringLiteral("ms"));
+    chart.SetTScale(0.12f);
+    chart.SetXMin(0);
+    chart.SetXMax(999);
+}
+
+ChartOutputResult PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName)
+{
+    TScopeDisplay chart;
+    ConfigureRecordingChart(chart);
+    return PrintChartToPdf(chart, fileName, &span);
+}
+
+ChartOutputResult ExportRecordingImage(const RecordingSpan& span, const QString& fileName)
+{
+    TScopeDisplay chart;
+    ConfigureRecordingChart(chart);
+    return ExportChartImage(chart, fileName, &span);
 }
 
 } // namespace tavrel

@@ -60,4 +60,12 @@ ChartOutputResult PrintChartToPdf(TScopeDisplay& chart, const QString& fileName,
 ChartOutputResult ExportChartImage(TScopeDisplay& chart, const QString& fileName,
                                    const RecordingSpan* span = nullptr);
 
+// The chart as the experiment window shows the recording: one channel "Vm" in mV of
+// 0.0977 mV per sample step, -1024..1023, 0.12 ms per point, 1000 points wide.
+void ConfigureRecordingChart(TScopeDisplay& chart);
+// For scripts, which have no chart on screen: the stretch `span` of a recording drawn on a chart
+// set up as above, as the printed page or the picture. Samples from `from` to `to` inclusive.
+ChartOutputResult PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName);
+ChartOutputResult ExportRecordingImage(const RecordingSpan& span, const QString& fileName);
+
 } // namespace tavrel

@@ -387,10 +387,24 @@ void ChartOutputTest::spanShowsPartOfTheRecording()
     QCOMPARE(chart_->MarkerCount(), 2);
 
     QVERIFY(ExportChartImage(*chart_, dir_.filePath("span.png"), &span).ok);
-    span.from = span.to = 100; // nothing to show
-    r = ExportChartImage(*chart_, dir_.filePath("empty.png"), &span);
+
+    // Scripts have no chart on screen: the recording alone, on the window's chart settings.
+    span.from = 0;
+    span.to = 4999 * 0.12;
+    r = PrintRecordingToPdf(span, dir_.filePath("whole.pdf"));
+    QVERIFY2(r.ok, qPrintable(r.reason));
+    const QString whole = PdfText(dir_.filePath("whole.pdf"));
+    QVERIFY(whole.contains("Vm") && whole.contains("10 mV") && whole.contains("1 ms"));
+    QVERIFY(whole.contains("before the span") && whole.contains("LID= 0.0005 M"));
+    QVERIFY(ExportRecordingImage(span, dir_.filePath("whole.svg")).ok);
+    QVERIFY(QSvgRenderer(dir_.filePath("whole.svg")).isValid());
+
+    span.from = 100.01; // between two samples: nothing to show
+    span.to = 100.02;
+    r = ExportRecordingImage(span, dir_.filePath("empty.png"));
     QVERIFY(!r.ok);
     QVERIFY(!r.reason.isEmpty());
+    QVERIFY(!QFile::exists(dir_.filePath("empty.png")));
 }
 
 QTEST_MAIN(ChartOutputTest)
