@@ -216,6 +216,49 @@ Ticks TickRule(float lo, float hi) {
     return t;
 }
 
+std::vector<TickMark> YScaleTicks(TScopeChannel& c, char sep) {
+    std::vector<TickMark> marks;
+    const float g = c.ADCScale > 0 ? 1.0f : -1.0f;
+    float hi = static_cast<float>(g * (static_cast<double>(c.yMax) - c.ADCZero) * c.ADCScale);
+    const float lo = static_cast<float>(g * (static_cast<double>(c.yMin) - c.ADCZero) * c.ADCScale);
+    if (hi == lo)
+        hi = lo + 1;
+    const Ticks ticks = TickRule(lo, hi);
+    float t = ticks.first;
+    marks.reserve(ticks.n);
+    for (int k = 0; k < ticks.n; ++k) {
+        TickMark m;
+        m.pos =
+            YToCanvasCoord(c, static_cast<float>(static_cast<double>(t) / c.ADCScale + c.ADCZero));
+        if (k == 0 || k == ticks.n - 1)
+            m.label = FormatQ("%6.5g", t, sep);
+        marks.push_back(std::move(m));
+        t += ticks.step;
+    }
+    return marks;
+}
+
+std::vector<TickMark> TimeAxisTicks(int xMin, int xMax, int xOffset, float tScale,
+                                    const QString& tUnits, int left, int right, char sep) {
+    std::vector<TickMark> marks;
+    const float tMin = static_cast<float>((static_cast<double>(xMin) + xOffset) * tScale);
+    float tMax = static_cast<float>((static_cast<double>(xMax) + xOffset) * tScale);
+    if (tMax == tMin)
+        tMax = tMin + 1;
+    const Ticks ticks = TickRule(tMin, tMax);
+    const float xs = static_cast<float>(static_cast<double>(right - left) / (tMax - tMin));
+    float t = ticks.first;
+    marks.reserve(ticks.n);
+    for (int k = 0; k < ticks.n; ++k) {
+        TickMark m;
+        m.pos = NearestInt((static_cast<double>(t) - tMin) * xs) + left;
+        m.label = k < ticks.n - 1 ? FormatQ("%.4g", t, sep) : FormatQ("%.4g %s", t, tUnits, sep);
+        marks.push_back(std::move(m));
+        t += ticks.step;
+    }
+    return marks;
+}
+
 ButtonPlace VisibilityButton(const TScopeChannel& ch) {
     return {2, (ch.Top + ch.Bottom) / 2, 6};
 }

@@ -184,6 +184,20 @@ struct Ticks {
 };
 Ticks TickRule(float lo, float hi);
 
+// A tick of an axis: its pixel position and its label (empty for none).
+struct TickMark {
+    int pos = 0;
+    QString label;
+};
+// The y scale of a visible channel (ADCScale already non-zero): tick pixel rows from the
+// bottom tick up; only the lowest and the highest carry a label ("%6.5g").
+std::vector<TickMark> YScaleTicks(TScopeChannel& ch, char decimalSeparator);
+// The time axis under the strips: tick pixel columns for the window xMin..xMax shifted by
+// xOffset; every tick labelled "%.4g", the last one with the time units.
+std::vector<TickMark> TimeAxisTicks(int xMin, int xMax, int xOffset, float tScale,
+                                    const QString& tUnits, int left, int right,
+                                    char decimalSeparator);
+
 // Positions of the buttons, in the order they are drawn.
 struct ButtonPlace {
     int X = 0;

@@ -122,17 +122,9 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
         Canvas.SetFontColor(clBlack);
         if (c.ADCScale == 0)
             c.ADCScale = 1;
-        const float g = c.ADCScale > 0 ? 1.0f : -1.0f;
-        float hi = static_cast<float>(g * (static_cast<double>(c.yMax) - c.ADCZero) * c.ADCScale);
-        const float lo =
-            static_cast<float>(g * (static_cast<double>(c.yMin) - c.ADCZero) * c.ADCScale);
-        if (hi == lo)
-            hi = lo + 1;
-        const scope::Ticks ticks = scope::TickRule(lo, hi);
-        float t = ticks.first;
-        for (int k = 0; k < ticks.n; ++k) {
-            const int py = YToCanvasCoord(
-                c, static_cast<float>(static_cast<double>(t) / c.ADCScale + c.ADCZero));
+        const std::vector<scope::TickMark> ticks = scope::YScaleTicks(c, FDecimalSeparator);
+        for (std::size_t k = 0; k < ticks.size(); ++k) {
+            const int py = ticks[k].pos;
             Canvas.SetPenColor(clBlack);
             Canvas.Line(c.Left, py, c.Left + 4, py);
             if (FDrawGrid) {
@@ -141,15 +133,15 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
                 Canvas.LineTo(c.Right, py);
                 Canvas.SetPenStyle(Qt::SolidLine);
             }
-            if (k == 0 || k == ticks.n - 1) {
-                const QString s = scope::FormatQ("%6.5g", t, FDecimalSeparator);
+            const QString& s = ticks[k].label;
+            if (!s.isEmpty()) {
                 int x = c.Left - Canvas.TextWidth(s) - 1;
                 if (x <= 0)
                     x = 0;
+                // The lowest label stands on its tick, the highest hangs below it.
                 const int y = k == 0 ? py - Canvas.TextHeight(s) + 1 : py - 1;
                 Canvas.TextOut(x, y, s);
             }
-            t += ticks.step;
         }
     }
 
@@ -157,21 +149,15 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
     {
         Canvas.SetFontColor(clBlack);
         const TScopeChannel& c0 = Channel[0];
-        const float tMin = static_cast<float>((static_cast<double>(FXMin) + FXOffset) * FTScale);
-        float tMax = static_cast<float>((static_cast<double>(FXMax) + FXOffset) * FTScale);
-        if (tMax == tMin)
-            tMax = tMin + 1;
-        const scope::Ticks ticks = scope::TickRule(tMin, tMax);
-        const float xs =
-            static_cast<float>(static_cast<double>(c0.Right - c0.Left) / (tMax - tMin));
+        const std::vector<scope::TickMark> ticks = scope::TimeAxisTicks(
+            FXMin, FXMax, FXOffset, FTScale, FTUnits, c0.Left, c0.Right, FDecimalSeparator);
         const int yAxis = TH + Channel[lastVis].Bottom + 2;
-        if (ticks.n > 0) {
+        if (!ticks.empty()) {
             Canvas.SetPenColor(clBlack);
             Canvas.Line(c0.Left, yAxis, c0.Right, yAxis);
         }
-        float t = ticks.first;
-        for (int k = 0; k < ticks.n; ++k) {
-            const int px = scope::NearestInt((static_cast<double>(t) - tMin) * xs) + c0.Left;
+        for (const scope::TickMark& m : ticks) {
+            const int px = m.pos;
             Canvas.SetPenColor(clBlack);
             Canvas.Line(px, yAxis, px, yAxis + 4);
             if (FDrawGrid) {
@@ -183,11 +169,7 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
                 }
                 Canvas.SetPenStyle(Qt::SolidLine);
             }
-            const QString s = k < ticks.n - 1
-                                  ? scope::FormatQ("%.4g", t, FDecimalSeparator)
-                                  : scope::FormatQ("%.4g %s", t, FTUnits, FDecimalSeparator);
-            Canvas.TextOut(px - Canvas.TextWidth(s) / 2, yAxis + 5, s);
-            t += ticks.step;
+            Canvas.TextOut(px - Canvas.TextWidth(m.label) / 2, yAxis + 5, m.label);
         }
     }
 
