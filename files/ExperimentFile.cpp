@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <unordered_map>
 
 #include "Format.h"
 
@@ -21,10 +23,132 @@ using tavrel::text::Format;
 
 namespace {
 
-std::string PointKeyword(int32_t i) { return Format("MKPOINT%d=", {i}); }
-std::string TextKeyword(int32_t i) { return Format("MKTEXT%d=", {i}); }
+std::string Keyword(std::string_view stem, int32_t i)
+{
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, i);
+    std::string k(stem);
+    k.append(digits, r.ptr);
+    k += '=';
+    return k;
+}
+std::string PointKeyword(int32_t i) { return Keyword("MKPOINT", i); }
+std::string TextKeyword(int32_t i) { return Keyword("MKTEXT", i); }
 
-size_t Digits(int32_t v) { return Format("%d", {v}).size(); }
+size_t Digits(int32_t v)
+{
+    char digits[16];
+    return static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+}
+
+// Finds MKPOINTn= and MKTEXTn= as FindKeyword would, without scanning the whole header once per
+// keyword (a 200-marker header would take 400 scans). One pass notes where each such keyword
+// occurs literally. FindKeyword's scan does not back up, so an occurrence counts only if the
+// scan is not inside a partial match when it gets there. Both families have their 'M' only at
+// the front, so such a partial match can only be one that began at the previous 'M' and still
+// matches the keyword's prefix up to this one.
+class MarkerKeywordIndex {
+public:
+    enum Family { Point = 0, Text = 1 };
+
+    // Keywords with a number of at most maxNumber are indexed.
+    MarkerKeywordIndex(const char* header, int32_t maxNumber)
+        : buf_(header), maxNumber_(maxNumber)
+    {
+        for (auto& f : first_)
+            f.assign(static_cast<size_t>(maxNumber) + 1, -1);
+        for (auto& l : last_)
+            l.assign(static_cast<size_t>(maxNumber) + 1, -1);
+        const char* p = header;
+        const char* end = header + kHeaderSize;
+        while ((p = static_cast<const char*>(std::memchr(p, 'M', static_cast<size_t>(end - p))))) {
+            ms_.push_back(static_cast<int>(p - header));
+            Record(Point, "MKPOINT");
+            Record(Text, "MKTEXT");
+            ++p;
+        }
+    }
+
+    // As FindKeyword for "<family stem><number>=": the text after it up to CR or the end.
+    std::string_view Find(Family family, int32_t number) const
+    {
+        if (number < 0 || number > maxNumber_)
+            return {};
+        char keyword[32];
+        const std::string_view stem = family == Point ? "MKPOINT" : "MKTEXT";
+        std::memcpy(keyword, stem.data(), stem.size());
+        char* k = std::to_chars(keyword + stem.size(), keyword + sizeof keyword - 1, number).ptr;
+        *k++ = '=';
+        const std::string_view kw(keyword, static_cast<size_t>(k - keyword));
+        for (int e = first_[family][static_cast<size_t>(number)]; e >= 0;
+             e = entries_[static_cast<size_t>(e)].Next) {
+            const int msIndex = entries_[static_cast<size_t>(e)].MIndex;
+            if (!Starts(msIndex, kw))
+                continue;
+            const int pos = ms_[static_cast<size_t>(msIndex)] + static_cast<int>(kw.size());
+            const void* cr = std::memchr(buf_ + pos, '\r', static_cast<size_t>(kHeaderSize - pos));
+            const int stop = cr ? static_cast<int>(static_cast<const char*>(cr) - buf_) : kHeaderSize;
+            return {buf_ + pos, static_cast<size_t>(stop - pos)};
+        }
+        return {};
+    }
+
+private:
+    struct Entry {
+        int MIndex;  // which 'M'
+        int Next;    // next entry of the same keyword, -1 at the end
+    };
+
+    // Notes a literal "<stem><number>=" at the newest 'M', the number written as %d would.
+    void Record(Family family, std::string_view stem)
+    {
+        const int pos = ms_.back();
+        int q = pos + static_cast<int>(stem.size());
+        if (q + 2 > kHeaderSize || std::memcmp(buf_ + pos, stem.data(), stem.size()) != 0)
+            return;
+        const int digitsAt = q;
+        int64_t n = 0;
+        while (q < kHeaderSize && buf_[q] >= '0' && buf_[q] <= '9' && n <= maxNumber_) {
+            n = n * 10 + (buf_[q] - '0');
+            ++q;
+        }
+        const int digits = q - digitsAt;
+        if (digits == 0 || n > maxNumber_ || q >= kHeaderSize || buf_[q] != '=' ||
+            (digits > 1 && buf_[digitsAt] == '0'))
+            return;
+        const int e = static_cast<int>(entries_.size());
+        entries_.push_back({static_cast<int>(ms_.size()) - 1, -1});
+        auto& last = last_[family][static_cast<size_t>(n)];
+        if (last >= 0)
+            entries_[static_cast<size_t>(last)].Next = e;
+        else
+            first_[family][static_cast<size_t>(n)] = e;
+        last = e;
+    }
+
+    // Whether the scan for `keyword` arrives at the i-th 'M' outside a partial match. It is
+    // inside one exactly when the bytes since the previous 'M' are a proper prefix of the
+    // keyword and that 'M' began a match itself; so count such prefixes going back.
+    bool Starts(int i, std::string_view keyword) const
+    {
+        int chain = 0;
+        for (; i > 0; --i, ++chain) {
+            const int from = ms_[static_cast<size_t>(i - 1)];
+            const int gap = ms_[static_cast<size_t>(i)] - from;
+            if (gap >= static_cast<int>(keyword.size()) ||
+                std::memcmp(buf_ + from, keyword.data(), static_cast<size_t>(gap)) != 0)
+                break;
+        }
+        return chain % 2 == 0;
+    }
+
+    const char* buf_;
+    int32_t maxNumber_;
+    std::vector<int> ms_;  // positions of every 'M' below kHeaderSize
+    std::vector<Entry> entries_;
+    std::vector<int> first_[2];
+    std::vector<int> last_[2];
+};
 
 std::string ErrnoText(int e) { return std::generic_category().message(e); }
 
@@ -83,14 +207,35 @@ int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>&
         stored = i + 1;
     }
 
-    // Nothing below can overflow any more, so the helpers get no warning to pass on.
-    const ArrayFullWarning none;
-    AppendInt(header, kHeaderSize, "NPOINTS=", numPoints, none);
-    AppendInt(header, kHeaderSize, "NMARKERS=", stored, none);
+    // Everything below fits, so the lines go straight in at the end of the text: the same bytes
+    // AppendInt/AppendStr would give, without their scan for the end before every piece.
+    size_t at = 0;
+    auto put = [&](std::string_view piece) {
+        std::memcpy(header + at, piece.data(), piece.size());
+        at += piece.size();
+    };
+    auto putInt = [&](int32_t v) {
+        char digits[16];
+        put(std::string_view(digits, static_cast<size_t>(
+                                         std::to_chars(digits, digits + sizeof digits, v).ptr - digits)));
+    };
+    put("NPOINTS=");
+    putInt(numPoints);
+    put("\r\nNMARKERS=");
+    putInt(stored);
+    put("\r\n");
     for (int32_t i = 0; i < stored; ++i) {
         const TMarker& m = markers[static_cast<size_t>(i)];
-        AppendInt(header, kHeaderSize, PointKeyword(i), m.Index, none);
-        AppendStr(header, kHeaderSize, TextKeyword(i), m.Text, none);
+        put(PointKeyword(i));
+        putInt(m.Index);
+        put("\r\n");
+        put(TextKeyword(i));
+        const size_t textAt = at;
+        put(m.Text);
+        // A NUL would end the header's text and a CR or LF the line; neither belongs in a note.
+        std::replace_if(header + textAt, header + at,
+                        [](char c) { return c == '\0' || c == '\r' || c == '\n'; }, ' ');
+        put("\r\n");
     }
     if (stored < total && warn)
         warn();
@@ -122,18 +267,19 @@ ExperimentHeader ParseHeader(const char* header)
         numMarkers = MaxMarkersInHeader();
     }
 
-    // Not reset between markers: a missing or empty line repeats the previous marker's value.
+    // ReadInt/ReadStr through the index; the values are not reset between markers, so a
+    // missing or empty line repeats the previous marker's value.
+    const MarkerKeywordIndex keywords(header, numMarkers - 1);
     int32_t index = 0;
-    std::string text;
+    std::string_view text;
     h.Markers.reserve(static_cast<size_t>(numMarkers));
     for (int32_t i = 0; i < numMarkers; ++i) {
-        ReadInt(header, kHeaderSize, PointKeyword(i), index);
-        ReadStr(header, kHeaderSize, TextKeyword(i), text);
+        if (const std::string_view v = keywords.Find(MarkerKeywordIndex::Point, i); !v.empty())
+            index = ExtractInt(v);
+        if (const std::string_view v = keywords.Find(MarkerKeywordIndex::Text, i); !v.empty())
+            text = v;
         // A last line without CR runs on into the NUL fill; the text ends at the first NUL.
-        const size_t nul = text.find('\0');
-        if (nul != std::string::npos)
-            text.resize(nul);
-        h.Markers.push_back({text, index});
+        h.Markers.push_back({std::string(text.substr(0, text.find('\0'))), index});
     }
     return h;
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -64,6 +65,7 @@ private slots:
     void roundTrip();
     void crafted_data();
     void crafted();
+    void markerLookupMatchesHelpers();
     void unreadable_data();
     void unreadable();
     void fullHeaderStoresWholePairs();
@@ -87,6 +89,13 @@ void ExperimentFileTest::goldenBytes()
         Crafted("NPOINTS=3\r\nNMARKERS=1\r\nMKPOINT0=2\r\nMKTEXT0=TTX= 1E-6 M\r\n", 8192,
                 QByteArray::fromHex("34fd0002ffff"));
     QCOMPARE(ReadAll(File("g.tvl")), expected);
+
+    // A CR, LF or NUL in a text would break its line or end the header: written as spaces.
+    const Markers odd = {{std::string("a\rb\nc\0d", 7), 0}, {"next", 1}};
+    QVERIFY(WriteExperimentFile(Path(File("o.tvl")), nullptr, 0, odd, {}).Ok);
+    ExperimentFileReader reader;
+    QVERIFY(reader.Open(Path(File("o.tvl"))));
+    QCOMPARE(reader.Header().Markers, (Markers{{"a b c d", 0}, {"next", 1}}));
 
     // An empty recording is exactly the header.
     QVERIFY(WriteExperimentFile(Path(File("e.tvl")), nullptr, 0, {}, {}).Ok);
@@ -187,6 +196,48 @@ void ExperimentFileTest::crafted()
     if (samplesRead >= 2 && bytes.size() == 8192 + 4) {
         QCOMPARE(buf[0], int16_t(10));
         QCOMPARE(buf[1], int16_t(-20));
+    }
+}
+
+// The reader's marker lookups must give what the plain helpers give, however the keywords
+// overlap: partial matches that swallow a keyword, keywords inside values, near-misses.
+void ExperimentFileTest::markerLookupMatchesHelpers()
+{
+    auto reference = [](const QByteArray& header) {
+        int32_t count = 0;
+        ReadInt(header.constData(), kHeaderSize, "NMARKERS=", count);
+        Markers m;
+        int32_t index = 0;
+        std::string text;
+        for (int32_t i = 0; i < count; ++i) {
+            ReadInt(header.constData(), kHeaderSize, "MKPOINT" + std::to_string(i) + "=", index);
+            ReadStr(header.constData(), kHeaderSize, "MKTEXT" + std::to_string(i) + "=", text);
+            m.push_back({text.substr(0, text.find('\0')), index});
+        }
+        return m;
+    };
+    QList<QByteArray> headers = {
+        "NMARKERS=2\r\nMKMKPOINT0=5\r\nMKPOINT0=6\r\nMKTEXT0=MKTEXT1=x\r\nMKTEXT1=y\r\n",
+        "NMARKERS=2\r\nMKPOINMKPOINT0=1\r\nMKPOINT0=2\r\nMKMKMKTEXT1=a\r\nMKTEXT1=b\r\n",
+        "NMARKERS=2\r\nMMKPOINT0=3\r\nMKTEXT10=ten\r\nMKTEXT1=one\r\nMKPOINT1MKPOINT1=4\r\n",
+        "NMARKERS=1\r\nMKPOINT0MKPOINT0=7\r\nMKPOINT0=8\r\nMKTEXT0=t",
+    };
+    // Random headers over the keywords' own letters find the odd overlaps by the thousand.
+    QRandomGenerator rng(12345);
+    const char alphabet[] = "MKPOINTEX012=\r\na";
+    for (int n = 0; n < 2000; ++n) {
+        QByteArray h = "NMARKERS=3\r\n";
+        const int len = 20 + rng.bounded(200);
+        for (int i = 0; i < len; ++i)
+            h.append(rng.bounded(3) == 0
+                         ? QByteArray(rng.bounded(2) ? "MKPOINT" : "MKTEXT")
+                         : QByteArray(1, alphabet[rng.bounded(int(sizeof alphabet) - 1)]));
+        headers.append(h);
+    }
+    for (const QByteArray& text : headers) {
+        const QByteArray header = Crafted(text, 8192, {});
+        const ExperimentHeader h = ParseHeader(header.constData());
+        QCOMPARE(h.Markers, reference(header));
     }
 }
 
