@@ -1,0 +1,199 @@
+// A fresh preparation, the potency draws, and the bath operations with their marker texts.
+#include <QtTest>
+
+#include <cmath>
+
+#include "Preparation.h"
+
+using tavrel::model::TPreparation;
+
+namespace {
+
+QString Text(const std::optional<std::string>& s)
+{
+    return s ? QString::fromStdString(*s) : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class PreparationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void freshPreparation();
+    void initialiseRestoresEverythingButPotencies();
+    void potencyDraws();
+    void markerTexts_data();
+    void markerTexts();
+    void bathOperationsSetTargetsOnly();
+};
+
+void PreparationTest::freshPreparation()
+{
+    TPreparation p;
+    p.Seed(7);
+    p.InitialiseExperiment();
+    const auto& c = p.Cell;
+    QCOMPARE(c.Vm, c.K.VRev);
+    QVERIFY(std::fabs(c.Vm - -0.0841866) < 1e-7);
+    QVERIFY(std::fabs(c.rtf - 0.0252645) < 1e-7);
+    QVERIFY(std::fabs(c.Area - 6.2831852e-5) < 1e-12);
+    QVERIFY(std::fabs(c.c - 6.2831851e-11) < 1e-17);
+    QCOMPARE(c.dt, 2e-5f);
+    QCOMPARE(c.Step, 0);
+    QCOMPARE(c.NumStepsPerDisplayPoint, 6);
+    QCOMPARE(c.Na.COut, 145.0f); // not the standard solution's 120
+    QCOMPARE(c.Na.FinalCOut, 145.0f);
+    QCOMPARE(c.K.FinalCOut, 5.0f);
+
+    QCOMPARE(p.NumDrugs, 3);
+    const auto list = p.DrugList();
+    QCOMPARE(int(list.size()), 3);
+    const char* names[] = {"Tetrodotoxin", "3,4 diaminopyridine", "Lidocaine"};
+    const char* shortNames[] = {"TTX", "DAP", "LID"};
+    for (int i = 0; i < 3; i++) {
+        QCOMPARE(list[i].Name, std::string(names[i]));
+        QCOMPARE(list[i].Index, i);
+        QCOMPARE(p.Drugs[i].ShortName, std::string(shortNames[i]));
+        QCOMPARE(p.Drugs[i].FinalBathConcentration, 0.0f);
+        QCOMPARE(p.Drugs[i].BathConcentration, 0.0f);
+        QVERIFY(p.Drugs[i].Antagonist);
+    }
+    QCOMPARE(p.Drugs[0].EC50_GK, 1000.0f);
+    QCOMPARE(p.Drugs[1].EC50_GNa, 1000.0f);
+    QCOMPARE(p.Drugs[2].EC50_GNa, 0.0005f);
+    QCOMPARE(p.Drugs[2].EC50_GK, 1000.0f);
+}
+
+// A used preparation made fresh again equals a new one, apart from the drawn potencies.
+void PreparationTest::initialiseRestoresEverythingButPotencies()
+{
+    TPreparation used;
+    used.Seed(1);
+    used.InitialiseExperiment();
+    used.NewSaltSolution(50, 20);
+    used.AddDrug(0, 1e-6f);
+    used.SetStimulusAmplitude(-3e-9f);
+    used.StimulateNerve();
+    for (int i = 0; i < 50; i++)
+        used.RunModel();
+    used.InitialiseExperiment();
+
+    TPreparation fresh;
+    fresh.Seed(2);
+    fresh.InitialiseExperiment();
+    QCOMPARE(used.Cell.Step, 0);
+    QCOMPARE(used.Cell.Vm, fresh.Cell.Vm);
+    QCOMPARE(used.Cell.Na.COut, fresh.Cell.Na.COut);
+    QCOMPARE(used.Cell.Na.FinalCOut, fresh.Cell.Na.FinalCOut);
+    QCOMPARE(used.Cell.K.COut, fresh.Cell.K.COut);
+    QCOMPARE(used.Drugs[0].FinalBathConcentration, 0.0f);
+    QCOMPARE(used.Drugs[0].BathConcentration, 0.0f);
+    QVERIFY(!used.StimulusInProgress());
+    QCOMPARE(used.StimulusAmplitude(), -3e-9f); // the user's settings stay
+    QVERIFY(used.Drugs[0].EC50_GNa != fresh.Drugs[0].EC50_GNa);
+}
+
+void PreparationTest::potencyDraws()
+{
+    TPreparation p;
+    p.Seed(12345);
+    const int n = 4000;
+    double sumTtx = 0, sumTtx2 = 0, sumDap = 0, sumDap2 = 0;
+    for (int i = 0; i < n; i++) {
+        p.InitialiseExperiment();
+        const double ttx = p.Drugs[0].EC50_GNa, dap = p.Drugs[1].EC50_GK;
+        sumTtx += ttx;
+        sumTtx2 += ttx * ttx;
+        sumDap += dap;
+        sumDap2 += dap * dap;
+        QCOMPARE(p.Drugs[2].EC50_GNa, 0.0005f);
+    }
+    const double meanTtx = sumTtx / n, meanDap = sumDap / n;
+    const double sdTtx = std::sqrt(sumTtx2 / n - meanTtx * meanTtx);
+    const double sdDap = std::sqrt(sumDap2 / n - meanDap * meanDap);
+    // Four standard errors of the mean; 5% on the standard deviation.
+    QVERIFY2(std::fabs(meanTtx - 1e-7) < 4 * 1e-8 / std::sqrt(n), qPrintable(QString::number(meanTtx)));
+    QVERIFY2(std::fabs(meanDap - 1e-6) < 4 * 1e-7 / std::sqrt(n), qPrintable(QString::number(meanDap)));
+    QVERIFY2(std::fabs(sdTtx / 1e-8 - 1) < 0.05, qPrintable(QString::number(sdTtx)));
+    QVERIFY2(std::fabs(sdDap / 1e-7 - 1) < 0.05, qPrintable(QString::number(sdDap)));
+}
+
+// Each row is a sequence of bath operations; the marker of the last one is compared.
+// Operations: "std", "salt NA K", "add INDEX DOSE", "wash".
+void PreparationTest::markerTexts_data()
+{
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char* name, QStringList ops, const char* sep, const char* expected) {
+        QTest::newRow(name) << ops << QString(sep) << QString(expected);
+    };
+    row("standard salt", {"std"}, ".", "[Na]=120, [K]=  5 mM");
+    row("145 and 20", {"salt 145 20"}, ".", "[Na]=145, [K]= 20 mM");
+    row("float error shows", {"salt 12.7 5"}, ".", "[Na]=12.6999998092651, [K]=  5 mM");
+    row("quarter", {"salt 0.25 5"}, ".", "[Na]=0.25, [K]=  5 mM");
+    row("clamped to limits", {"salt 0 1000"}, ".", "[Na]=0.25, [K]=200 mM");
+    row("comma separator", {"salt 12.5 5"}, ",", "[Na]=12,5, [K]=  5 mM");
+    row("TTX 1 uM", {"add 0 1e-6"}, ".", "TTX= 1E-006 M");
+    row("doses add up", {"add 0 1e-6", "add 0 1e-6"}, ".", "TTX= 2E-006 M");
+    row("LID", {"add 2 0.0005"}, ".", "LID= 0.0005 M");
+    row("bad index", {"add 3 1e-6"}, ".", "<none>");
+    row("wash TTX and LID", {"add 0 1e-6", "add 2 0.0005", "wash"}, ".", "TTX=0, LID=0 M");
+    row("wash in table order", {"add 2 0.0005", "add 1 1e-6", "add 0 1e-6", "wash"}, ".",
+        "TTX=0, DAP=0, LID=0 M");
+    row("wash clean bath", {"wash"}, ".", "<none>");
+    row("second wash", {"add 1 1e-6", "wash", "wash"}, ".", "<none>");
+}
+
+void PreparationTest::markerTexts()
+{
+    QFETCH(QStringList, operations);
+    QFETCH(QString, separator);
+    QFETCH(QString, expected);
+    TPreparation p;
+    p.Seed(3);
+    p.InitialiseExperiment();
+    const char sep = separator.at(0).toLatin1();
+    std::optional<std::string> marker;
+    for (const QString& op : operations) {
+        const QStringList w = op.split(' ');
+        if (w[0] == "std")
+            marker = p.StandardSaltSolution(sep);
+        else if (w[0] == "salt")
+            marker = p.NewSaltSolution(w[1].toFloat(), w[2].toFloat(), sep);
+        else if (w[0] == "add")
+            marker = p.AddDrug(w[1].toInt(), w[2].toFloat(), sep);
+        else
+            marker = p.RemoveAllDrugs();
+    }
+    QCOMPARE(Text(marker), expected);
+}
+
+void PreparationTest::bathOperationsSetTargetsOnly()
+{
+    TPreparation p;
+    p.Seed(4);
+    p.InitialiseExperiment();
+    p.RunModel();
+    p.NewSaltSolution(50, 20);
+    p.AddDrug(0, 1e-6f);
+    QCOMPARE(p.Cell.Na.FinalCOut, 50.0f);
+    QCOMPARE(p.Cell.K.FinalCOut, 20.0f);
+    QCOMPARE(p.Cell.Na.COut, 145.0f);
+    QCOMPARE(p.Cell.K.COut, 5.0f);
+    QCOMPARE(p.Drugs[0].FinalBathConcentration, 1e-6f);
+    QCOMPARE(p.Drugs[0].BathConcentration, 0.0f);
+
+    for (int i = 0; i < 10; i++)
+        p.RunModel();
+    const float acting = p.Drugs[0].BathConcentration;
+    QVERIFY(acting > 0);
+    QCOMPARE(Text(p.RemoveAllDrugs()), QString("TTX=0 M"));
+    QCOMPARE(p.Drugs[0].FinalBathConcentration, 0.0f);
+    QCOMPARE(p.Drugs[0].BathConcentration, acting); // washes out through the exchange
+    p.RunModel();
+    QVERIFY(p.Drugs[0].BathConcentration < acting);
+}
+
+QTEST_APPLESS_MAIN(PreparationTest)
+#include "PreparationTest.moc"

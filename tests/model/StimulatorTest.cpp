@@ -1,0 +1,241 @@
+// The stimulus rule: which integration steps carry current, trains, mode and rate changes,
+// and Stop. Each RunModel call here makes one integration step, so Stim.I is seen per step.
+#include <QtTest>
+
+#include <vector>
+
+#include "Preparation.h"
+
+using tavrel::model::TPreparation;
+
+namespace {
+
+struct StepRecord {
+    float t;        // time at the start of the step
+    float current;  // Stim.I of the step
+    bool inProgress; // after the step
+};
+
+// A preparation past its first call, stepping one integration step per call, noise off.
+void Prepare(TPreparation& p, float presetT = -1)
+{
+    p.Seed(5);
+    p.InitialiseExperiment();
+    p.RunModel();
+    p.Cell.NumStepsPerDisplayPoint = 1;
+    p.Cell.Noise = 0;
+    if (presetT >= 0)
+        p.Cell.t = presetT;
+}
+
+StepRecord Step(TPreparation& p)
+{
+    const float t = p.Cell.t;
+    p.RunModel();
+    return {t, p.Cell.Stim.I, p.StimulusInProgress()};
+}
+
+// Steps until the stimulator is no longer in progress (at most `limit` steps).
+std::vector<StepRecord> RunUntilReady(TPreparation& p, int limit = 100000)
+{
+    std::vector<StepRecord> steps;
+    while (p.StimulusInProgress() && int(steps.size()) < limit)
+        steps.push_back(Step(p));
+    return steps;
+}
+
+int CountWithCurrent(const std::vector<StepRecord>& steps)
+{
+    int n = 0;
+    for (const auto& s : steps)
+        n += s.current != 0;
+    return n;
+}
+
+// Indices of the steps where a pulse begins.
+std::vector<int> Onsets(const std::vector<StepRecord>& steps)
+{
+    std::vector<int> onsets;
+    for (size_t i = 0; i < steps.size(); i++)
+        if (steps[i].current != 0 && (i == 0 || steps[i - 1].current == 0))
+            onsets.push_back(int(i));
+    return onsets;
+}
+
+} // namespace
+
+class StimulatorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void singlePulseCoversItsSteps();
+    void pulseLengthFollowsFloatTime_data();
+    void pulseLengthFollowsFloatTime();
+    void trainSpacing();
+    void settingsTakenAtTheRightMoment();
+    void modeSwitchedDuringStimulation();
+    void stopMidPulse();
+    void longPulsesMerge();
+};
+
+void StimulatorTest::singlePulseCoversItsSteps()
+{
+    TPreparation p;
+    Prepare(p);
+    for (int i = 0; i < 10; i++)
+        Step(p);
+    QVERIFY(!p.StimulusInProgress());
+    p.StimulateNerve();
+    QVERIFY(p.StimulusInProgress());
+    const float start = p.Cell.Stim.Start, duration = p.Cell.Stim.Duration;
+    QCOMPARE(start, p.Cell.t);
+    QCOMPARE(duration, 0.0015f);
+    QCOMPARE(p.Cell.Stim.Amplitude, 6e-9f);
+
+    const auto steps = RunUntilReady(p);
+    QCOMPARE(int(steps.size()), 76); // 75 with current, the last one ends the pulse
+    for (const auto& s : steps) {
+        const bool inside = start <= s.t && double(s.t) < double(start) + duration;
+        QCOMPARE(s.current, inside ? 6e-9f : 0.0f);
+        QCOMPARE(s.inProgress, inside);
+    }
+    // Ready: no current afterwards.
+    for (int i = 0; i < 20; i++)
+        QCOMPARE(Step(p).current, 0.0f);
+}
+
+void StimulatorTest::pulseLengthFollowsFloatTime_data()
+{
+    QTest::addColumn<float>("t");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("below 16 s") << 1.0f << 75;
+    QTest::newRow("16 s to 64 s") << 20.0f << 79;
+    QTest::newRow("above 64 s") << 70.0f << 66;
+}
+
+void StimulatorTest::pulseLengthFollowsFloatTime()
+{
+    QFETCH(float, t);
+    QFETCH(int, steps);
+    TPreparation p;
+    Prepare(p, t);
+    p.StimulateNerve();
+    QCOMPARE(CountWithCurrent(RunUntilReady(p)), steps);
+}
+
+// 100 Hz: a pulse every 10 ms, i.e. every 500 steps (float time makes it 499 to 501).
+void StimulatorTest::trainSpacing()
+{
+    TPreparation p;
+    Prepare(p);
+    p.SetRepeatedStimulus(true);
+    p.StimulateNerve();
+    std::vector<StepRecord> steps;
+    for (int i = 0; i < 5000; i++)
+        steps.push_back(Step(p));
+    QVERIFY(p.StimulusInProgress());
+    const auto onsets = Onsets(steps);
+    QCOMPARE(int(onsets.size()), 10);
+    QCOMPARE(onsets[0], 0);
+    QCOMPARE(CountWithCurrent(steps), 750);
+    for (size_t i = 1; i < onsets.size(); i++) {
+        const int gap = onsets[i] - onsets[i - 1];
+        QVERIFY2(gap >= 499 && gap <= 501, qPrintable(QString::number(gap)));
+    }
+    // A new rate applies from the next pulse on.
+    p.SetStimulusRate(50);
+    steps.clear();
+    for (int i = 0; i < 3000; i++)
+        steps.push_back(Step(p));
+    const auto slow = Onsets(steps);
+    QVERIFY(slow.size() >= 3);
+    for (size_t i = 2; i < slow.size(); i++)
+        QVERIFY(std::abs(slow[i] - slow[i - 1] - 1000) <= 1);
+}
+
+// Amplitude and duration are read when stimulation starts, not during a train.
+void StimulatorTest::settingsTakenAtTheRightMoment()
+{
+    TPreparation p;
+    Prepare(p);
+    p.SetRepeatedStimulus(true);
+    p.StimulateNerve();
+    p.SetStimulusAmplitude(2e-8f);
+    p.SetStimulusDuration(0.005f);
+    std::vector<StepRecord> steps;
+    for (int i = 0; i < 1200; i++)
+        steps.push_back(Step(p));
+    QCOMPARE(CountWithCurrent(steps), 3 * 75);
+    for (const auto& s : steps)
+        QVERIFY(s.current == 0 || s.current == 6e-9f);
+    p.StopStimulus();
+    p.StimulateNerve();
+    QCOMPARE(p.Cell.Stim.Amplitude, 2e-8f);
+    QCOMPARE(p.Cell.Stim.Duration, 0.005f);
+}
+
+void StimulatorTest::modeSwitchedDuringStimulation()
+{
+    // Single checked during a train: the present pulse is the last one.
+    TPreparation p;
+    Prepare(p);
+    p.SetRepeatedStimulus(true);
+    p.StimulateNerve();
+    for (int i = 0; i < 520; i++) // into the second pulse
+        Step(p);
+    QVERIFY(p.Cell.Stim.I != 0);
+    p.SetRepeatedStimulus(false);
+    const auto rest = RunUntilReady(p);
+    QVERIFY(rest.size() < 75);
+    QCOMPARE(rest.back().current, 0.0f);
+    QVERIFY(!p.StimulusInProgress());
+
+    // Repeated checked during a single pulse: it becomes a train.
+    TPreparation q;
+    Prepare(q);
+    q.StimulateNerve();
+    Step(q);
+    q.SetRepeatedStimulus(true);
+    std::vector<StepRecord> steps;
+    for (int i = 0; i < 1100; i++)
+        steps.push_back(Step(q));
+    QVERIFY(q.StimulusInProgress());
+    QCOMPARE(int(Onsets(steps).size()), 3); // the rest of the first pulse, then two more
+}
+
+void StimulatorTest::stopMidPulse()
+{
+    for (bool repeated : {false, true}) {
+        TPreparation p;
+        Prepare(p);
+        p.SetRepeatedStimulus(repeated);
+        p.StimulateNerve();
+        for (int i = 0; i < 30; i++)
+            QCOMPARE(Step(p).current, 6e-9f);
+        p.StopStimulus();
+        QVERIFY(!p.StimulusInProgress());
+        for (int i = 0; i < 1000; i++)
+            QCOMPARE(Step(p).current, 0.0f);
+    }
+}
+
+// A duration at or above the period gives continuous current, off for one step per pulse.
+void StimulatorTest::longPulsesMerge()
+{
+    TPreparation p;
+    Prepare(p);
+    p.SetRepeatedStimulus(true);
+    p.SetStimulusRate(20);
+    p.SetStimulusDuration(0.1f);
+    p.SetStimulusAmplitude(1e-9f);
+    p.StimulateNerve();
+    std::vector<StepRecord> steps;
+    for (int i = 0; i < 12000; i++)
+        steps.push_back(Step(p));
+    const int gaps = int(steps.size()) - CountWithCurrent(steps);
+    QVERIFY2(gaps >= 2 && gaps <= 3, qPrintable(QString::number(gaps)));
+    for (size_t i = 1; i < steps.size(); i++)
+        QVERIFY(steps[i].current != 0 || steps[i - 1].current != 0); // never two off in a row
+}
+
+QTEST_APPLESS_MAIN(StimulatorTest)
+#include "StimulatorTest.moc"
