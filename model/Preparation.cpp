@@ -11,15 +11,13 @@ namespace tavrel::model {
 namespace {
 
 // NaN leaves the old value; anything else is clamped to [lo, hi].
-float Limited(float value, float lo, float hi, float old)
-{
+float Limited(float value, float lo, float hi, float old) {
     if (std::isnan(value))
         return old;
     return value < lo ? lo : (value > hi ? hi : value);
 }
 
-void SetDrug(TDrug& drug, const char* name, const char* shortName, float ec50Na, float ec50K)
-{
+void SetDrug(TDrug& drug, const char* name, const char* shortName, float ec50Na, float ec50K) {
     drug.Name = name;
     drug.ShortName = shortName;
     drug.FinalBathConcentration = 0;
@@ -31,30 +29,24 @@ void SetDrug(TDrug& drug, const char* name, const char* shortName, float ec50Na,
 
 } // namespace
 
-TPreparation::TPreparation()
-{
-    Seed(static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+TPreparation::TPreparation() {
+    Seed(static_cast<uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     InitialiseExperiment();
 }
 
-void TPreparation::Seed(uint64_t seed) { FRandom.seed(seed); }
-
-double TPreparation::Random()
-{
-    // 53 random bits: every double in [0, 1) on a grid of 2^-53.
-    return static_cast<double>(FRandom() >> 11) * 0x1p-53;
+void TPreparation::Seed(uint64_t seed) {
+    FRandom.seed(seed);
 }
 
-double TPreparation::RandomNormal(double mean, double sd)
-{
+double TPreparation::RandomNormal(double mean, double sd) {
     // Box-Muller; 1 - Random() lies in (0, 1], so the logarithm is finite.
     const double u1 = 1.0 - Random();
     const double u2 = Random();
     return mean + sd * std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
 }
 
-void TPreparation::InitialiseExperiment()
-{
+void TPreparation::InitialiseExperiment() {
     // 1. Drug table, with fresh potencies for TTX and DAP drawn in this order.
     NumDrugs = 0;
     SetDrug(Drugs[NumDrugs++], "Tetrodotoxin", "TTX",
@@ -98,8 +90,7 @@ void TPreparation::InitialiseExperiment()
     FStimulusInProgress = false;
 }
 
-std::vector<TDrugListItem> TPreparation::DrugList() const
-{
+std::vector<TDrugListItem> TPreparation::DrugList() const {
     std::vector<TDrugListItem> list;
     list.reserve(NumDrugs);
     for (int i = 0; i < NumDrugs; i++)
@@ -109,65 +100,58 @@ std::vector<TDrugListItem> TPreparation::DrugList() const
 
 // --- Stimulator ---
 
-void TPreparation::SetStimulusAmplitude(float amps)
-{
-    FStimulusAmplitude =
-        Limited(amps, MinStimulusCurrent, MaxStimulusCurrent, FStimulusAmplitude);
+void TPreparation::SetStimulusAmplitude(float amps) {
+    FStimulusAmplitude = Limited(amps, MinStimulusCurrent, MaxStimulusCurrent, FStimulusAmplitude);
 }
 
-void TPreparation::SetStimulusDuration(float seconds)
-{
+void TPreparation::SetStimulusDuration(float seconds) {
     FStimulusDuration =
         Limited(seconds, MinStimulusDuration, MaxStimulusDuration, FStimulusDuration);
 }
 
-void TPreparation::SetStimulusRate(float hertz)
-{
+void TPreparation::SetStimulusRate(float hertz) {
     // The rule divides by the rate, so it must stay positive and finite.
     FStimulusRate = Limited(hertz, MinStimulusRate, MaxStimulusRate, FStimulusRate);
 }
 
-void TPreparation::SetRepeatedStimulus(bool repeated) { FRepeatedStimulus = repeated; }
+void TPreparation::SetRepeatedStimulus(bool repeated) {
+    FRepeatedStimulus = repeated;
+}
 
-void TPreparation::StimulateNerve()
-{
+void TPreparation::StimulateNerve() {
     FStimulusInProgress = true;
     Cell.Stim.Start = Cell.t;
     Cell.Stim.Duration = FStimulusDuration;
     Cell.Stim.Amplitude = FStimulusAmplitude;
 }
 
-void TPreparation::StopStimulus() { FStimulusInProgress = false; }
+void TPreparation::StopStimulus() {
+    FStimulusInProgress = false;
+}
 
 // --- Bath ---
 
-std::string TPreparation::NewSaltSolution(float naConc, float kConc, char decimalSeparator)
-{
+std::string TPreparation::NewSaltSolution(float naConc, float kConc, char decimalSeparator) {
     Cell.Na.FinalCOut = Limited(naConc, MinSaltConc, MaxSaltConc, Cell.Na.FinalCOut);
     Cell.K.FinalCOut = Limited(kConc, MinSaltConc, MaxSaltConc, Cell.K.FinalCOut);
     return text::Format("[Na]=%3g, [K]=%3g mM", {Cell.Na.FinalCOut, Cell.K.FinalCOut},
                         decimalSeparator);
 }
 
-std::string TPreparation::StandardSaltSolution(char decimalSeparator)
-{
+std::string TPreparation::StandardSaltSolution(char decimalSeparator) {
     return NewSaltSolution(StandardNaConc, StandardKConc, decimalSeparator);
 }
 
-std::optional<std::string> TPreparation::AddDrug(int drug, float dose, char decimalSeparator)
-{
+std::optional<std::string> TPreparation::AddDrug(int drug, float dose, char decimalSeparator) {
     if (drug < 0 || drug >= NumDrugs)
         return std::nullopt;
     TDrug& d = Drugs[drug];
-    d.FinalBathConcentration = static_cast<float>(
-        static_cast<double>(d.FinalBathConcentration) +
-        Limited(dose, MinDrugDose, MaxDrugDose, 0.0f));
-    return text::Format("%s= %.3g M", {d.ShortName, d.FinalBathConcentration},
-                        decimalSeparator);
+    d.FinalBathConcentration = static_cast<float>(static_cast<double>(d.FinalBathConcentration) +
+                                                  Limited(dose, MinDrugDose, MaxDrugDose, 0.0f));
+    return text::Format("%s= %.3g M", {d.ShortName, d.FinalBathConcentration}, decimalSeparator);
 }
 
-std::optional<std::string> TPreparation::RemoveAllDrugs()
-{
+std::optional<std::string> TPreparation::RemoveAllDrugs() {
     std::string text;
     for (int i = 0; i < NumDrugs; i++) {
         if (Drugs[i].FinalBathConcentration > 0) {

@@ -29,7 +29,7 @@ struct TIon {
 // One channel-blocking drug; concentrations and EC50s in M.
 struct TDrug {
     std::string Name;
-    std::string ShortName; // used in chart marker texts
+    std::string ShortName;            // used in chart marker texts
     float FinalBathConcentration = 0; // set by the user; the bath relaxes towards it
     float BathConcentration = 0;      // acting on the membrane now
     float EC50_GNa = 0;               // halves the sodium conductance
@@ -42,7 +42,7 @@ struct TStimulus {
     float Start = 0;     // start of the present pulse
     float Amplitude = 0; // positive depolarises
     float Duration = 0;
-    float I = 0;         // stimulus current of the present integration step
+    float I = 0; // stimulus current of the present integration step
 };
 
 // The whole state of the preparation.
@@ -58,10 +58,10 @@ struct TCell {
     TIon Na, K, Cl, Ca, Mg;
     TDrug DAP, TTX, LIG; // unused: the drugs in use are those of TPreparation::Drugs
     TStimulus Stim;
-    float Vm = 0; // membrane potential, V
-    float Im = 0; // total membrane current of the latest step, A, positive outward
-    float t = 0;  // simulated time since the first step, s
-    float dt = 0; // integration step, s
+    float Vm = 0;     // membrane potential, V
+    float Im = 0;     // total membrane current of the latest step, A, positive outward
+    float t = 0;      // simulated time since the first step, s
+    float dt = 0;     // integration step, s
     int32_t Step = 0; // steps since InitialiseExperiment; 0 = fresh
     int32_t NumStepsPerDisplayPoint = 0;
 };
@@ -81,12 +81,12 @@ struct TDrugListItem {
 
 // Limits of the user's entries (the window's numeric boxes use the same ones). Out-of-range
 // values handed to the setters below are clamped to them.
-constexpr float MinSaltConc = 0.25f, MaxSaltConc = 200.0f;          // mM
-constexpr float MinDrugDose = 1e-10f, MaxDrugDose = 0.1f;           // M
+constexpr float MinSaltConc = 0.25f, MaxSaltConc = 200.0f;               // mM
+constexpr float MinDrugDose = 1e-10f, MaxDrugDose = 0.1f;                // M
 constexpr float MinStimulusCurrent = -2e-7f, MaxStimulusCurrent = 2e-7f; // A
 constexpr float MinStimulusDuration = 2e-5f, MaxStimulusDuration = 0.1f; // s
-constexpr float MinStimulusRate = 20.0f, MaxStimulusRate = 1000.0f;     // Hz
-constexpr float StandardNaConc = 120.0f, StandardKConc = 5.0f;          // mM
+constexpr float MinStimulusRate = 20.0f, MaxStimulusRate = 1000.0f;      // Hz
+constexpr float StandardNaConc = 120.0f, StandardKConc = 5.0f;           // mM
 
 // One preparation: the cell, the drug table, the stimulator and the program's random source.
 // Single-threaded; owned by the window (or a script) for the whole run.
@@ -145,8 +145,8 @@ public:
     // Sets every drug target to 0. None when no drug had a positive target.
     std::optional<std::string> RemoveAllDrugs();
 
-    // The program's uniform random source: a number in [0, 1).
-    double Random();
+    // The program's uniform random source: a number in [0, 1) on a grid of 2^-53.
+    double Random() { return static_cast<double>(FRandom() >> 11) * 0x1p-53; }
     // A normal deviate drawn from the same source.
     double RandomNormal(double mean, double sd);
 

@@ -13,13 +13,14 @@ namespace {
 // A decimal constant in the working precision (0.01L for long double, 0.01 for double).
 #define REAL(v) (std::is_same_v<Real, long double> ? static_cast<Real>(v##L) : static_cast<Real>(v))
 
-template <typename Real> inline float F(Real v) { return static_cast<float>(v); }
+template <typename Real> inline float F(Real v) {
+    return static_cast<float>(v);
+}
 
 // Exact relaxation of a gate towards its steady state over one step at constant potential.
 // Used only where the Euler step is unstable ((a + b) dt >= 2), i.e. below about -118 mV,
 // where Euler would swing the gate out of [0, 1] with growing amplitude.
-[[gnu::noinline, gnu::cold]] float RelaxGate(float g, double a, double b, double dt)
-{
+[[gnu::noinline, gnu::cold]] float RelaxGate(float g, double a, double b, double dt) {
     double steady;
     if (std::isinf(b))
         steady = std::isinf(a) ? 0.5 : 0.0;
@@ -37,8 +38,7 @@ template <typename Real> inline float F(Real v) { return static_cast<float>(v); 
 }
 
 // One forward-Euler step of a gate: g + ((1 - g) a - b g) dt, increment rounded.
-template <typename Real> inline float AdvanceGate(float g, float a, float b, float dt)
-{
+template <typename Real> inline float AdvanceGate(float g, float a, float b, float dt) {
     const Real k = (static_cast<Real>(a) + b) * dt;
     if (k < 2) [[likely]] {
         const float dg = F(((1 - static_cast<Real>(g)) * a - static_cast<Real>(b) * g) * dt);
@@ -51,20 +51,18 @@ template <typename Real> inline float AdvanceGate(float g, float a, float b, flo
 // conductances so large that the Euler step of Vm would be unstable. Never reached from
 // the physiological range; keeps Vm finite whatever the stimulus.
 [[gnu::noinline, gnu::cold]] float RelaxPotential(const TCell& c, double v, double gSum,
-                                                  double noise)
-{
-    const double balance = (static_cast<double>(c.Na.G) * c.Na.VRev +
-                            static_cast<double>(c.K.G) * c.K.VRev +
-                            static_cast<double>(c.Cl.GMAX) * c.Cl.VRev + c.Stim.I - noise) /
-                           gSum;
+                                                  double noise) {
+    const double balance =
+        (static_cast<double>(c.Na.G) * c.Na.VRev + static_cast<double>(c.K.G) * c.K.VRev +
+         static_cast<double>(c.Cl.GMAX) * c.Cl.VRev + c.Stim.I - noise) /
+        gSum;
     const double next = balance + (v - balance) * std::exp(-gSum * c.dt / c.c);
     return static_cast<float>(std::isfinite(next) ? next : c.K.VRev);
 }
 
 } // namespace
 
-template <typename Real> float TPreparation::RunModelIn()
-{
+template <typename Real> float TPreparation::RunModelIn() {
     using std::exp;
     using std::log;
     TCell& c = Cell;
@@ -190,6 +188,8 @@ template <typename Real> float TPreparation::RunModelIn()
 template float TPreparation::RunModelIn<double>();
 template float TPreparation::RunModelIn<long double>();
 
-float TPreparation::RunModel() { return RunModelIn<double>(); }
+float TPreparation::RunModel() {
+    return RunModelIn<double>();
+}
 
 } // namespace tavrel::model

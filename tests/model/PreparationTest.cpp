@@ -9,8 +9,7 @@ using tavrel::model::TPreparation;
 
 namespace {
 
-QString Text(const std::optional<std::string>& s)
-{
+QString Text(const std::optional<std::string>& s) {
     return s ? QString::fromStdString(*s) : QStringLiteral("<none>");
 }
 
@@ -27,8 +26,7 @@ private slots:
     void bathOperationsSetTargetsOnly();
 };
 
-void PreparationTest::freshPreparation()
-{
+void PreparationTest::freshPreparation() {
     TPreparation p;
     p.Seed(7);
     p.InitialiseExperiment();
@@ -65,8 +63,7 @@ void PreparationTest::freshPreparation()
 }
 
 // A used preparation made fresh again equals a new one, apart from the drawn potencies.
-void PreparationTest::initialiseRestoresEverythingButPotencies()
-{
+void PreparationTest::initialiseRestoresEverythingButPotencies() {
     TPreparation used;
     used.Seed(1);
     used.InitialiseExperiment();
@@ -93,8 +90,7 @@ void PreparationTest::initialiseRestoresEverythingButPotencies()
     QVERIFY(used.Drugs[0].EC50_GNa != fresh.Drugs[0].EC50_GNa);
 }
 
-void PreparationTest::potencyDraws()
-{
+void PreparationTest::potencyDraws() {
     TPreparation p;
     p.Seed(12345);
     const int n = 4000;
@@ -112,16 +108,17 @@ void PreparationTest::potencyDraws()
     const double sdTtx = std::sqrt(sumTtx2 / n - meanTtx * meanTtx);
     const double sdDap = std::sqrt(sumDap2 / n - meanDap * meanDap);
     // Four standard errors of the mean; 5% on the standard deviation.
-    QVERIFY2(std::fabs(meanTtx - 1e-7) < 4 * 1e-8 / std::sqrt(n), qPrintable(QString::number(meanTtx)));
-    QVERIFY2(std::fabs(meanDap - 1e-6) < 4 * 1e-7 / std::sqrt(n), qPrintable(QString::number(meanDap)));
+    QVERIFY2(std::fabs(meanTtx - 1e-7) < 4 * 1e-8 / std::sqrt(n),
+             qPrintable(QString::number(meanTtx)));
+    QVERIFY2(std::fabs(meanDap - 1e-6) < 4 * 1e-7 / std::sqrt(n),
+             qPrintable(QString::number(meanDap)));
     QVERIFY2(std::fabs(sdTtx / 1e-8 - 1) < 0.05, qPrintable(QString::number(sdTtx)));
     QVERIFY2(std::fabs(sdDap / 1e-7 - 1) < 0.05, qPrintable(QString::number(sdDap)));
 }
 
 // Each row is a sequence of bath operations; the marker of the last one is compared.
 // Operations: "std", "salt NA K", "add INDEX DOSE", "wash".
-void PreparationTest::markerTexts_data()
-{
+void PreparationTest::markerTexts_data() {
     QTest::addColumn<QStringList>("operations");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("expected");
@@ -145,8 +142,7 @@ void PreparationTest::markerTexts_data()
     row("second wash", {"add 1 1e-6", "wash", "wash"}, ".", "<none>");
 }
 
-void PreparationTest::markerTexts()
-{
+void PreparationTest::markerTexts() {
     QFETCH(QStringList, operations);
     QFETCH(QString, separator);
     QFETCH(QString, expected);
@@ -169,8 +165,7 @@ void PreparationTest::markerTexts()
     QCOMPARE(Text(marker), expected);
 }
 
-void PreparationTest::bathOperationsSetTargetsOnly()
-{
+void PreparationTest::bathOperationsSetTargetsOnly() {
     TPreparation p;
     p.Seed(4);
     p.InitialiseExperiment();

@@ -11,8 +11,7 @@ using tavrel::model::TPreparation;
 namespace {
 
 // A seeded fresh preparation, advanced `calls` chart points.
-void Fresh(TPreparation& p, uint64_t seed, int calls = 0)
-{
+void Fresh(TPreparation& p, uint64_t seed, int calls = 0) {
     p.Seed(seed);
     p.InitialiseExperiment();
     for (int i = 0; i < calls; i++)
@@ -21,8 +20,7 @@ void Fresh(TPreparation& p, uint64_t seed, int calls = 0)
 
 // Starts one pulse with the given amplitude and returns the peak over the next 100 calls
 // (12 ms) and the time of the peak after onset.
-std::pair<double, double> PulsePeak(TPreparation& p, float amps)
-{
+std::pair<double, double> PulsePeak(TPreparation& p, float amps) {
     p.SetRepeatedStimulus(false);
     p.SetStimulusAmplitude(amps);
     p.SetStimulusDuration(0.0015f);
@@ -39,11 +37,10 @@ std::pair<double, double> PulsePeak(TPreparation& p, float amps)
     return {peak, when};
 }
 
-bool AllFinite(const TPreparation& p)
-{
+bool AllFinite(const TPreparation& p) {
     const auto& c = p.Cell;
-    for (float v : {c.Vm, c.Im, c.Na.m, c.Na.h, c.K.n, c.Na.G, c.K.G, c.Na.I, c.K.I, c.Cl.I,
-                    c.Stim.I, c.t})
+    for (float v :
+         {c.Vm, c.Im, c.Na.m, c.Na.h, c.K.n, c.Na.G, c.K.G, c.Na.I, c.K.I, c.Cl.I, c.Stim.I, c.t})
         if (!std::isfinite(v))
             return false;
     return true;
@@ -66,8 +63,7 @@ private slots:
     void nothingToDoWithZeroSteps();
 };
 
-void RunModelTest::firstCallSetsUpAndSettles()
-{
+void RunModelTest::firstCallSetsUpAndSettles() {
     TPreparation p;
     Fresh(p, 11);
     QVERIFY(std::fabs(p.Cell.Vm - -0.08419) < 1e-5);
@@ -88,8 +84,7 @@ void RunModelTest::firstCallSetsUpAndSettles()
 }
 
 // After settling, the potential wanders around -78.45 mV by about 0.1 mV per call.
-void RunModelTest::restingNoise()
-{
+void RunModelTest::restingNoise() {
     TPreparation p;
     Fresh(p, 21, 20);
     const int n = 2000;
@@ -113,8 +108,7 @@ void RunModelTest::restingNoise()
 }
 
 // Na.G is m^3 h GMAX times the block factor; with no drug it equals m^3 h GMAX exactly.
-void RunModelTest::noDrugMeansNoBlock()
-{
+void RunModelTest::noDrugMeansNoBlock() {
     TPreparation p;
     Fresh(p, 31, 30);
     PulsePeak(p, 6e-9f); // open the channels so G is far from zero
@@ -128,15 +122,13 @@ void RunModelTest::noDrugMeansNoBlock()
 }
 
 // Each call closes 4% of the gap: 95% of a change is reached after 74 calls, not 73.
-void RunModelTest::bathExchange()
-{
+void RunModelTest::bathExchange() {
     TPreparation p;
     Fresh(p, 41, 1);
     p.NewSaltSolution(45, 25);
     p.AddDrug(2, 0.0005f);
     auto fraction = [&] {
-        return std::array<double, 3>{(145.0 - p.Cell.Na.COut) / 100.0,
-                                     (p.Cell.K.COut - 5.0) / 20.0,
+        return std::array<double, 3>{(145.0 - p.Cell.Na.COut) / 100.0, (p.Cell.K.COut - 5.0) / 20.0,
                                      p.Drugs[2].BathConcentration / 0.0005};
     };
     p.RunModel();
@@ -154,8 +146,7 @@ void RunModelTest::bathExchange()
     QVERIFY(std::fabs(p.Cell.K.VRev - expected) < 1e-7);
 }
 
-void RunModelTest::actionPotential_data()
-{
+void RunModelTest::actionPotential_data() {
     QTest::addColumn<float>("amps");
     QTest::addColumn<bool>("fires");
     QTest::newRow("default 6 nA fires") << 6e-9f << true;
@@ -163,8 +154,7 @@ void RunModelTest::actionPotential_data()
     QTest::newRow("20 nA fires") << 2e-8f << true;
 }
 
-void RunModelTest::actionPotential()
-{
+void RunModelTest::actionPotential() {
     QFETCH(float, amps);
     QFETCH(bool, fires);
     for (uint64_t seed : {51, 52, 53}) {
@@ -183,8 +173,7 @@ void RunModelTest::actionPotential()
     }
 }
 
-void RunModelTest::tetrodotoxinBlocks()
-{
+void RunModelTest::tetrodotoxinBlocks() {
     TPreparation p;
     Fresh(p, 61, 30);
     QCOMPARE(p.AddDrug(0, 1e-6f).value(), std::string("TTX= 1E-006 M"));
@@ -203,8 +192,7 @@ void RunModelTest::tetrodotoxinBlocks()
 
 // Hyperpolarising currents beyond about -12.5 nA would drive the Euler step out of its
 // stable range; the state must stay finite and the nerve recover.
-void RunModelTest::staysFiniteUnderAnyStimulus_data()
-{
+void RunModelTest::staysFiniteUnderAnyStimulus_data() {
     QTest::addColumn<double>("amps");
     QTest::newRow("-13 nA") << -13e-9;
     QTest::newRow("-15 nA") << -15e-9;
@@ -215,8 +203,7 @@ void RunModelTest::staysFiniteUnderAnyStimulus_data()
     QTest::newRow("+1 mA, beyond the edit's limits") << 1e-3;
 }
 
-void RunModelTest::staysFiniteUnderAnyStimulus()
-{
+void RunModelTest::staysFiniteUnderAnyStimulus() {
     QFETCH(double, amps);
     TPreparation p;
     Fresh(p, 71, 30);
@@ -249,8 +236,7 @@ void RunModelTest::staysFiniteUnderAnyStimulus()
     QVERIFY2(std::fabs(when - 0.0014) < 0.00013, qPrintable(QString::number(when)));
 }
 
-void RunModelTest::nothingToDoWithZeroSteps()
-{
+void RunModelTest::nothingToDoWithZeroSteps() {
     TPreparation p;
     Fresh(p, 81, 5);
     p.Cell.NumStepsPerDisplayPoint = 0;

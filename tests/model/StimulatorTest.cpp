@@ -11,14 +11,13 @@ using tavrel::model::TPreparation;
 namespace {
 
 struct StepRecord {
-    float t;        // time at the start of the step
-    float current;  // Stim.I of the step
+    float t;         // time at the start of the step
+    float current;   // Stim.I of the step
     bool inProgress; // after the step
 };
 
 // A preparation past its first call, stepping one integration step per call, noise off.
-void Prepare(TPreparation& p, float presetT = -1)
-{
+void Prepare(TPreparation& p, float presetT = -1) {
     p.Seed(5);
     p.InitialiseExperiment();
     p.RunModel();
@@ -28,24 +27,21 @@ void Prepare(TPreparation& p, float presetT = -1)
         p.Cell.t = presetT;
 }
 
-StepRecord Step(TPreparation& p)
-{
+StepRecord Step(TPreparation& p) {
     const float t = p.Cell.t;
     p.RunModel();
     return {t, p.Cell.Stim.I, p.StimulusInProgress()};
 }
 
 // Steps until the stimulator is no longer in progress (at most `limit` steps).
-std::vector<StepRecord> RunUntilReady(TPreparation& p, int limit = 100000)
-{
+std::vector<StepRecord> RunUntilReady(TPreparation& p, int limit = 100000) {
     std::vector<StepRecord> steps;
     while (p.StimulusInProgress() && int(steps.size()) < limit)
         steps.push_back(Step(p));
     return steps;
 }
 
-int CountWithCurrent(const std::vector<StepRecord>& steps)
-{
+int CountWithCurrent(const std::vector<StepRecord>& steps) {
     int n = 0;
     for (const auto& s : steps)
         n += s.current != 0;
@@ -53,8 +49,7 @@ int CountWithCurrent(const std::vector<StepRecord>& steps)
 }
 
 // Indices of the steps where a pulse begins.
-std::vector<int> Onsets(const std::vector<StepRecord>& steps)
-{
+std::vector<int> Onsets(const std::vector<StepRecord>& steps) {
     std::vector<int> onsets;
     for (size_t i = 0; i < steps.size(); i++)
         if (steps[i].current != 0 && (i == 0 || steps[i - 1].current == 0))
@@ -77,8 +72,7 @@ private slots:
     void longPulsesMerge();
 };
 
-void StimulatorTest::singlePulseCoversItsSteps()
-{
+void StimulatorTest::singlePulseCoversItsSteps() {
     TPreparation p;
     Prepare(p);
     for (int i = 0; i < 10; i++)
@@ -103,8 +97,7 @@ void StimulatorTest::singlePulseCoversItsSteps()
         QCOMPARE(Step(p).current, 0.0f);
 }
 
-void StimulatorTest::pulseLengthFollowsFloatTime_data()
-{
+void StimulatorTest::pulseLengthFollowsFloatTime_data() {
     QTest::addColumn<float>("t");
     QTest::addColumn<int>("steps");
     QTest::newRow("below 16 s") << 1.0f << 75;
@@ -112,8 +105,7 @@ void StimulatorTest::pulseLengthFollowsFloatTime_data()
     QTest::newRow("above 64 s") << 70.0f << 66;
 }
 
-void StimulatorTest::pulseLengthFollowsFloatTime()
-{
+void StimulatorTest::pulseLengthFollowsFloatTime() {
     QFETCH(float, t);
     QFETCH(int, steps);
     TPreparation p;
@@ -123,8 +115,7 @@ void StimulatorTest::pulseLengthFollowsFloatTime()
 }
 
 // 100 Hz: a pulse every 10 ms, i.e. every 500 steps (float time makes it 499 to 501).
-void StimulatorTest::trainSpacing()
-{
+void StimulatorTest::trainSpacing() {
     TPreparation p;
     Prepare(p);
     p.SetRepeatedStimulus(true);
@@ -153,8 +144,7 @@ void StimulatorTest::trainSpacing()
 }
 
 // Amplitude and duration are read when stimulation starts, not during a train.
-void StimulatorTest::settingsTakenAtTheRightMoment()
-{
+void StimulatorTest::settingsTakenAtTheRightMoment() {
     TPreparation p;
     Prepare(p);
     p.SetRepeatedStimulus(true);
@@ -173,8 +163,7 @@ void StimulatorTest::settingsTakenAtTheRightMoment()
     QCOMPARE(p.Cell.Stim.Duration, 0.005f);
 }
 
-void StimulatorTest::modeSwitchedDuringStimulation()
-{
+void StimulatorTest::modeSwitchedDuringStimulation() {
     // Single checked during a train: the present pulse is the last one.
     TPreparation p;
     Prepare(p);
@@ -202,8 +191,7 @@ void StimulatorTest::modeSwitchedDuringStimulation()
     QCOMPARE(int(Onsets(steps).size()), 3); // the rest of the first pulse, then two more
 }
 
-void StimulatorTest::stopMidPulse()
-{
+void StimulatorTest::stopMidPulse() {
     for (bool repeated : {false, true}) {
         TPreparation p;
         Prepare(p);
@@ -219,8 +207,7 @@ void StimulatorTest::stopMidPulse()
 }
 
 // A duration at or above the period gives continuous current, off for one step per pulse.
-void StimulatorTest::longPulsesMerge()
-{
+void StimulatorTest::longPulsesMerge() {
     TPreparation p;
     Prepare(p);
     p.SetRepeatedStimulus(true);
