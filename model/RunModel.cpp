@@ -2,6 +2,7 @@
 // sums, block factors) is rounded to float the moment it is computed; everything in between
 // is evaluated in Real (double for the program).
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "Preparation.h"
@@ -177,7 +178,9 @@ template <typename Real> float TPreparation::RunModelIn() {
                                   static_cast<double>(noise));
         }
 
-        c.Step++;
+        // Saturates rather than wrapping to 0, which would redo the set-up.
+        if (c.Step < std::numeric_limits<int32_t>::max())
+            c.Step++;
         c.t = F(static_cast<Real>(c.t) + dt);
     }
     return c.Vm;

@@ -2,11 +2,32 @@
 // block, and a state that stays finite under any stimulus.
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "Preparation.h"
 
 using tavrel::model::TPreparation;
+
+// Counts heap allocations while `countAllocations` is set.
+static std::atomic<bool> countAllocations{false};
+static std::atomic<int> allocations{0};
+
+void* operator new(std::size_t size) {
+    if (countAllocations)
+        ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -61,6 +82,8 @@ private slots:
     void staysFiniteUnderAnyStimulus_data();
     void staysFiniteUnderAnyStimulus();
     void nothingToDoWithZeroSteps();
+    void allocatesNothing();
+    void stepCountSaturates();
 };
 
 void RunModelTest::firstCallSetsUpAndSettles() {
@@ -243,6 +266,35 @@ void RunModelTest::nothingToDoWithZeroSteps() {
     const float v = p.Cell.Vm, t = p.Cell.t;
     QCOMPARE(p.RunModel(), v);
     QCOMPARE(p.Cell.t, t);
+}
+
+void RunModelTest::allocatesNothing() {
+    TPreparation p;
+    Fresh(p, 91);
+    p.AddDrug(0, 1e-8f);
+    p.SetRepeatedStimulus(true);
+    countAllocations = true;
+    p.RunModel();
+    p.StimulateNerve();
+    for (int i = 0; i < 500; i++)
+        p.RunModel();
+    countAllocations = false;
+    QCOMPARE(allocations.load(), 0);
+}
+
+// Near the end of the counter's range the step count stops instead of wrapping to 0, which
+// would rerun the first call's set-up.
+void RunModelTest::stepCountSaturates() {
+    TPreparation p;
+    Fresh(p, 92, 1);
+    p.Cell.Step = std::numeric_limits<int32_t>::max() - 3;
+    p.Cell.Noise = 0;
+    const float gMax = p.Cell.Na.GMAX;
+    p.Cell.Na.GMAX = gMax * 0.5f; // the set-up would restore it
+    p.RunModel();
+    QCOMPARE(p.Cell.Step, std::numeric_limits<int32_t>::max());
+    QCOMPARE(p.Cell.Na.GMAX, gMax * 0.5f);
+    QCOMPARE(p.Cell.Noise, 0.0f);
 }
 
 QTEST_APPLESS_MAIN(RunModelTest)
