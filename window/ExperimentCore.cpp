@@ -1,0 +1,232 @@
+#include "ExperimentCore.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tavrel {
+
+namespace {
+
+std::filesystem::path NativePath(const QString& fileName)
+{
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+// Marker texts are stored one byte a character: the low 8 bits of each UTF-16 unit.
+std::string HeaderBytes(const QString& s)
+{
+    return files::Latin1FromUtf16(std::u16string_view(
+        reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())));
+}
+
+}  // namespace
+
+TExperimentCore::TExperimentCore(std::optional<uint64_t> seed, QObject* parent)
+    : QObject(parent), FPreparation(std::make_unique<model::TPreparation>()),
+      FADC(new int16_t[ADCBufferSize])
+{
+    if (seed)
+        FPreparation->Seed(*seed);
+    InitialiseExperiment();
+}
+
+TExperimentCore::~TExperimentCore() = default;
+
+int16_t TExperimentCore::EncodeSample(float vm, double chanScale)
+{
+    const double q = static_cast<double>(vm) * 1000.0 / chanScale;
+    if (!std::isfinite(q))
+        return 0;
+    // Ties to even (the default rounding mode); the low 16 bits are kept, as a sample wraps.
+    const double r = std::nearbyint(std::clamp(q, -2147483648.0, 2147483647.0));
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int64_t>(r) & 0xFFFF));
+}
+
+double TExperimentCore::SampleToMilliVolts(int16_t sample, double chanScale)
+{
+    return static_cast<double>(sample) * chanScale;
+}
+
+void TExperimentCore::InitialiseExperiment()
+{
+    FPreparation->InitialiseExperiment();
+
+    // Recorder reset.
+    std::memset(FADC.get(), 0, sizeof(int16_t) * ADCBufferSize);
+    FNumPointsInBuf = 0;
+    FMarkerList.clear();
+    StopRecording();
+    FUnsavedData = false;
+    emit ExperimentReset();
+}
+
+void TExperimentCore::StartRecording()
+{
+    FRecording = true;
+    FUnsavedData = true;
+    // Record makes the stimulator Ready: a train that ran before a stop does not go on.
+    StopStimulus();
+}
+
+void TExperimentCore::StopRecording()
+{
+    FRecording = false;
+    StopStimulus();
+}
+
+bool TExperimentCore::RecordTick(double chanScale)
+{
+    if (IsBufferFull()) {
+        emit BufferFull();
+        return false;
+    }
+    if (!FNoiseEnabled)
+        FPreparation->Cell.Noise = 0.0f;
+    const float vm = FPreparation->RunModel();
+    if (!FNoiseEnabled)
+        FPreparation->Cell.Noise = 0.0f;
+    return AppendPoint(vm, chanScale);
+}
+
+bool TExperimentCore::AppendPoint(float vm, double chanScale)
+{
+    if (IsBufferFull()) {
+        emit BufferFull();
+        return false;
+    }
+    FADC[static_cast<size_t>(FNumPointsInBuf)] = EncodeSample(vm, chanScale);
+    ++FNumPointsInBuf;
+    if (IsBufferFull())
+        emit BufferFull();
+    return true;
+}
+
+void TExperimentCore::SeedRandom(uint64_t seed) { FPreparation->Seed(seed); }
+
+void TExperimentCore::SetNoiseEnabled(bool on)
+{
+    FNoiseEnabled = on;
+    // A fresh preparation gets its noise width from the set-up in its first RunModel; after
+    // that the field holds it.
+    if (on && FPreparation->Cell.Step > 0)
+        FPreparation->Cell.Noise = 5e-10f;
+    else if (!on)
+        FPreparation->Cell.Noise = 0.0f;
+}
+
+void TExperimentCore::StimulateNerve(float amplitude, float duration)
+{
+    if (!FRecording)
+        return;
+    FPreparation->SetStimulusAmplitude(amplitude);
+    FPreparation->SetStimulusDuration(duration);
+    FPreparation->StimulateNerve();
+}
+
+void TExperimentCore::StopStimulus() { FPreparation->StopStimulus(); }
+
+void TExperimentCore::SetStimulusRepeated(bool repeated)
+{
+    FPreparation->SetRepeatedStimulus(repeated);
+}
+
+void TExperimentCore::SetStimulusRate(float rate) { FPreparation->SetStimulusRate(rate); }
+
+bool TExperimentCore::StimulusInProgress() const { return FPreparation->StimulusInProgress(); }
+
+void TExperimentCore::NewSaltSolution(float naConc, float kConc, char decimalSeparator)
+{
+    AddChartMarker(QString::fromStdString(
+        FPreparation->NewSaltSolution(naConc, kConc, decimalSeparator)));
+}
+
+void TExperimentCore::StandardSaltSolution(char decimalSeparator)
+{
+    AddChartMarker(QString::fromStdString(FPreparation->StandardSaltSolution(decimalSeparator)));
+}
+
+void TExperimentCore::AddDrug(int drugIndex, float dose, char decimalSeparator)
+{
+    if (const auto text = FPreparation->AddDrug(drugIndex, dose, decimalSeparator))
+        AddChartMarker(QString::fromStdString(*text));
+}
+
+void TExperimentCore::RemoveAllDrugs()
+{
+    if (const auto text = FPreparation->RemoveAllDrugs())
+        AddChartMarker(QString::fromStdString(*text));
+}
+
+int TExperimentCore::DrugIndex(const QString& name) const
+{
+    const model::TPreparation& p = *FPreparation;
+    for (int i = 0; i < p.NumDrugs; ++i) {
+        if (name.compare(QString::fromStdString(p.Drugs[i].ShortName), Qt::CaseInsensitive) == 0 ||
+            name.compare(QString::fromStdString(p.Drugs[i].Name), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TExperimentCore::TidyMarkerText(QString text)
+{
+    text.replace(QStringLiteral("-00"), QStringLiteral("-"), Qt::CaseSensitive);
+    text.replace(QStringLiteral("00E"), QStringLiteral("0E"), Qt::CaseSensitive);
+    return text;
+}
+
+void TExperimentCore::AddChartMarker(const QString& text)
+{
+    if (FMarkerList.size() >= MaxChartMarkers)
+        return;
+    FMarkerList.append({TidyMarkerText(text), FNumPointsInBuf});
+    emit MarkerAdded(FMarkerList.constLast());
+}
+
+TFileResult TExperimentCore::SaveExperimentToFile(const QString& fileName,
+                                                  const files::ArrayFullWarning& arrayFull)
+{
+    std::vector<files::TMarker> markers;
+    markers.reserve(static_cast<size_t>(FMarkerList.size()));
+    for (const TChartMarker& m : FMarkerList)
+        markers.push_back({HeaderBytes(m.Text), m.Index});
+    const files::SaveResult r = files::WriteExperimentFile(
+        NativePath(fileName), FADC.get(), FNumPointsInBuf, markers, arrayFull);
+    TFileResult result;
+    result.Ok = r.Ok;
+    if (!r.Ok) {
+        result.Error = QString::fromLocal8Bit(r.Reason.c_str());
+        return result;
+    }
+    FUnsavedData = false;
+    return result;
+}
+
+TFileResult TExperimentCore::LoadExperimentFromFile(const QString& fileName)
+{
+    TFileResult result;
+    files::ExperimentFileReader reader;
+    // Check the header before touching anything: an unreadable or short file changes nothing.
+    if (!reader.Open(NativePath(fileName))) {
+        result.Error = QString::fromLocal8Bit(reader.Error().c_str());
+        return result;
+    }
+    InitialiseExperiment();
+    const files::ExperimentHeader& h = reader.Header();
+    for (const files::TMarker& m : h.Markers)
+        FMarkerList.append({QString::fromLatin1(m.Text.data(), static_cast<qsizetype>(m.Text.size())),
+                            m.Index});
+    for (const std::string& w : h.Warnings)
+        result.Warnings.append(QString::fromStdString(w));
+    FNumPointsInBuf = h.NumPoints;
+    // A shorter file fills only the samples present; the rest keep the reset's zeros.
+    reader.ReadSamples(FADC.get(), h.NumPoints);
+    FUnsavedData = false;
+    result.Ok = true;
+    return result;
+}
+
+}  // namespace tavrel

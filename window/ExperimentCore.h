@@ -1,0 +1,149 @@
+// The experiment without widgets: the preparation, the sample buffer ADC with its count, the
+// marker list and the unsaved flag, the sample encoding, the recorder reset, one point per
+// recorder tick, chart markers, and saving and loading experiment files. The main window and
+// the script runner both drive one of these, so both record alike. Uses model/, files/, Qt Core.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "ExperimentFile.h"
+#include "Preparation.h"
+
+namespace tavrel {
+
+// One chart marker: its text and the buffer index of the sample it was placed at.
+struct TChartMarker {
+    QString Text;
+    int32_t Index = 0;
+    bool operator==(const TChartMarker&) const = default;
+};
+
+// Outcome of a save or load: Ok, or the reason it failed ("cannot open …", "not an experiment
+// file: …"); Warnings name what a load had to limit.
+struct TFileResult {
+    bool Ok = false;
+    QString Error;
+    QStringList Warnings;
+};
+
+class TExperimentCore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int32_t ADCBufferSize = files::kMaxSamples;  // samples in ADC
+    static constexpr int MaxChartMarkers = 500;                    // limit of AddChartMarker
+    // mV per sample unit of the chart channel: 200/2047 as a 32-bit float. The chart sets it;
+    // until then (and in scripts) this is the scale.
+    static constexpr double DefaultChanScale = 0.0977039560675621;
+    // Time per sample in ms (dt x steps per point of the fresh preparation).
+    static constexpr double SampleIntervalMs = 0.12;
+
+    // Makes a fresh experiment (InitialiseExperiment). `seed` seeds the program's random
+    // source; without one it is seeded from the clock.
+    explicit TExperimentCore(std::optional<uint64_t> seed = std::nullopt,
+                             QObject* parent = nullptr);
+    ~TExperimentCore() override;
+
+    model::TPreparation& Preparation() { return *FPreparation; }
+    const model::TPreparation& Preparation() const { return *FPreparation; }
+
+    // The sample buffer: ADCBufferSize samples, of which NumPointsInBuf() are recorded.
+    const int16_t* ADC() const { return FADC.get(); }
+    int32_t NumPointsInBuf() const { return FNumPointsInBuf; }
+    bool IsBufferFull() const { return FNumPointsInBuf >= ADCBufferSize; }
+    const QList<TChartMarker>& MarkerList() const { return FMarkerList; }
+    bool UnsavedData() const { return FUnsavedData; }
+    void SetUnsavedData(bool unsaved) { FUnsavedData = unsaved; }
+
+    // Sample from a membrane potential in volts: Vm x 1000 / chanScale in double precision,
+    // rounded to nearest (ties to even), low 16 bits kept (-70 mV -> -716, 50 mV -> 512).
+    static int16_t EncodeSample(float vm, double chanScale = DefaultChanScale);
+    // The sample's membrane potential in mV.
+    static double SampleToMilliVolts(int16_t sample, double chanScale = DefaultChanScale);
+
+    // A fresh preparation (new potencies) and the recorder reset: ADC zeroed, count 0, markers
+    // emptied, recorder Stopped, UnsavedData False. Emits ExperimentReset().
+    void InitialiseExperiment();
+
+    // Recorder state. Start: the stimulator becomes Ready and UnsavedData True. Stop: the
+    // stimulator is Off (a train is dropped). Recording does not advance anything by itself;
+    // the caller's tick does (RecordTick).
+    void StartRecording();
+    void StopRecording();
+    bool Recording() const { return FRecording; }
+
+    // One recorder tick: RunModel, then AppendPoint. On a full buffer nothing runs, BufferFull
+    // is emitted and false returned.
+    bool RecordTick(double chanScale = DefaultChanScale);
+    // Stores one sample at ADC[NumPointsInBuf]. Returns false (storing nothing) when the buffer
+    // is full; emits BufferFull() then, and also when this sample filled the buffer.
+    bool AppendPoint(float vm, double chanScale = DefaultChanScale);
+
+    // Restarts the program's random source with a fixed seed; later draws follow it.
+    void SeedRandom(uint64_t seed);
+    // Off keeps the model's Noise at 0 before and after every RunModel from now on. On by
+    // default. (The set-up inside the first RunModel after a fresh preparation writes Noise
+    // itself, so that call's six steps still carry noise.)
+    void SetNoiseEnabled(bool on);
+    bool NoiseEnabled() const { return FNoiseEnabled; }
+
+    // The stimulator's buttons and settings. "Stimulate Nerve" takes the amplitude (A) and
+    // duration (s) at the click; it needs the recorder running (the button is disabled
+    // otherwise) and is ignored then. Mode and rate (Hz) are read each time a pulse ends.
+    void StimulateNerve(float amplitude, float duration);
+    void StopStimulus();
+    void SetStimulusRepeated(bool repeated);
+    void SetStimulusRate(float rate);
+    bool StimulusInProgress() const;
+
+    // The bath's buttons: each sets targets and places its marker as the window does. Marker
+    // numbers are written with `decimalSeparator` (the window passes the locale's).
+    void NewSaltSolution(float naConc, float kConc, char decimalSeparator = '.');  // mM
+    void StandardSaltSolution(char decimalSeparator = '.');
+    void AddDrug(int drugIndex, float dose, char decimalSeparator = '.');  // table index, M
+    void RemoveAllDrugs();
+    // Table index of a drug by its short or full name, letter case ignored; -1 if none.
+    int DrugIndex(const QString& name) const;
+
+    // Adds a marker at NumPointsInBuf, the index the next sample takes. Nothing happens once
+    // the list holds MaxChartMarkers. "-00" -> "-" then "00E" -> "0E" tidy the exponents
+    // (1E-006 -> 1E-6). Emits MarkerAdded(). Does not change UnsavedData.
+    void AddChartMarker(const QString& text);
+    // The tidying on its own.
+    static QString TidyMarkerText(QString text);
+
+    // Writes buffer and markers. On success UnsavedData becomes False; on failure nothing
+    // changes and an existing file is left as it was. `arrayFull` is called once when the
+    // header cannot hold every marker (the file then keeps the whole pairs that fit).
+    TFileResult SaveExperimentToFile(const QString& fileName,
+                                     const files::ArrayFullWarning& arrayFull = {});
+    // Reads a file. A file that cannot be opened, or is shorter than its header, changes
+    // nothing. Otherwise: InitialiseExperiment, then the file's samples (count limited to the
+    // buffer, missing samples left 0) and markers; UnsavedData False.
+    TFileResult LoadExperimentFromFile(const QString& fileName);
+
+signals:
+    // A marker was appended to MarkerList (its last entry); the window hands it to the chart.
+    void MarkerAdded(const tavrel::TChartMarker& marker);
+    // The buffer is full: the recorder should stop.
+    void BufferFull();
+    // InitialiseExperiment ran (New Experiment, a load, start-up).
+    void ExperimentReset();
+
+private:
+    std::unique_ptr<model::TPreparation> FPreparation;
+    std::unique_ptr<int16_t[]> FADC;
+    int32_t FNumPointsInBuf = 0;
+    QList<TChartMarker> FMarkerList;
+    bool FUnsavedData = false;
+    bool FRecording = false;
+    bool FNoiseEnabled = true;
+};
+
+}  // namespace tavrel
