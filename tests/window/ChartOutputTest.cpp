@@ -245,8 +245,17 @@ void ChartOutputTest::storageModePrintLeavesTheBufferAlone()
     const QString pdf = dir_.filePath("storage.pdf");
     QVERIFY(PrintChartToPdf(*chart_, pdf).ok);
     QVERIFY(samples_ == before);
-    // Both stored sweeps are on the page: the spike of the first is there.
-    QVERIFY(PdfText(pdf).contains("Vm"));
+    // The stored sweeps are on the page: the first one's rest and spike, not only the flat
+    // sweep now in the buffer.
+    const QImage page = PdfPage(pdf, 50, dir_.path());
+    int top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (IsTraceBlue(page.pixel(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    QVERIFY2(bottom - top > page.height() / 4, qPrintable(QString("%1..%2").arg(top).arg(bottom)));
 }
 
 void ChartOutputTest::copyDataPutsTextOnTheClipboard()
