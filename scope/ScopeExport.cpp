@@ -28,8 +28,7 @@ public:
 };
 
 // The screen is the picture's reference device: its text comes out the size it has on screen.
-int ScreenDpi()
-{
+int ScreenDpi() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
     return dpi > 0 ? dpi : 96;
@@ -37,8 +36,7 @@ int ScreenDpi()
 
 } // namespace
 
-void TScopeDisplay::CopyDataToClipBoard()
-{
+void TScopeDisplay::CopyDataToClipBoard() {
     WaitCursor wait;
     CopyDataInput in;
     in.buf = FBuf;
@@ -48,8 +46,8 @@ void TScopeDisplay::CopyDataToClipBoard()
     const std::size_t frameBytes =
         static_cast<std::size_t>(FNumChannels) * (FNumBytesPerSample > 2 ? 4 : 2);
     const std::size_t framesInBuf = frameBytes ? FBufBytes / frameBytes : 0;
-    in.numPoints = static_cast<int>(std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(FNumPoints, 0)), framesInBuf));
+    in.numPoints = static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(FNumPoints, 0)), framesInBuf));
     in.xMin = FXMin;
     in.xMax = FXMax;
     in.tScale = FTScale;
@@ -72,8 +70,7 @@ void TScopeDisplay::CopyDataToClipBoard()
         QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void TScopeDisplay::RenderImage(QByteArray& Svg, QImage& Image)
-{
+void TScopeDisplay::RenderImage(QByteArray& Svg, QImage& Image) {
     const int w = FMetafileWidth;
     const int h = FMetafileHeight;
     if (w <= 0 || h <= 0)
@@ -122,8 +119,7 @@ void TScopeDisplay::RenderImage(QByteArray& Svg, QImage& Image)
     Image = std::move(image);
 }
 
-void TScopeDisplay::CopyImageToClipBoard()
-{
+void TScopeDisplay::CopyImageToClipBoard() {
     WaitCursor wait;
     QByteArray svg;
     QImage image;

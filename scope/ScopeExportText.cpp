@@ -10,15 +10,13 @@ namespace tavrel::scope {
 namespace {
 
 // "%.4g" appended straight to the text.
-void AppendG4(std::string& out, double v, char sep)
-{
+void AppendG4(std::string& out, double v, char sep) {
     out += tavrel::text::FormatGeneral(v, 4, sep);
 }
 
 } // namespace
 
-std::string CopyDataText(const CopyDataInput& in)
-{
+std::string CopyDataText(const CopyDataInput& in) {
     const bool hasLine = in.line != nullptr && in.lineCount > 0;
     const int first = std::max(in.xMin, 0);
     const int last = in.buf ? std::min(in.xMax, in.numPoints - 1) : first - 1;

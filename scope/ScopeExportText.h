@@ -11,8 +11,8 @@ namespace tavrel::scope {
 
 // A visible channel's column: where its sample sits in a frame and its calibration.
 struct CopyDataColumn {
-    int offset = 0; // ADCOffset
-    int zero = 0;   // ADCZero
+    int offset = 0;  // ADCOffset
+    int zero = 0;    // ADCZero
     float scale = 1; // ADCScale
 };
 

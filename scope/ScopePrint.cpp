@@ -25,17 +25,15 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-bool SymbolFaceInstalled()
-{
-    static const bool installed = QFontDatabase::families().contains(QStringLiteral("Symbol"),
-                                                                     Qt::CaseInsensitive);
+bool SymbolFaceInstalled() {
+    static const bool installed =
+        QFontDatabase::families().contains(QStringLiteral("Symbol"), Qt::CaseInsensitive);
     return installed;
 }
 
 } // namespace
 
-void TScopeDisplay::Print()
-{
+void TScopeDisplay::Print() {
     if (!FPrinter)
         throw OutputError(tr("No printer is selected.").toStdString());
     // Steps, each undone however the drawing ends:
@@ -47,10 +45,9 @@ void TScopeDisplay::Print()
     QPainter painter;
     if (!painter.begin(FPrinter)) {
         const QString file = FPrinter->outputFileName();
-        throw OutputError(
-            (file.isEmpty() ? tr("The print job could not be started.")
-                            : tr("The file %1 could not be written.").arg(file))
-                .toStdString());
+        throw OutputError((file.isEmpty() ? tr("The print job could not be started.")
+                                          : tr("The file %1 could not be written.").arg(file))
+                              .toStdString());
     }
     WaitCursor wait;
     try {
@@ -64,73 +61,71 @@ void TScopeDisplay::Print()
         throw OutputError(tr("The page could not be sent to the printer.").toStdString());
 }
 
-void TScopeDisplay::ClearPrinterTitle() { FTitle.clear(); }
+void TScopeDisplay::ClearPrinterTitle() {
+    FTitle.clear();
+}
 
-void TScopeDisplay::AddPrinterTitleLine(const QString& Line) { FTitle.append(Line); }
+void TScopeDisplay::AddPrinterTitleLine(const QString& Line) {
+    FTitle.append(Line);
+}
 
-void TScopeDisplay::SetPrinter(QPrinter* Printer) { FPrinter = Printer; }
+void TScopeDisplay::SetPrinter(QPrinter* Printer) {
+    FPrinter = Printer;
+}
 
-QPrinter* TScopeDisplay::Printer() const { return FPrinter; }
+QPrinter* TScopeDisplay::Printer() const {
+    return FPrinter;
+}
 
 // Margins: kept in pixels of the printer selected when they were set.
-int TScopeDisplay::PrinterLeftMargin() const
-{
+int TScopeDisplay::PrinterLeftMargin() const {
     return FPrinter ? MarginPixelsToMm(FPrinterLeftMargin, FPrinter->width(), FPrinter->widthMM())
                     : 0;
 }
-void TScopeDisplay::SetPrinterLeftMargin(int Value)
-{
+void TScopeDisplay::SetPrinterLeftMargin(int Value) {
     FPrinterLeftMargin =
         FPrinter ? MarginMmToPixels(Value, FPrinter->width(), FPrinter->widthMM()) : 0;
 }
-int TScopeDisplay::PrinterRightMargin() const
-{
+int TScopeDisplay::PrinterRightMargin() const {
     return FPrinter ? MarginPixelsToMm(FPrinterRightMargin, FPrinter->width(), FPrinter->widthMM())
                     : 0;
 }
-void TScopeDisplay::SetPrinterRightMargin(int Value)
-{
+void TScopeDisplay::SetPrinterRightMargin(int Value) {
     FPrinterRightMargin =
         FPrinter ? MarginMmToPixels(Value, FPrinter->width(), FPrinter->widthMM()) : 0;
 }
-int TScopeDisplay::PrinterTopMargin() const
-{
+int TScopeDisplay::PrinterTopMargin() const {
     return FPrinter ? MarginPixelsToMm(FPrinterTopMargin, FPrinter->height(), FPrinter->heightMM())
                     : 0;
 }
-void TScopeDisplay::SetPrinterTopMargin(int Value)
-{
+void TScopeDisplay::SetPrinterTopMargin(int Value) {
     FPrinterTopMargin =
         FPrinter ? MarginMmToPixels(Value, FPrinter->height(), FPrinter->heightMM()) : 0;
 }
-int TScopeDisplay::PrinterBottomMargin() const
-{
+int TScopeDisplay::PrinterBottomMargin() const {
     return FPrinter
                ? MarginPixelsToMm(FPrinterBottomMargin, FPrinter->height(), FPrinter->heightMM())
                : 0;
 }
-void TScopeDisplay::SetPrinterBottomMargin(int Value)
-{
+void TScopeDisplay::SetPrinterBottomMargin(int Value) {
     FPrinterBottomMargin =
         FPrinter ? MarginMmToPixels(Value, FPrinter->height(), FPrinter->heightMM()) : 0;
 }
 
-int TScopeDisplay::PageLabelWidth(const TScopeCanvas& Canvas) const
-{
+int TScopeDisplay::PageLabelWidth(const TScopeCanvas& Canvas) const {
     int L = 0;
     for (int ch = 0; ch < FNumChannels; ++ch) {
         const TScopeChannel& c = Channel[ch];
         if (!c.InUse)
             continue;
         L = std::max(L, Canvas.TextWidth(c.ADCName + QLatin1Char(' ')));
-        L = std::max(L, Canvas.TextWidth(FormatQ(" %6.5g %s ", c.CalBar, c.ADCUnits,
-                                                 FDecimalSeparator)));
+        L = std::max(
+            L, Canvas.TextWidth(FormatQ(" %6.5g %s ", c.CalBar, c.ADCUnits, FDecimalSeparator)));
     }
     return L;
 }
 
-void TScopeDisplay::PlotStoredRecords(TScopeCanvas& Canvas, TScopeChannel* Table, QPoint* Points)
-{
+void TScopeDisplay::PlotStoredRecords(TScopeCanvas& Canvas, TScopeChannel* Table, QPoint* Points) {
     // Records are read into a scratch copy, so the caller's buffer is never touched.
     if (!FStorageFile || !FStorageFile->isOpen())
         return;
@@ -148,8 +143,7 @@ void TScopeDisplay::PlotStoredRecords(TScopeCanvas& Canvas, TScopeChannel* Table
 }
 
 void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int Height,
-                             QPoint* Points)
-{
+                             QPoint* Points) {
     // The printed page:                     The picture:
     //  title space, then the strips           one "X" of space above the strips
     //  between the margins                    and one either side
@@ -181,8 +175,8 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
 
     // The page's own channel table; the display's is not changed.
     std::array<TScopeChannel, MaxChannels> table = Channel;
-    const int k = LayoutPageChannels(table.data(), FNumChannels, FXMin, FXMax, area,
-                                     FPrinterDisableColor);
+    const int k =
+        LayoutPageChannels(table.data(), FNumChannels, FXMin, FXMax, area, FPrinterDisableColor);
 
     if (FPrinterShowLabels && FBuf) {
         for (int ch = 0; ch < FNumChannels; ++ch) {
@@ -228,9 +222,8 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
         if (!c.InUse || c.CalBar == 0)
             continue;
         const QString s = FormatQ("%6.5g %s ", c.CalBar, c.ADCUnits, FDecimalSeparator);
-        const CalBarGeometry g =
-            ChannelCalBar(c, c.CalBar, Canvas.TextWidth(s + QLatin1Char(' ')),
-                          Canvas.TextWidth(QStringLiteral("X")));
+        const CalBarGeometry g = ChannelCalBar(c, c.CalBar, Canvas.TextWidth(s + QLatin1Char(' ')),
+                                               Canvas.TextWidth(QStringLiteral("X")));
         Canvas.Line(g.x0, g.yb, g.x1, g.yb);
         Canvas.Line(g.x0, g.yt, g.x1, g.yt);
         Canvas.Line((g.x0 + g.x1) / 2, g.yb, (g.x0 + g.x1) / 2, g.yt);
@@ -239,8 +232,8 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
 
     // Time bar under the last visible channel.
     const TScopeChannel& last = table[k];
-    const QString ts = FormatQ("%.4g %s", static_cast<double>(FTCalBar) * FTScale, FTUnits,
-                               FDecimalSeparator);
+    const QString ts =
+        FormatQ("%.4g %s", static_cast<double>(FTCalBar) * FTScale, FTUnits, FDecimalSeparator);
     const int th = Canvas.TextHeight(ts);
     const CalBarGeometry t = TimeCalBar(last, FTCalBar, th, Printer);
     Canvas.Line(t.x0, t.yb, t.x0, t.yt);
@@ -259,8 +252,7 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
         DrawPrinterTitle(Canvas, FPrinterLeftMargin, FPrinterTopMargin);
 }
 
-void TScopeDisplay::DrawPrinterTitle(TScopeCanvas& Canvas, int X, int Y)
-{
+void TScopeDisplay::DrawPrinterTitle(TScopeCanvas& Canvas, int X, int Y) {
     const QFont pageFont = Canvas.Font();
     const int h = Canvas.TextHeight(QStringLiteral("X"));
     const int q = h / 4;

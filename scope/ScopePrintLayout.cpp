@@ -10,30 +10,26 @@ namespace tavrel::scope {
 
 namespace {
 // An absurd bar length (a scale of 0 on a channel) must not overflow the pixel arithmetic.
-int ClampedSum(int a, int b)
-{
+int ClampedSum(int a, int b) {
     const std::int64_t s = static_cast<std::int64_t>(a) + b;
     return static_cast<int>(std::clamp<std::int64_t>(s, INT32_MIN, INT32_MAX));
 }
 } // namespace
 
-int MarginMmToPixels(int mm, int pagePixels, int pageMm)
-{
+int MarginMmToPixels(int mm, int pagePixels, int pageMm) {
     if (pageMm <= 0 || pagePixels <= 0)
         return 0;
     // 64-bit product: a 1200 dpi page is tens of thousands of pixels across.
     return static_cast<int>(static_cast<std::int64_t>(mm) * pagePixels / pageMm);
 }
 
-int MarginPixelsToMm(int pixels, int pagePixels, int pageMm)
-{
+int MarginPixelsToMm(int pixels, int pagePixels, int pageMm) {
     if (pageMm <= 0 || pagePixels <= 0)
         return 0;
     return static_cast<int>(static_cast<std::int64_t>(pixels) * pageMm / pagePixels);
 }
 
-std::vector<TitleGlyph> ParseTitleLine(const QString& line)
-{
+std::vector<TitleGlyph> ParseTitleLine(const QString& line) {
     std::vector<TitleGlyph> glyphs;
     glyphs.reserve(static_cast<size_t>(line.size()));
     const qsizetype n = line.size();
@@ -89,17 +85,16 @@ std::vector<TitleGlyph> ParseTitleLine(const QString& line)
     return glyphs;
 }
 
-QChar SymbolFaceToUnicode(QChar c)
-{
+QChar SymbolFaceToUnicode(QChar c) {
     // The Symbol face puts Greek letters on the Latin codes, in its own order.
-    static const char16_t upper[26] = {
-        0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393, 0x0397, 0x0399,
-        0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F, 0x03A0, 0x0398, 0x03A1,
-        0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9, 0x039E, 0x03A8, 0x0396};
-    static const char16_t lower[26] = {
-        0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, 0x03B7, 0x03B9,
-        0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF, 0x03C0, 0x03B8, 0x03C1,
-        0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6};
+    static const char16_t upper[26] = {0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393,
+                                       0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D,
+                                       0x039F, 0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5,
+                                       0x03C2, 0x03A9, 0x039E, 0x03A8, 0x0396};
+    static const char16_t lower[26] = {0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3,
+                                       0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD,
+                                       0x03BF, 0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5,
+                                       0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6};
     const char16_t u = c.unicode();
     if (u >= 'A' && u <= 'Z')
         return QChar(upper[u - 'A']);
@@ -139,8 +134,7 @@ QChar SymbolFaceToUnicode(QChar c)
 
 PageChannelArea PrintPageArea(int pageWidth, int pageHeight, int leftMargin, int topMargin,
                               int rightMargin, int bottomMargin, int titleLines, int textHeight,
-                              int labelWidth)
-{
+                              int labelWidth) {
     const int titleSpace = (titleLines + 3) * textHeight;
     PageChannelArea a;
     a.Top = topMargin + titleSpace;
@@ -151,8 +145,7 @@ PageChannelArea PrintPageArea(int pageWidth, int pageHeight, int leftMargin, int
 }
 
 PageChannelArea ImagePageArea(int width, int height, int textHeight, int textWidthX,
-                              int labelWidth)
-{
+                              int labelWidth) {
     PageChannelArea a;
     a.Top = textHeight;
     a.Available = height - 4 * textHeight - 4;
@@ -162,8 +155,7 @@ PageChannelArea ImagePageArea(int width, int height, int textHeight, int textWid
 }
 
 int LayoutPageChannels(TScopeChannel* table, int numChannels, int xMin, int xMax,
-                       const PageChannelArea& area, bool disableColor)
-{
+                       const PageChannelArea& area, bool disableColor) {
     float sumY = 0.0f;
     bool anyVisible = false;
     for (int ch = 0; ch < numChannels; ++ch) {
@@ -199,19 +191,18 @@ int LayoutPageChannels(TScopeChannel* table, int numChannels, int xMin, int xMax
     return last;
 }
 
-CalBarGeometry ChannelCalBar(const TScopeChannel& ch, float c, int labelWidth, int widthX)
-{
+CalBarGeometry ChannelCalBar(const TScopeChannel& ch, float c, int labelWidth, int widthX) {
     CalBarGeometry g;
     g.x0 = ch.Left - labelWidth / 2;
     g.x1 = g.x0 + widthX;
     g.yb = ch.Bottom;
     // |nearest(v)| = nearest(|v|) with ties to even, and the latter cannot overflow.
-    g.yt = ClampedSum(g.yb, -NearestInt(std::fabs(static_cast<double>(c) * ch.yScale / ch.ADCScale)));
+    g.yt =
+        ClampedSum(g.yb, -NearestInt(std::fabs(static_cast<double>(c) * ch.yScale / ch.ADCScale)));
     return g;
 }
 
-CalBarGeometry TimeCalBar(const TScopeChannel& k, float tCalBar, int textHeight, bool absolute)
-{
+CalBarGeometry TimeCalBar(const TScopeChannel& k, float tCalBar, int textHeight, bool absolute) {
     CalBarGeometry g;
     g.yt = k.Bottom + textHeight;
     g.yb = g.yt + textHeight / 2;
@@ -221,8 +212,7 @@ CalBarGeometry TimeCalBar(const TScopeChannel& k, float tCalBar, int textHeight,
     return g;
 }
 
-int MarkerTextTop(const TScopeChannel& k, int j, int textHeight)
-{
+int MarkerTextTop(const TScopeChannel& k, int j, int textHeight) {
     return k.Bottom + textHeight * ((j % 2) + 1);
 }
 

@@ -4,8 +4,8 @@
 #include "ScopeDisplay.h"
 #include "ScopePrintLayout.h"
 
-#include <QCoreApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -23,10 +23,11 @@ namespace tavrel {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("ChartOutput", text); }
+QString Tr(const char* text) {
+    return QCoreApplication::translate("ChartOutput", text);
+}
 
-void UsePdf(QPrinter& printer, const QString& fileName)
-{
+void UsePdf(QPrinter& printer, const QString& fileName) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
     // The chart's own margins are measured from the paper's edge.
@@ -34,8 +35,7 @@ void UsePdf(QPrinter& printer, const QString& fileName)
 }
 
 // Runs an output of the chart, turning its failures into a reason for the user.
-template <typename F> ChartOutputResult Attempt(F&& output)
-{
+template <typename F> ChartOutputResult Attempt(F&& output) {
     try {
         output();
         return {true, {}};
@@ -49,15 +49,13 @@ template <typename F> ChartOutputResult Attempt(F&& output)
 // A chart configured like `live` but showing `span` of the recording. Settings are copied
 // through the chart's properties; the live chart is not touched.
 std::unique_ptr<TScopeDisplay> SpanChart(const TScopeDisplay& live, const RecordingSpan& span,
-                                         QString& reason)
-{
+                                         QString& reason) {
     const double ts = live.TScale();
     if (!span.samples || span.numSamples <= 0) {
         reason = Tr("There is no recording to show.");
         return nullptr;
     }
-    if (!(ts > 0) || !std::isfinite(span.from) || !std::isfinite(span.to) ||
-        span.to < span.from) {
+    if (!(ts > 0) || !std::isfinite(span.from) || !std::isfinite(span.to) || span.to < span.from) {
         reason = Tr("The time window is empty.");
         return nullptr;
     }
@@ -121,24 +119,21 @@ std::unique_ptr<TScopeDisplay> SpanChart(const TScopeDisplay& live, const Record
     return c;
 }
 
-bool WriteFile(const QString& fileName, const QByteArray& bytes)
-{
+bool WriteFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile f(fileName);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
 } // namespace
 
-std::unique_ptr<QPrinter> MakeChartPrinter()
-{
+std::unique_ptr<QPrinter> MakeChartPrinter() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         UsePdf(*printer, QString());
     return printer;
 }
 
-void PrepareChartForPrint(TScopeDisplay& chart)
-{
+void PrepareChartForPrint(TScopeDisplay& chart) {
     chart.SetPrinterLeftMargin(25);
     chart.SetPrinterRightMargin(25);
     chart.SetPrinterTopMargin(25);
@@ -147,16 +142,14 @@ void PrepareChartForPrint(TScopeDisplay& chart)
     chart.SetChanCalBar(0, 10);
 }
 
-void PrepareChartForImage(TScopeDisplay& chart)
-{
+void PrepareChartForImage(TScopeDisplay& chart) {
     chart.SetMetafileWidth(600);
     chart.SetMetafileHeight(400);
     chart.SetTCalBar(1.0f / chart.TScale());
     chart.SetChanCalBar(0, 10);
 }
 
-ChartOutputResult PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts)
-{
+ChartOutputResult PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts) {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const QString file = prompts.ChoosePdfFile(Tr("Print to PDF File"));
         if (file.isEmpty())
@@ -168,27 +161,23 @@ ChartOutputResult PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& 
     return Attempt([&] { chart.Print(); });
 }
 
-void ShowPrinterSetup(QWidget* parent, QPrinter& printer)
-{
+void ShowPrinterSetup(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(Tr("Printer Setup"));
     dialog.exec();
 }
 
-ChartOutputResult CopyChartData(TScopeDisplay& chart)
-{
+ChartOutputResult CopyChartData(TScopeDisplay& chart) {
     return Attempt([&] { chart.CopyDataToClipBoard(); });
 }
 
-ChartOutputResult CopyChartImage(TScopeDisplay& chart)
-{
+ChartOutputResult CopyChartImage(TScopeDisplay& chart) {
     PrepareChartForImage(chart);
     return Attempt([&] { chart.CopyImageToClipBoard(); });
 }
 
 ChartOutputResult PrintChartToPdf(TScopeDisplay& chart, const QString& fileName,
-                                  const RecordingSpan* span)
-{
+                                  const RecordingSpan* span) {
     if (fileName.isEmpty())
         return {false, Tr("No file name was given.")};
     std::unique_ptr<TScopeDisplay> spanChart;
@@ -214,8 +203,7 @@ ChartOutputResult PrintChartToPdf(TScopeDisplay& chart, const QString& fileName,
 }
 
 ChartOutputResult ExportChartImage(TScopeDisplay& chart, const QString& fileName,
-                                   const RecordingSpan* span)
-{
+                                   const RecordingSpan* span) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
         return {false, Tr("The picture file must end in .svg or .png: %1").arg(fileName)};
@@ -247,8 +235,7 @@ ChartOutputResult ExportChartImage(TScopeDisplay& chart, const QString& fileName
     return {true, {}};
 }
 
-void ConfigureRecordingChart(TScopeDisplay& chart)
-{
+void ConfigureRecordingChart(TScopeDisplay& chart) {
     chart.resize(409, 393);
     chart.SetMaxADCValue(2047);
     chart.SetMinADCValue(-2048);
@@ -267,15 +254,13 @@ void ConfigureRecordingChart(TScopeDisplay& chart)
     chart.SetXMax(999);
 }
 
-ChartOutputResult PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName)
-{
+ChartOutputResult PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName) {
     TScopeDisplay chart;
     ConfigureRecordingChart(chart);
     return PrintChartToPdf(chart, fileName, &span);
 }
 
-ChartOutputResult ExportRecordingImage(const RecordingSpan& span, const QString& fileName)
-{
+ChartOutputResult ExportRecordingImage(const RecordingSpan& span, const QString& fileName) {
     TScopeDisplay chart;
     ConfigureRecordingChart(chart);
     return ExportChartImage(chart, fileName, &span);

@@ -10,8 +10,7 @@
 
 namespace tavrel {
 
-QStringList HelpSearchFolders()
-{
+QStringList HelpSearchFolders() {
     const QString app = QCoreApplication::applicationDirPath();
     QStringList folders{app, QDir::cleanPath(app + QStringLiteral("/../share/tavrel"))};
     // For a build run from its build folder: this source file sits in window/ of the tree.
@@ -21,8 +20,7 @@ QStringList HelpSearchFolders()
     return folders;
 }
 
-QString FindHelpFile(const QStringList& folders)
-{
+QString FindHelpFile(const QStringList& folders) {
     for (const QString& folder : folders) {
         const QFileInfo f(QDir(folder).filePath(QLatin1String(HelpFileName)));
         if (f.isFile() && f.isReadable())
@@ -31,8 +29,7 @@ QString FindHelpFile(const QStringList& folders)
     return {};
 }
 
-QString PrepareHelpFile(const QStringList& folders)
-{
+QString PrepareHelpFile(const QStringList& folders) {
     const QString copy = QDir(QDir::tempPath()).filePath(QLatin1String(HelpFileName));
     const QString source = FindHelpFile(folders);
     if (!source.isEmpty() && QFileInfo(source) != QFileInfo(copy)) {
@@ -42,8 +39,7 @@ QString PrepareHelpFile(const QStringList& folders)
     return copy;
 }
 
-HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new QTextBrowser)
-{
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new QTextBrowser) {
     setWindowTitle(tr("Tavrel Help"));
     setObjectName(QStringLiteral("HelpWindow"));
     browser_->setOpenExternalLinks(true);
@@ -53,23 +49,22 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(ne
     resize(720, 640);
 }
 
-bool HelpWindow::ShowFile(const QString& path)
-{
+bool HelpWindow::ShowFile(const QString& path) {
     const QFileInfo f(path);
     if (!path.isEmpty() && f.isFile() && f.isReadable()) {
         browser_->setSource(QUrl::fromLocalFile(f.absoluteFilePath()));
         if (!browser_->document()->isEmpty())
             return true;
     }
-    browser_->setPlainText(tr("The help file %1 could not be found.")
-                               .arg(QDir::toNativeSeparators(path.isEmpty() ? QLatin1String(HelpFileName) : path)));
+    browser_->setPlainText(
+        tr("The help file %1 could not be found.")
+            .arg(QDir::toNativeSeparators(path.isEmpty() ? QLatin1String(HelpFileName) : path)));
     return false;
 }
 
-HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile)
-{
-    HelpWindow* w = owner ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly)
-                          : nullptr;
+HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile) {
+    HelpWindow* w =
+        owner ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!w) {
         w = new HelpWindow(owner);
         if (!owner)

@@ -14,19 +14,16 @@
 
 namespace {
 
-std::vector<short> Recording(int n)
-{
+std::vector<short> Recording(int n) {
     std::vector<short> s(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        s[static_cast<size_t>(i)] =
-            static_cast<short>(std::lround(-800 + 1300 * std::exp(-((i % 250) - 40) *
-                                                                   ((i % 250) - 40) / 30.0)));
+        s[static_cast<size_t>(i)] = static_cast<short>(
+            std::lround(-800 + 1300 * std::exp(-((i % 250) - 40) * ((i % 250) - 40) / 30.0)));
     return s;
 }
 
 // The chart as the main window sets it up, showing 1000 points.
-void SetUp(TScopeDisplay& chart, std::vector<short>& samples)
-{
+void SetUp(TScopeDisplay& chart, std::vector<short>& samples) {
     chart.resize(409, 393);
     chart.SetMaxADCValue(2047);
     chart.SetMinADCValue(-2048);
@@ -48,8 +45,7 @@ void SetUp(TScopeDisplay& chart, std::vector<short>& samples)
     chart.SetChanCalBar(0, 10);
 }
 
-void BM_CopyDataText1000(benchmark::State& state)
-{
+void BM_CopyDataText1000(benchmark::State& state) {
     std::vector<short> samples = Recording(1000);
     tavrel::scope::CopyDataInput in;
     in.buf = samples.data();
@@ -63,8 +59,7 @@ void BM_CopyDataText1000(benchmark::State& state)
 }
 BENCHMARK(BM_CopyDataText1000)->Unit(benchmark::kMicrosecond);
 
-void BM_CopyDataToClipBoard1000(benchmark::State& state)
-{
+void BM_CopyDataToClipBoard1000(benchmark::State& state) {
     std::vector<short> samples = Recording(1000);
     TScopeDisplay chart;
     SetUp(chart, samples);
@@ -73,8 +68,7 @@ void BM_CopyDataToClipBoard1000(benchmark::State& state)
 }
 BENCHMARK(BM_CopyDataToClipBoard1000)->Unit(benchmark::kMicrosecond);
 
-void BM_PrintPageToPdf(benchmark::State& state)
-{
+void BM_PrintPageToPdf(benchmark::State& state) {
     std::vector<short> samples = Recording(1000);
     TScopeDisplay chart;
     SetUp(chart, samples);
@@ -93,8 +87,7 @@ void BM_PrintPageToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_PrintPageToPdf)->Unit(benchmark::kMillisecond);
 
-void BM_CopyImageToClipBoard(benchmark::State& state)
-{
+void BM_CopyImageToClipBoard(benchmark::State& state) {
     std::vector<short> samples = Recording(1000);
     TScopeDisplay chart;
     SetUp(chart, samples);
@@ -107,8 +100,7 @@ BENCHMARK(BM_CopyImageToClipBoard)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -22,8 +22,7 @@ private slots:
     void wideSamples();
 };
 
-static std::vector<std::string> Rows(const std::string& text)
-{
+static std::vector<std::string> Rows(const std::string& text) {
     std::vector<std::string> rows;
     size_t at = 0;
     while (at < text.size()) {
@@ -38,8 +37,7 @@ static std::vector<std::string> Rows(const std::string& text)
     return rows;
 }
 
-void ScopeExportTextTest::threeSamples()
-{
+void ScopeExportTextTest::threeSamples() {
     const std::int16_t samples[] = {100, 105, -20};
     CopyDataInput in;
     in.buf = samples;
@@ -51,8 +49,7 @@ void ScopeExportTextTest::threeSamples()
     QCOMPARE(CopyDataText(in), std::string("0\t10\r\n1\t10.5\r\n2\t-2\r\n"));
 }
 
-void ScopeExportTextTest::windowInsideDataStartsAtZero()
-{
+void ScopeExportTextTest::windowInsideDataStartsAtZero() {
     std::vector<std::int16_t> samples(1000);
     for (int i = 0; i < 1000; ++i)
         samples[i] = static_cast<std::int16_t>(i);
@@ -69,8 +66,7 @@ void ScopeExportTextTest::windowInsideDataStartsAtZero()
     QCOMPARE(rows.back(), std::string("998\t749"));
 }
 
-void ScopeExportTextTest::windowBeyondDataEndsAtLastPoint()
-{
+void ScopeExportTextTest::windowBeyondDataEndsAtLastPoint() {
     std::vector<std::int16_t> samples(1000, 7); // the buffer holds more than NumPoints
     CopyDataInput in;
     in.buf = samples.data();
@@ -83,8 +79,7 @@ void ScopeExportTextTest::windowBeyondDataEndsAtLastPoint()
     QCOMPARE(rows.back(), std::string("499\t7"));
 }
 
-void ScopeExportTextTest::emptyWindow_data()
-{
+void ScopeExportTextTest::emptyWindow_data() {
     QTest::addColumn<int>("numPoints");
     QTest::addColumn<int>("xMin");
     QTest::addColumn<bool>("withBuffer");
@@ -93,8 +88,7 @@ void ScopeExportTextTest::emptyWindow_data()
     QTest::newRow("no buffer") << 10 << 0 << false;
 }
 
-void ScopeExportTextTest::emptyWindow()
-{
+void ScopeExportTextTest::emptyWindow() {
     QFETCH(int, numPoints);
     QFETCH(int, xMin);
     QFETCH(bool, withBuffer);
@@ -108,8 +102,7 @@ void ScopeExportTextTest::emptyWindow()
     QCOMPARE(CopyDataText(in), std::string());
 }
 
-void ScopeExportTextTest::twoVisibleChannelsOfThree()
-{
+void ScopeExportTextTest::twoVisibleChannelsOfThree() {
     // Frames of three channels; channel 1 is hidden, channel 2 sits first in each frame.
     const std::int16_t samples[] = {10, 99, 20, 11, 99, 21};
     CopyDataInput in;
@@ -123,8 +116,7 @@ void ScopeExportTextTest::twoVisibleChannelsOfThree()
     QCOMPARE(CopyDataText(in), std::string("0\t20\t0\r\n0.5\t21\t2\r\n"));
 }
 
-void ScopeExportTextTest::lineOverlayColumnsAndBlankRows()
-{
+void ScopeExportTextTest::lineOverlayColumnsAndBlankRows() {
     const std::int16_t samples[] = {1, 2};
     const TLinePoint line[] = {{0, 5}, {1, 15}, {2, 25}, {3, 35}};
     CopyDataInput in;
@@ -149,8 +141,7 @@ void ScopeExportTextTest::lineOverlayColumnsAndBlankRows()
     QCOMPARE(CopyDataText(in), std::string("\t\t\t0\t0\r\n"));
 }
 
-void ScopeExportTextTest::scientificAndSeparator()
-{
+void ScopeExportTextTest::scientificAndSeparator() {
     const std::int16_t samples[] = {12346, 0, 1};
     CopyDataInput in;
     in.buf = samples;
@@ -171,8 +162,7 @@ void ScopeExportTextTest::scientificAndSeparator()
     QCOMPARE(Rows(CopyDataText(in))[0], std::string("0\t1.235E-005"));
 }
 
-void ScopeExportTextTest::wideSamples()
-{
+void ScopeExportTextTest::wideSamples() {
     const std::int32_t samples[] = {100000, -2147483647 - 1};
     CopyDataInput in;
     in.buf = samples;

@@ -21,8 +21,7 @@ private slots:
     void markersAlternate();
 };
 
-void ScopePrintLayoutTest::marginConversion_data()
-{
+void ScopePrintLayoutTest::marginConversion_data() {
     QTest::addColumn<int>("mm");
     QTest::addColumn<int>("pagePixels");
     QTest::addColumn<int>("pageMm");
@@ -34,8 +33,7 @@ void ScopePrintLayoutTest::marginConversion_data()
     QTest::newRow("no printer") << 25 << 0 << 0 << 0 << 0;
 }
 
-void ScopePrintLayoutTest::marginConversion()
-{
+void ScopePrintLayoutTest::marginConversion() {
     QFETCH(int, mm);
     QFETCH(int, pagePixels);
     QFETCH(int, pageMm);
@@ -46,21 +44,20 @@ void ScopePrintLayoutTest::marginConversion()
     QCOMPARE(MarginPixelsToMm(px, pagePixels, pageMm), readBack);
 }
 
-void ScopePrintLayoutTest::titleMarkup_data()
-{
+void ScopePrintLayoutTest::titleMarkup_data() {
     using G = TitleGlyph;
     using S = TitleStyle;
     QTest::addColumn<QString>("line");
     QTest::addColumn<std::vector<TitleGlyph>>("glyphs");
     QTest::newRow("plain") << "Vm" << std::vector<G>{{'V', S::Plain}, {'m', S::Plain}};
-    QTest::newRow("bold italic")
-        << "^bA^iB" << std::vector<G>{{'A', S::Bold}, {'B', S::Italic}};
+    QTest::newRow("bold italic") << "^bA^iB" << std::vector<G>{{'A', S::Bold}, {'B', S::Italic}};
     QTest::newRow("superscript one char only")
-        << "Ca^+2+" << std::vector<G>{{'C', S::Plain}, {'a', S::Plain}, {'2', S::Superscript},
-                                      {'+', S::Plain}};
+        << "Ca^+2+"
+        << std::vector<G>{{'C', S::Plain}, {'a', S::Plain}, {'2', S::Superscript}, {'+', S::Plain}};
     QTest::newRow("subscript") << "V^-m" << std::vector<G>{{'V', S::Plain}, {'m', S::Subscript}};
-    QTest::newRow("squared") << "cm^2" << std::vector<G>{{'c', S::Plain}, {'m', S::Plain},
-                                                         {'2', S::Superscript}};
+    QTest::newRow("squared") << "cm^2"
+                             << std::vector<G>{
+                                    {'c', S::Plain}, {'m', S::Plain}, {'2', S::Superscript}};
     QTest::newRow("symbol char") << "^sm" << std::vector<G>{{'m', S::Symbol}};
     QTest::newRow("radical and plus-minus")
         << "^!^~" << std::vector<G>{{QChar(0xD6), S::Symbol}, {QChar(0xB1), S::Symbol}};
@@ -68,12 +65,10 @@ void ScopePrintLayoutTest::titleMarkup_data()
         << "a^xb" << std::vector<G>{{'a', S::Plain}, {'b', S::Plain}};
     QTest::newRow("lone caret at end") << "a^" << std::vector<G>{{'a', S::Plain}};
     QTest::newRow("code without its character") << "a^b" << std::vector<G>{{'a', S::Plain}};
-    QTest::newRow("caret as argument") << "^b^x" << std::vector<G>{{'^', S::Bold},
-                                                                   {'x', S::Plain}};
+    QTest::newRow("caret as argument") << "^b^x" << std::vector<G>{{'^', S::Bold}, {'x', S::Plain}};
 }
 
-void ScopePrintLayoutTest::titleMarkup()
-{
+void ScopePrintLayoutTest::titleMarkup() {
     QFETCH(QString, line);
     QFETCH(std::vector<TitleGlyph>, glyphs);
     const auto got = ParseTitleLine(line);
@@ -84,8 +79,7 @@ void ScopePrintLayoutTest::titleMarkup()
     }
 }
 
-void ScopePrintLayoutTest::symbolFallback()
-{
+void ScopePrintLayoutTest::symbolFallback() {
     QCOMPARE(SymbolFaceToUnicode(QChar(0xD6)), QChar(0x221A));
     QCOMPARE(SymbolFaceToUnicode(QChar(0xB1)), QChar(0x00B1));
     QCOMPARE(SymbolFaceToUnicode(QLatin1Char('m')), QChar(0x03BC));
@@ -93,8 +87,7 @@ void ScopePrintLayoutTest::symbolFallback()
     QCOMPARE(SymbolFaceToUnicode(QLatin1Char('1')), QLatin1Char('1'));
 }
 
-static TScopeChannel Visible(float ysize = 1)
-{
+static TScopeChannel Visible(float ysize = 1) {
     TScopeChannel c;
     c.InUse = true;
     c.YSize = ysize;
@@ -105,8 +98,7 @@ static TScopeChannel Visible(float ysize = 1)
     return c;
 }
 
-void ScopePrintLayoutTest::printPageThreeTitleLines()
-{
+void ScopePrintLayoutTest::printPageThreeTitleLines() {
     const int h = 50;
     const auto area = PrintPageArea(4800, 6600, 591, 591, 591, 591, 3, h, 300);
     QCOMPARE(area.Top, 591 + 6 * h); // first channel six text heights below the top margin
@@ -118,14 +110,13 @@ void ScopePrintLayoutTest::printPageThreeTitleLines()
     QCOMPARE(LayoutPageChannels(table, 2, 0, 999, area, false), 1);
     QCOMPARE(table[0].Top, area.Top);
     QCOMPARE(table[0].Bottom, table[1].Top); // no gap
-    QCOMPARE(table[1].Bottom, 6600 - 591);  // ends at the bottom margin
+    QCOMPARE(table[1].Bottom, 6600 - 591);   // ends at the bottom margin
     QCOMPARE(table[0].xScale, float(double(4800 - 591 - 891) / 999));
     QCOMPARE(table[0].yScale, float(double(table[0].Bottom - table[0].Top) / 2047));
     QCOMPARE(table[0].color, clBlue);
 }
 
-void ScopePrintLayoutTest::weightsShareTheHeight()
-{
+void ScopePrintLayoutTest::weightsShareTheHeight() {
     const auto area = ImagePageArea(600, 400, 16, 10, 60);
     QCOMPARE(area.Top, 16);
     QCOMPARE(area.Available, 400 - 4 * 16 - 4);
@@ -143,8 +134,7 @@ void ScopePrintLayoutTest::weightsShareTheHeight()
     QCOMPARE(table[1].color, clBlue);
 }
 
-void ScopePrintLayoutTest::noVisibleChannelKeepsScreenRows()
-{
+void ScopePrintLayoutTest::noVisibleChannelKeepsScreenRows() {
     TScopeChannel table[2] = {Visible(), Visible()};
     table[0].InUse = table[1].InUse = false;
     table[0].Top = 4;
@@ -154,8 +144,7 @@ void ScopePrintLayoutTest::noVisibleChannelKeepsScreenRows()
     QCOMPARE(table[0].Bottom, 18);
 }
 
-void ScopePrintLayoutTest::calibrationBars()
-{
+void ScopePrintLayoutTest::calibrationBars() {
     TScopeChannel ch = Visible();
     ch.Left = 1000;
     ch.Top = 600;
@@ -182,8 +171,7 @@ void ScopePrintLayoutTest::calibrationBars()
     QVERIFY(ChannelCalBar(ch, 10, 400, 40).yt <= ch.Bottom);
 }
 
-void ScopePrintLayoutTest::markersAlternate()
-{
+void ScopePrintLayoutTest::markersAlternate() {
     TScopeChannel k = Visible();
     k.Bottom = 300;
     QCOMPARE(MarkerTextTop(k, 0, 20), 320);

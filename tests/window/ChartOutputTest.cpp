@@ -30,16 +30,14 @@ public:
     void Warn(const QString&) override {}
     QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
     QString ChooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString ChoosePdfFile(const QString&) override
-    {
+    QString ChoosePdfFile(const QString&) override {
         ++pdfAsked;
         return pdfAnswer;
     }
 };
 
 // pdftotext of the whole file; empty when the tool fails.
-QString PdfText(const QString& pdf)
-{
+QString PdfText(const QString& pdf) {
     QProcess p;
     p.start("pdftotext", {"-layout", pdf, "-"});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
@@ -48,15 +46,16 @@ QString PdfText(const QString& pdf)
 }
 
 // The first page rendered at `dpi` by pdftoppm.
-QImage PdfPage(const QString& pdf, int dpi, const QString& dir)
-{
+QImage PdfPage(const QString& pdf, int dpi, const QString& dir) {
     const QString stem = dir + "/page";
-    const int rc = QProcess::execute("pdftoppm",
-                                     {"-png", "-r", QString::number(dpi), "-singlefile", pdf, stem});
+    const int rc = QProcess::execute(
+        "pdftoppm", {"-png", "-r", QString::number(dpi), "-singlefile", pdf, stem});
     return rc == 0 ? QImage(stem + ".png") : QImage();
 }
 
-bool IsTraceBlue(QRgb c) { return qBlue(c) > 150 && qRed(c) < 120 && qGreen(c) < 120; }
+bool IsTraceBlue(QRgb c) {
+    return qBlue(c) > 150 && qRed(c) < 120 && qGreen(c) < 120;
+}
 
 } // namespace
 
@@ -88,8 +87,7 @@ private:
     std::unique_ptr<TScopeDisplay> chart_;
 };
 
-void ChartOutputTest::SetUpChart(TScopeDisplay& chart)
-{
+void ChartOutputTest::SetUpChart(TScopeDisplay& chart) {
     chart.resize(409, 393);
     chart.SetMaxADCValue(2047);
     chart.SetMinADCValue(-2048);
@@ -108,8 +106,7 @@ void ChartOutputTest::SetUpChart(TScopeDisplay& chart)
     chart.SetDecimalSeparator('.');
 }
 
-void ChartOutputTest::init()
-{
+void ChartOutputTest::init() {
     QVERIFY(dir_.isValid());
     // A resting trace at -78 mV with one spike to +50 mV around sample 400.
     samples_.assign(1000, static_cast<short>(std::lround(-78 / 0.0977039560675621)));
@@ -123,10 +120,11 @@ void ChartOutputTest::init()
     chart_->AddMarker(600, "[Na]=120, [K]=  5 mM");
 }
 
-void ChartOutputTest::cleanup() { chart_.reset(); }
+void ChartOutputTest::cleanup() {
+    chart_.reset();
+}
 
-void ChartOutputTest::printedPageCarriesLabelsAndMarkers()
-{
+void ChartOutputTest::printedPageCarriesLabelsAndMarkers() {
     const QString pdf = dir_.filePath("page.pdf");
     const ChartOutputResult r = PrintChartToPdf(*chart_, pdf);
     QVERIFY2(r.ok, qPrintable(r.reason));
@@ -139,8 +137,7 @@ void ChartOutputTest::printedPageCarriesLabelsAndMarkers()
     QVERIFY(!QApplication::overrideCursor()); // the hourglass is gone again
 }
 
-void ChartOutputTest::printedTraceStaysInsideTheMargins()
-{
+void ChartOutputTest::printedTraceStaysInsideTheMargins() {
     const QString pdf = dir_.filePath("margins.pdf");
     QVERIFY(PrintChartToPdf(*chart_, pdf).ok);
     const int dpi = 50;
@@ -152,8 +149,8 @@ void ChartOutputTest::printedTraceStaysInsideTheMargins()
         for (int x = 0; x < page.width(); ++x) {
             if (!IsTraceBlue(page.pixel(x, y)))
                 continue;
-            const bool in = x >= margin - 1 && x <= page.width() - margin + 1 &&
-                            y >= margin - 1 && y <= page.height() - margin + 1;
+            const bool in = x >= margin - 1 && x <= page.width() - margin + 1 && y >= margin - 1 &&
+                            y <= page.height() - margin + 1;
             (in ? inside : outside)++;
         }
     }
@@ -161,8 +158,7 @@ void ChartOutputTest::printedTraceStaysInsideTheMargins()
     QCOMPARE(outside, 0);
 }
 
-void ChartOutputTest::printWithoutLabelsHasNoText()
-{
+void ChartOutputTest::printWithoutLabelsHasNoText() {
     chart_->SetPrinterShowLabels(false);
     chart_->AddPrinterTitleLine("A title that is not printed");
     const QString pdf = dir_.filePath("nolabels.pdf");
@@ -177,8 +173,7 @@ void ChartOutputTest::printWithoutLabelsHasNoText()
     QVERIFY(blue);
 }
 
-void ChartOutputTest::titleMarkupIsPrinted()
-{
+void ChartOutputTest::titleMarkupIsPrinted() {
     chart_->AddPrinterTitleLine("Nerve ^bA^bP in ^!2 ^~ 5 m^-s, ^xcm^2");
     chart_->AddPrinterTitleLine("Second line");
     const QString pdf = dir_.filePath("title.pdf");
@@ -192,8 +187,7 @@ void ChartOutputTest::titleMarkupIsPrinted()
     QVERIFY(text.indexOf("Second line") > text.indexOf("Nerve")); // lines go down the page
 }
 
-void ChartOutputTest::printKeepsSettingsAndAsksForThePdf()
-{
+void ChartOutputTest::printKeepsSettingsAndAsksForThePdf() {
     auto printer = MakeChartPrinter();
     ScriptedPrompts prompts;
     if (printer->outputFormat() != QPrinter::PdfFormat)
@@ -218,8 +212,7 @@ void ChartOutputTest::printKeepsSettingsAndAsksForThePdf()
     chart_.reset(); // the chart goes before the window's printer
 }
 
-void ChartOutputTest::unwritablePdfIsReported()
-{
+void ChartOutputTest::unwritablePdfIsReported() {
     const ChartOutputResult r = PrintChartToPdf(*chart_, dir_.filePath("no/such/folder/x.pdf"));
     QVERIFY(!r.ok);
     QVERIFY(r.reason.contains("x.pdf"));
@@ -232,8 +225,7 @@ void ChartOutputTest::unwritablePdfIsReported()
     QVERIFY_THROWS_EXCEPTION(tavrel::scope::OutputError, bare.Print());
 }
 
-void ChartOutputTest::storageModePrintLeavesTheBufferAlone()
-{
+void ChartOutputTest::storageModePrintLeavesTheBufferAlone() {
     chart_->SetStorageMode(true);
     chart_->SetRecordNumber(1);
     chart_->Paint();
@@ -258,8 +250,7 @@ void ChartOutputTest::storageModePrintLeavesTheBufferAlone()
     QVERIFY2(bottom - top > page.height() / 4, qPrintable(QString("%1..%2").arg(top).arg(bottom)));
 }
 
-void ChartOutputTest::copyDataPutsTextOnTheClipboard()
-{
+void ChartOutputTest::copyDataPutsTextOnTheClipboard() {
     const short three[] = {100, 105, -20};
     TScopeDisplay chart;
     chart.SetChanScale(0, 0.1f);
@@ -283,8 +274,7 @@ void ChartOutputTest::copyDataPutsTextOnTheClipboard()
     QCOMPARE(QGuiApplication::clipboard()->text().count("\r\n"), 3);
 }
 
-void ChartOutputTest::copyImageGivesSvgAndPng()
-{
+void ChartOutputTest::copyImageGivesSvgAndPng() {
     // A flat trace at the top of the window marks the first channel's top edge.
     std::fill(samples_.begin(), samples_.end(), short(1023));
     QVERIFY(CopyChartImage(*chart_).ok);
@@ -333,8 +323,7 @@ void ChartOutputTest::copyImageGivesSvgAndPng()
         QVERIFY2(!bluish(y), qPrintable(QString("row %1").arg(y)));
 }
 
-void ChartOutputTest::failedCopyImageKeepsTheClipboard()
-{
+void ChartOutputTest::failedCopyImageKeepsTheClipboard() {
     QGuiApplication::clipboard()->setText("kept");
     chart_->SetMetafileWidth(0);
     chart_->SetMetafileHeight(400);
@@ -343,8 +332,7 @@ void ChartOutputTest::failedCopyImageKeepsTheClipboard()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void ChartOutputTest::exportImageFiles_data()
-{
+void ChartOutputTest::exportImageFiles_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("ok");
     QTest::newRow("svg") << "chart.svg" << true;
@@ -353,8 +341,7 @@ void ChartOutputTest::exportImageFiles_data()
     QTest::newRow("unwritable") << "no/such/folder/chart.svg" << false;
 }
 
-void ChartOutputTest::exportImageFiles()
-{
+void ChartOutputTest::exportImageFiles() {
     QFETCH(QString, name);
     QFETCH(bool, ok);
     const QString file = dir_.filePath(name);
@@ -374,8 +361,7 @@ void ChartOutputTest::exportImageFiles()
     }
 }
 
-void ChartOutputTest::spanShowsPartOfTheRecording()
-{
+void ChartOutputTest::spanShowsPartOfTheRecording() {
     // A recording of 5000 points; the span from 120 ms to 240 ms holds samples 1000..2000.
     std::vector<short> recording(5000, short(-800));
     RecordingSpan span;

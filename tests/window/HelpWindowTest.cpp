@@ -24,8 +24,7 @@ private:
     QTemporaryDir source_; // a program folder with its help file
 };
 
-void HelpWindowTest::initTestCase()
-{
+void HelpWindowTest::initTestCase() {
     QVERIFY(tmp_.isValid() && source_.isValid());
     qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
     QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(tmp_.path()).canonicalPath());
@@ -34,8 +33,7 @@ void HelpWindowTest::initTestCase()
     f.write("<html><body><h1>Finding the threshold</h1></body></html>");
 }
 
-void HelpWindowTest::copyLandsInTemporaryFolder()
-{
+void HelpWindowTest::copyLandsInTemporaryFolder() {
     QFile::remove(tmp_.filePath("tavrel.html"));
     QFile stale(tmp_.filePath("tavrel.html")); // an older copy is replaced
     QVERIFY(stale.open(QIODevice::WriteOnly));
@@ -50,16 +48,14 @@ void HelpWindowTest::copyLandsInTemporaryFolder()
     QVERIFY(f.readAll().contains("Finding the threshold"));
 }
 
-void HelpWindowTest::missingFileStillNamesTheCopy()
-{
+void HelpWindowTest::missingFileStillNamesTheCopy() {
     QFile::remove(tmp_.filePath("tavrel.html"));
     const QString copy = PrepareHelpFile({tmp_.filePath("nowhere")});
     QCOMPARE(QFileInfo(copy).fileName(), QString("tavrel.html"));
     QVERIFY(!QFile::exists(copy));
 }
 
-void HelpWindowTest::unbuiltTreeFindsTheSourceHelp()
-{
+void HelpWindowTest::unbuiltTreeFindsTheSourceHelp() {
     const QString found = FindHelpFile();
     QVERIFY2(!found.isEmpty(), "the help of the source tree is found");
     QFile f(found);
@@ -67,8 +63,7 @@ void HelpWindowTest::unbuiltTreeFindsTheSourceHelp()
     QVERIFY(f.readAll().contains("Finding the threshold"));
 }
 
-void HelpWindowTest::contentsOpensOneModelessWindow()
-{
+void HelpWindowTest::contentsOpensOneModelessWindow() {
     QWidget owner;
     owner.show();
     const QString copy = PrepareHelpFile({source_.path()});
@@ -81,8 +76,7 @@ void HelpWindowTest::contentsOpensOneModelessWindow()
     QCOMPARE(ShowHelpContents(&owner, copy), w); // a second Contents raises the same window
 }
 
-void HelpWindowTest::missingFileShowsANote()
-{
+void HelpWindowTest::missingFileShowsANote() {
     QWidget owner;
     HelpWindow* w = ShowHelpContents(&owner, tmp_.filePath("gone/tavrel.html"));
     QVERIFY(w->isVisible());
