@@ -431,6 +431,13 @@ private:
     QRect FPaintEventRect;
 
     // --- mouse and zoom state ------------------------------------------------------------------
+    // The band is inverted on ScreenImage right now; every erase checks this, since a full
+    // paint or a cursor-layer copy replaces the picture under the band.
+    bool FZoomBandOnScreen = false;
+    // A left press on the control waits for its release to become a Click.
+    bool FClickPending = false;
+    // Inverts ZoomRect on ScreenImage and flips FZoomBandOnScreen.
+    void InvertZoomBand();
 
     // --- printing and export state -------------------------------------------------------------
     QPrinter* FPrinter = nullptr;
