@@ -203,14 +203,25 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
         dotted.Style = Qt::DotLine;
         dotted.Width = 1;
         Canvas.SetPen(dotted);
+        // One-pixel dots vanish into a solid line at printer resolution; space them as they
+        // would be on a screen of 96 dpi.
+        QPainter& painter = Canvas.Painter();
+        const int dot = painter.device() ? std::max(1, painter.device()->logicalDpiX() / 96) : 1;
+        QPen fine(Qt::black, 0, Qt::CustomDashLine, Qt::FlatCap);
+        fine.setDashPattern({qreal(dot), qreal(dot)});
         for (int ch = 0; ch < FNumChannels; ++ch) {
             TScopeChannel& c = table[ch];
             if (!c.InUse)
                 continue;
             const int y = YToCanvasCoord(c, static_cast<float>(c.ADCZero));
-            Canvas.Line(c.Left, y, c.Right, y);
+            if (dot > 1) {
+                painter.setPen(fine);
+                painter.drawLine(c.Left, y, c.Right - 1, y);
+            } else {
+                Canvas.Line(c.Left, y, c.Right, y);
+            }
         }
-        Canvas.SetPen(pagePen);
+        Canvas.SetPen(pagePen); // differs from `dotted`, so the canvas sets its pen again
     }
 
     if (!FPrinterShowLabels)
