@@ -1,0 +1,276 @@
+// TMainFrm: construction, start-up (FormShow), the chart's set-up, the close query and the menu
+// commands (new experiment, load, save, exit).
+#include "TavrelMain.h"
+
+#include "ExperimentCore.h"
+#include "HelpWindow.h"
+#include "ScopeDisplay.h"
+#include "ValidatedEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tavrel {
+
+namespace {
+
+const char* const kCaption = "Tavrel V1.2.1 (8/10/14)";
+const int kClientWidth = 887;
+const int kClientHeight = 575;
+
+} // namespace
+
+TMainFrm::TMainFrm(const QString& commandLineFile, std::unique_ptr<TPrompts> prompts,
+                   QWidget* parent)
+    : TMainFrm(std::make_unique<TExperimentCore>(), nullptr, commandLineFile, std::move(prompts),
+               parent)
+{
+}
+
+TMainFrm::TMainFrm(TExperimentCore& core, std::unique_ptr<TPrompts> prompts, QWidget* parent)
+    : TMainFrm(nullptr, &core, QString(), std::move(prompts), parent)
+{
+}
+
+TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core,
+                   const QString& commandLineFile, std::unique_ptr<TPrompts> prompts,
+                   QWidget* parent)
+    : QMainWindow(parent), FOwnedCore(std::move(owned)), FCore(core ? core : FOwnedCore.get()),
+      FPrompts(std::move(prompts)), FCommandLineFile(commandLineFile),
+      FOwnExperiment(core == nullptr)
+{
+    if (!FPrompts)
+        FPrompts = std::make_unique<TQtPrompts>(this);
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() < 128)
+        FDecimalSeparator = point.at(0).toLatin1();
+    setObjectName(QStringLiteral("MainFrm"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    CreateControls();
+    CreateMenu();
+    ConnectHandlers();
+    ConnectCore();
+
+    // The client area is designed at 887 x 575, below the menu, centred on the desktop.
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->availableGeometry();
+        move(desk.center() - rect().center());
+    }
+}
+
+TMainFrm::~TMainFrm()
+{
+    // The chart points into the experiment's buffer; let it go before the buffer does.
+    if (scDisplay)
+        scDisplay->SetDataBuf(nullptr, 0);
+}
+
+void TMainFrm::SetPrompts(std::unique_ptr<TPrompts> prompts)
+{
+    FPrompts = prompts ? std::move(prompts) : std::make_unique<TQtPrompts>(this);
+}
+
+void TMainFrm::ConnectHandlers()
+{
+    connect(Timer, &QTimer::timeout, this, &TMainFrm::TimerTimer);
+    connect(bRecord, &QPushButton::clicked, this, &TMainFrm::bRecordClick);
+    connect(bStop, &QPushButton::clicked, this, &TMainFrm::bStopClick);
+    connect(bStimulusOn, &QPushButton::clicked, this, &TMainFrm::bStimulusOnClick);
+    connect(bStimulusOff, &QPushButton::clicked, this, &TMainFrm::bStimulusOffClick);
+    connect(rbSingleStimulus, &QRadioButton::clicked, this, &TMainFrm::rbSingleStimulusClick);
+    connect(rbRepeatedStimulus, &QRadioButton::clicked, this,
+            &TMainFrm::rbRepeatedStimulusClick);
+    connect(bNewSaltSoln, &QPushButton::clicked, this, &TMainFrm::bNewSaltSolnClick);
+    connect(bStandardSaltSoln, &QPushButton::clicked, this, &TMainFrm::bStandardSaltSolnClick);
+    connect(bAddDrug, &QPushButton::clicked, this, &TMainFrm::bAddDrugClick);
+    connect(Button2, &QPushButton::clicked, this, &TMainFrm::Button2Click);
+    connect(bNewExperiment, &QPushButton::clicked, this, &TMainFrm::bNewExperimentClick);
+    connect(mnLoadExperiment, &QAction::triggered, this, &TMainFrm::mnLoadExperimentClick);
+    connect(mnSaveExperiment, &QAction::triggered, this, &TMainFrm::mnSaveExperimentClick);
+    connect(mnExit, &QAction::triggered, this, &TMainFrm::mnExitClick);
+    connect(mnPrint, &QAction::triggered, this, &TMainFrm::mnPrintClick);
+    connect(mnPrinterSetup, &QAction::triggered, this, &TMainFrm::mnPrinterSetupClick);
+    connect(mnCopyData, &QAction::triggered, this, &TMainFrm::mnCopyDataClick);
+    connect(mnCopyImage, &QAction::triggered, this, &TMainFrm::mnCopyImageClick);
+    connect(mnContents, &QAction::triggered, this, &TMainFrm::mnContentsClick);
+    // The page that becomes visible is laid out again (the notebook sizes only that one).
+    connect(DisplayPage, &QTabWidget::currentChanged, this, [this] { FormResize(); });
+
+    // Printing, copying and help come with the chart output; until then they are not offered.
+    for (QAction* a : {mnPrint, mnPrinterSetup, mnCopyData, mnCopyImage, mnContents})
+        a->setEnabled(false);
+}
+
+void TMainFrm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+    FormResize();
+}
+
+void TMainFrm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainFrm::FormShow()
+{
+    // 1. The help file goes to the temporary folder; a missing one shows only when asked for.
+    FHelpFile = PrepareHelpFile();
+    // 2. The marker list lives in the experiment core, empty from its creation.
+    // 3. The chart.
+    ConfigureChart();
+    if (!FOwnExperiment) {
+        // Over an experiment that runs elsewhere: show it as it stands.
+        ShowCoreState();
+        return;
+    }
+    // 4. A fresh preparation, recorder stopped.
+    InitialiseExperiment();
+    // 5. The file named on the command line, when it is an experiment file.
+    const QString& P = FCommandLineFile;
+    if (!P.isEmpty() && QFileInfo(P).suffix().toLower() == QStringLiteral("tvl") &&
+        QFileInfo::exists(P))
+        LoadExperimentFromFile(P);
+    // 6. From here on the recorder ticks.
+    Timer->start();
+}
+
+void TMainFrm::ConfigureChart()
+{
+    scDisplay->SetMaxADCValue(2047);
+    scDisplay->SetMinADCValue(-2048);
+    scDisplay->SetDisplayGrid(true);
+    scDisplay->SetMaxPoints(1000);
+    scDisplay->SetNumPoints(0);
+    scDisplay->SetNumChannels(1);
+    scDisplay->SetChanOffset(0, 0);
+    scDisplay->SetChanUnits(0, QStringLiteral("mV"));
+    scDisplay->SetChanName(0, QStringLiteral("Vm"));
+    scDisplay->SetChanScale(0, static_cast<float>(TExperimentCore::DefaultChanScale));
+    scDisplay->SetYMin(0, -1024);
+    scDisplay->SetYMax(0, 1023);
+    scDisplay->SetChanVisible(0, true);
+    scDisplay->SetTUnits(QStringLiteral("ms"));
+    scDisplay->SetXMin(0);
+    scDisplay->SetXMax(scDisplay->MaxPoints() - 1);
+    scDisplay->SetXOffset(0);
+    scDisplay->ClearHorizontalCursors();
+    scDisplay->AddHorizontalCursor(0, clRed, true, QString());
+    scDisplay->SetHorCursor(0, 0);
+    scDisplay->ClearVerticalCursors();
+    scDisplay->AddVerticalCursor(-1, RGBColor(0, 128, 0), QStringLiteral("?t?y"));
+    scDisplay->SetVertCursor(0, scDisplay->MaxPoints() / 2);
+}
+
+bool TMainFrm::FormCloseQuery()
+{
+    return FPrompts->AskYesNo(QStringLiteral("Stop Tavrel Program! Are you sure?")) ==
+           TPrompts::Answer::Yes;
+}
+
+void TMainFrm::closeEvent(QCloseEvent* event)
+{
+    if (FormCloseQuery()) {
+        Timer->stop();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TMainFrm::mnExitClick() { close(); }
+
+void TMainFrm::bNewExperimentClick()
+{
+    if (FCore->UnsavedData() &&
+        FPrompts->AskYesNo(QStringLiteral("Existing experiment will be erased! Are you sure?")) !=
+            TPrompts::Answer::Yes)
+        return;
+    InitialiseExperiment();
+}
+
+void TMainFrm::mnLoadExperimentClick()
+{
+    // Only an explicit No stops here.
+    if (FCore->UnsavedData() &&
+        FPrompts->AskYesNo(QStringLiteral("Existing experiment will be overwritten! Are you sure?")) ==
+            TPrompts::Answer::No)
+        return;
+    const QString fileName = FPrompts->ChooseOpenFile(
+        QStringLiteral("Load Experiment "), QStringLiteral(" Nerve Expt. (*.TVL)"),
+        QStringLiteral("TVL"));
+    if (!fileName.isEmpty())
+        LoadExperimentFromFile(fileName);
+}
+
+void TMainFrm::mnSaveExperimentClick()
+{
+    const QString fileName = FPrompts->ChooseSaveFile(
+        QStringLiteral("Save Experiment"), QStringLiteral("  Nerve Expt. (*.TVL)"),
+        QStringLiteral("TVL"));
+    if (!fileName.isEmpty())
+        SaveExperimentToFile(fileName);
+}
+
+bool TMainFrm::LoadExperimentFromFile(const QString& fileName)
+{
+    // A file that cannot be read changes nothing; the user is told which and why.
+    const TFileResult r = FCore->LoadExperimentFromFile(fileName);
+    if (!r.Ok) {
+        FPrompts->Warn(QStringLiteral("The experiment could not be loaded from %1.\n%2")
+                           .arg(QDir::toNativeSeparators(fileName), r.Error));
+        return false;
+    }
+    if (!r.Warnings.isEmpty())
+        FPrompts->Warn(QStringLiteral("%1:\n%2")
+                           .arg(QDir::toNativeSeparators(fileName), r.Warnings.join('\n')));
+    // Different from the scroll bar's 0, so the next tick shows the recording from its start.
+    scDisplay->SetXOffset(-1);
+    sbDisplay->setValue(0);
+    sbDisplay->setMaximum(FCore->NumPointsInBuf() < 2 ? 1 : FCore->NumPointsInBuf());
+    scDisplay->Invalidate();
+    return true;
+}
+
+bool TMainFrm::SaveExperimentToFile(const QString& fileName)
+{
+    const TFileResult r = FCore->SaveExperimentToFile(
+        fileName, [this] { FPrompts->Warn(QString::fromLatin1(files::kArrayFullText.data(),
+                                                               files::kArrayFullText.size())); });
+    if (!r.Ok) {
+        FPrompts->Warn(QStringLiteral("The experiment could not be saved to %1.\n%2")
+                           .arg(QDir::toNativeSeparators(fileName), r.Error));
+        return false;
+    }
+    return true;
+}
+
+// Wired by the chart output and help.
+void TMainFrm::mnPrintClick() {}
+void TMainFrm::mnPrinterSetupClick() {}
+void TMainFrm::mnCopyDataClick() {}
+void TMainFrm::mnCopyImageClick() {}
+void TMainFrm::mnContentsClick() {}
+
+} // namespace tavrel

@@ -1,0 +1,204 @@
+// TMainFrm, the experiment window: the left column of experiment controls (new experiment,
+// stimulator, salt solution, drugs), the chart recorder page and the apparatus page, the menu,
+// and the 50 ms recorder tick. It drives an ExperimentCore, the same object the script runner
+// drives, so a click does exactly what a script line does. Depends on every layer below.
+#pragma once
+
+#include "Prompts.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QSvgRenderer;
+class QTabWidget;
+class QTimer;
+class TScopeDisplay;
+
+namespace tavrel {
+
+class TExperimentCore;
+struct TChartMarker;
+class TValidatedEdit;
+
+// A picture box for an SVG drawing: drawn at its natural size from the top-left corner, scaled
+// down proportionally when the box is smaller.
+class TPictureBox : public QWidget {
+    Q_OBJECT
+public:
+    TPictureBox(const QString& fileName, QWidget* parent);
+    // Size the picture is drawn at in the box's present size.
+    QSize PictureSize() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QSvgRenderer* FRenderer;
+};
+
+class TMainFrm : public QMainWindow {
+    Q_OBJECT
+public:
+    // A window with an experiment of its own. `commandLineFile` is opened at start-up when it
+    // ends in ".tvl" (any case) and exists. Prompts default to modal Qt boxes.
+    explicit TMainFrm(const QString& commandLineFile = QString(),
+                      std::unique_ptr<TPrompts> prompts = nullptr, QWidget* parent = nullptr);
+    // A window over an existing experiment (the script runner's screenshot): start-up shows the
+    // experiment as it is, without resetting it, loading a file or starting the timer.
+    explicit TMainFrm(TExperimentCore& core, std::unique_ptr<TPrompts> prompts = nullptr,
+                      QWidget* parent = nullptr);
+    ~TMainFrm() override;
+
+    TExperimentCore& Core() { return *FCore; }
+    TPrompts& Prompts() { return *FPrompts; }
+    void SetPrompts(std::unique_ptr<TPrompts> prompts);
+    // The copy of the help file in the temporary folder, set by FormShow.
+    QString HelpFile() const { return FHelpFile; }
+    bool Recording() const;
+
+    // Start-up and layout.
+    void FormShow();
+    void FormResize();
+
+    // Controls, named as designed.
+    QGroupBox* ControlsGrp = nullptr;
+    QGroupBox* TissueGrp = nullptr;
+    QPushButton* bNewExperiment = nullptr;
+    QGroupBox* GroupBox6 = nullptr;
+    QPushButton* bStimulusOn = nullptr;
+    QPushButton* bStimulusOff = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label3 = nullptr;
+    TValidatedEdit* edStimulusCurrent = nullptr;
+    TValidatedEdit* edStimulusDuration = nullptr;
+    QGroupBox* StimulusModeGrp = nullptr; // unnamed in the design
+    QRadioButton* rbSingleStimulus = nullptr;
+    QRadioButton* rbRepeatedStimulus = nullptr;
+    QWidget* RatePanel = nullptr;
+    QLabel* Label1 = nullptr;
+    TValidatedEdit* edStimulusRate = nullptr;
+    QGroupBox* GroupBox5 = nullptr;
+    QLabel* Label2 = nullptr;
+    TValidatedEdit* edNaConc = nullptr;
+    QLabel* Label6 = nullptr;
+    TValidatedEdit* edKConc = nullptr;
+    QPushButton* bNewSaltSoln = nullptr;
+    QPushButton* bStandardSaltSoln = nullptr;
+    QGroupBox* AntagonistGrp = nullptr;
+    QComboBox* cbDrug = nullptr;
+    QLabel* Label4 = nullptr;
+    TValidatedEdit* edDrugConc = nullptr;
+    QPushButton* bAddDrug = nullptr;
+    QPushButton* Button2 = nullptr;
+    QGroupBox* DisplayGrp = nullptr;
+    QTabWidget* DisplayPage = nullptr;
+    QWidget* ChartPage = nullptr;
+    TScopeDisplay* scDisplay = nullptr;
+    QScrollBar* sbDisplay = nullptr;
+    QPushButton* bRecord = nullptr;
+    QPushButton* bStop = nullptr;
+    QWidget* ExperimentPage = nullptr;
+    TPictureBox* ExptSetup = nullptr;
+    QTimer* Timer = nullptr;
+
+    QMenu* File1 = nullptr;
+    QAction* mnLoadExperiment = nullptr;
+    QAction* mnSaveExperiment = nullptr;
+    QAction* mnPrint = nullptr;
+    QAction* mnPrinterSetup = nullptr;
+    QAction* mnExit = nullptr;
+    QMenu* mnEdit = nullptr;
+    QAction* mnCopyData = nullptr;
+    QAction* mnCopyImage = nullptr;
+    QMenu* mnHelp = nullptr;
+    QAction* mnContents = nullptr;
+
+public slots:
+    // Recorder (one tick of the 50 ms timer; tests call it directly).
+    void TimerTimer();
+    void bRecordClick();
+    void bStopClick();
+    // Stimulator.
+    void bStimulusOnClick();
+    void bStimulusOffClick();
+    void rbSingleStimulusClick();
+    void rbRepeatedStimulusClick();
+    // Bath and drugs.
+    void bNewSaltSolnClick();
+    void bStandardSaltSolnClick();
+    void bAddDrugClick();
+    void Button2Click();
+    // Commands.
+    void bNewExperimentClick();
+    void mnLoadExperimentClick();
+    void mnSaveExperimentClick();
+    void mnExitClick();
+    // Wired by the chart output and help; disabled until then.
+    void mnPrintClick();
+    void mnPrinterSetupClick();
+    void mnCopyDataClick();
+    void mnCopyImageClick();
+    void mnContentsClick();
+
+public:
+    // Loading and saving with the outcome reported to the user; true on success.
+    bool LoadExperimentFromFile(const QString& fileName);
+    bool SaveExperimentToFile(const QString& fileName);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core,
+             const QString& commandLineFile, std::unique_ptr<TPrompts> prompts, QWidget* parent);
+    void CreateControls();
+    void CreateMenu();
+    void ConnectHandlers();
+    void ConfigureChart();
+    void InitialiseExperiment();
+    void FillDrugList();
+    void SetTimeScale();
+    // Recorder pieces.
+    void ConnectCore();
+    // Runs the model for one point, stores it and keeps the chart's window in step.
+    void AddPointToChart();
+    void UpdateDisplayMarkers();
+    void AddChartMarker(const QString& Text);
+    void ShowNewMarker(const TChartMarker& marker);
+    // The window's part of the recorder reset, after the experiment has been reset.
+    void ResetRecorder();
+    // Over an experiment driven elsewhere: controls and chart as its state says.
+    void ShowCoreState();
+    // XOffset and the buffer position the chart reads from.
+    void SetChartWindow(int XOffset);
+    void SetChartData(int first);
+    void StopRecorderBufferFull();
+    // Mirrors the model's stimulator state on the two buttons.
+    void UpdateStimulatorButtons();
+    bool FormCloseQuery();
+
+    std::unique_ptr<TExperimentCore> FOwnedCore;
+    TExperimentCore* FCore;
+    std::unique_ptr<TPrompts> FPrompts;
+    QString FCommandLineFile;
+    QString FHelpFile;
+    int FNumPointsDisplayed = 0; // paging counter
+    char FDecimalSeparator = '.'; // of numbers in marker texts, from the system locale
+    bool FShown = false;
+    bool FOwnExperiment = true;
+};
+
+} // namespace tavrel

@@ -1,0 +1,312 @@
+// Builds the window's controls: parents, places, sizes, captions, fonts, hints, tab order and the
+// menu. Positions are absolute, as designed; FormResize moves what follows the window's size.
+#include "TavrelMain.h"
+
+#include "ScopeDisplay.h"
+#include "ValidatedEdit.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace tavrel {
+
+TPictureBox::TPictureBox(const QString& fileName, QWidget* parent)
+    : QWidget(parent), FRenderer(new QSvgRenderer(fileName, this))
+{
+}
+
+QSize TPictureBox::PictureSize() const
+{
+    const QSize natural = FRenderer->defaultSize();
+    if (natural.isEmpty())
+        return {};
+    if (natural.width() <= width() && natural.height() <= height())
+        return natural;
+    return natural.scaled(size(), Qt::KeepAspectRatio);
+}
+
+void TPictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    FRenderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(PictureSize())));
+}
+
+namespace {
+
+QFont WindowFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    return font;
+}
+
+QFont BoldFont(int pixelSize = 13)
+{
+    QFont font = WindowFont();
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    return font;
+}
+
+template <class W> W* Place(W* w, int left, int top, int width, int height)
+{
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+QGroupBox* Group(const char* name, const QString& caption, QWidget* parent, int left, int top,
+                 int width, int height)
+{
+    auto* g = Place(new QGroupBox(caption, parent), left, top, width, height);
+    g->setObjectName(QLatin1String(name));
+    return g;
+}
+
+QPushButton* Button(const char* name, const QString& caption, const QString& hint,
+                    QWidget* parent, int left, int top, int width, int height)
+{
+    auto* b = Place(new QPushButton(caption, parent), left, top, width, height);
+    b->setObjectName(QLatin1String(name));
+    b->setFont(BoldFont());
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Labels size themselves to their text from the designed top-left corner.
+QLabel* Label(const char* name, const QString& caption, QWidget* parent, int left, int top,
+              const QFont& font = WindowFont())
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setFont(font);
+    l->adjustSize();
+    l->move(left, top);
+    return l;
+}
+
+TValidatedEdit* Edit(const char* name, const QString& hint, QWidget* parent, int left, int top,
+                     int width, int height)
+{
+    auto* e = Place(new TValidatedEdit(parent), left, top, width, height);
+    e->setObjectName(QLatin1String(name));
+    e->setToolTip(hint);
+    return e;
+}
+
+// In the order a stored design assigns them: Value before the limits exist.
+void Configure(TValidatedEdit* e, float value, float scale, const char* units, const char* format,
+               float lo, float hi)
+{
+    e->SetValue(value);
+    e->SetScale(scale);
+    e->SetUnits(QString::fromUtf8(units));
+    e->SetNumberFormat(QString::fromLatin1(format));
+    e->SetLoLimit(lo);
+    e->SetHiLimit(hi);
+}
+
+} // namespace
+
+void TMainFrm::CreateControls()
+{
+    setFont(WindowFont());
+    // Group captions sit on the frame's top line, so controls placed just below the caption
+    // clear the frame as designed.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0px; }"));
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+
+    // Left column: new experiment, stimulator, salt solution, drugs.
+    ControlsGrp = Group("ControlsGrp", QString(), client, 8, 0, 233, 569);
+
+    TissueGrp = Group("TissueGrp", QString(), ControlsGrp, 8, 8, 209, 49);
+    bNewExperiment =
+        Button("bNewExperiment", QStringLiteral("New Experiment"),
+               QStringLiteral("Clear chart recording and start new experiment with new tissue"),
+               TissueGrp, 8, 13, 193, 28);
+
+    GroupBox6 = Group("GroupBox6", QStringLiteral(" Stimulator "), ControlsGrp, 8, 64, 209, 193);
+    bStimulusOn = Button("bStimulusOn", QStringLiteral("Stimulate Nerve"),
+                         QStringLiteral("Stimulate nerve"), GroupBox6, 8, 20, 137, 25);
+    bStimulusOff = Button("bStimulusOff", QStringLiteral("Stop"),
+                          QStringLiteral("Stop repeated stimulation of nerve"), GroupBox6, 152, 20,
+                          49, 25);
+    GroupBox1 = Group("GroupBox1", QStringLiteral(" Stimulus "), GroupBox6, 8, 48, 193, 65);
+    Label5 = Label("Label5", QStringLiteral("Amplitude"), GroupBox1, 8, 13);
+    Label3 = Label("Label3", QStringLiteral("Duration"), GroupBox1, 96, 13);
+    edStimulusCurrent = Edit("edStimulusCurrent", QStringLiteral("Nerve stimulus current"),
+                             GroupBox1, 8, 30, 73, 24);
+    edStimulusDuration = Edit("edStimulusDuration", QStringLiteral("Nerve stimulus duration"),
+                              GroupBox1, 96, 30, 89, 24);
+    StimulusModeGrp = Group("StimulusModeGrp", QString(), GroupBox6, 8, 112, 193, 73);
+    rbSingleStimulus = Place(new QRadioButton(QStringLiteral("Single"), StimulusModeGrp), 8, 20,
+                             65, 17);
+    rbSingleStimulus->setObjectName(QStringLiteral("rbSingleStimulus"));
+    rbSingleStimulus->setFont(BoldFont());
+    rbSingleStimulus->setToolTip(QStringLiteral("Single nerve stimulus"));
+    rbSingleStimulus->setChecked(true);
+    rbRepeatedStimulus = Place(new QRadioButton(QStringLiteral("Repeated"), StimulusModeGrp), 8,
+                               40, 89, 17);
+    rbRepeatedStimulus->setObjectName(QStringLiteral("rbRepeatedStimulus"));
+    rbRepeatedStimulus->setFont(BoldFont());
+    rbRepeatedStimulus->setToolTip(QStringLiteral("Repeated nerve stimulus"));
+    RatePanel = Place(new QWidget(StimulusModeGrp), 98, 16, 87, 50);
+    RatePanel->setObjectName(QStringLiteral("RatePanel"));
+    RatePanel->hide();
+    Label1 = Label("Label1", QStringLiteral("Rate"), RatePanel, 2, 1);
+    edStimulusRate =
+        Edit("edStimulusRate", QStringLiteral("Stimulus repeat rate"), RatePanel, 2, 17, 81, 24);
+
+    const QString bathHint =
+        QStringLiteral("Select volume of of stock solution to be added to organ bath");
+    GroupBox5 =
+        Group("GroupBox5", QStringLiteral(" Salt Solution  "), ControlsGrp, 8, 264, 209, 145);
+    Label2 = Label("Label2", QStringLiteral("Sodium (Na)"), GroupBox5, 43, 24, BoldFont(15));
+    edNaConc = Edit("edNaConc", bathHint, GroupBox5, 136, 24, 65, 24);
+    Label6 = Label("Label6", QStringLiteral("Potassium (K)"), GroupBox5, 31, 56, BoldFont(15));
+    edKConc = Edit("edKConc", bathHint, GroupBox5, 136, 56, 65, 24);
+    bNewSaltSoln = Button("bNewSaltSoln", QStringLiteral("New Salt Solution"),
+                          QStringLiteral("Flush bath with new salt solution "), GroupBox5, 8, 88,
+                          193, 20);
+    bStandardSaltSoln = Button("bStandardSaltSoln", QStringLiteral("Standard Salt Solution"),
+                               QStringLiteral("Flush bath with standard salt solution"), GroupBox5,
+                               8, 112, 193, 20);
+
+    AntagonistGrp = Group("AntagonistGrp", QStringLiteral(" Drugs "), ControlsGrp, 8, 416, 209, 137);
+    cbDrug = Place(new QComboBox(AntagonistGrp), 8, 20, 193, 24);
+    cbDrug->setObjectName(QStringLiteral("cbDrug"));
+    cbDrug->setEditable(false);
+    cbDrug->setToolTip(QStringLiteral("Select drug to add to bath"));
+    Label4 = Label("Label4", QStringLiteral("Concentration"), AntagonistGrp, 36, 48);
+    edDrugConc = Edit("edDrugConc", QStringLiteral("Select concentration of drug to be added to bath"),
+                      AntagonistGrp, 120, 48, 81, 24);
+    bAddDrug = Button("bAddDrug", QStringLiteral("Add Drug to Bath"),
+                      QStringLiteral("Add drug to bath"), AntagonistGrp, 8, 80, 193, 20);
+    Button2 = Button("Button2", QStringLiteral("Remove All Drugs "),
+                     QStringLiteral("Flush bath with clean salt solution, removing all drugs"),
+                     AntagonistGrp, 8, 104, 193, 20);
+
+    Configure(edNaConc, 120.0f, 1.0f, "mM", "%.3g", 0.25f, 200.0f);
+    Configure(edKConc, 5.0f, 1.0f, "mM", "%.3g", 0.25f, 200.0f);
+    Configure(edDrugConc, 1e-6f, 1.0f, "M", "%.3g", 1e-10f, 0.1f);
+    Configure(edStimulusCurrent, 6e-9f, 1e9f, "nA", "%.4g", -2e-7f, 2e-7f);
+    Configure(edStimulusDuration, 0.0015f, 1000.0f, "ms", "%.3f", 2e-5f, 0.1f);
+    Configure(edStimulusRate, 100.0f, 1.0f, "Hz", "%.4g", 20.0f, 1000.0f);
+
+    // Right column: the chart recorder and the picture of the apparatus.
+    DisplayGrp = Group("DisplayGrp", QString(), client, 248, 0, 601, 569);
+    DisplayPage = Place(new QTabWidget(DisplayGrp), 8, 16, 585, 545);
+    DisplayPage->setObjectName(QStringLiteral("DisplayPage"));
+    ChartPage = new QWidget;
+    ChartPage->setObjectName(QStringLiteral("ChartPage"));
+    ExperimentPage = new QWidget;
+    ExperimentPage->setObjectName(QStringLiteral("ExperimentPage"));
+    DisplayPage->addTab(ChartPage, QStringLiteral("Chart"));
+    DisplayPage->addTab(ExperimentPage, QStringLiteral("Experimental Setup"));
+    DisplayPage->setCurrentWidget(ChartPage);
+
+    scDisplay = Place(new TScopeDisplay(ChartPage), 8, 8, 409, 393);
+    scDisplay->setObjectName(QStringLiteral("scDisplay"));
+    // Design settings; FormShow overrides several of them.
+    scDisplay->SetNumChannels(1);
+    scDisplay->SetNumPoints(0);
+    scDisplay->SetMaxPoints(1024);
+    scDisplay->SetXMin(0);
+    scDisplay->SetXMax(1023);
+    scDisplay->SetXOffset(0);
+    scDisplay->SetCursorsEnabled(true);
+    scDisplay->SetTScale(1.0f);
+    scDisplay->SetTUnits(QStringLiteral("s"));
+    scDisplay->SetTCalBar(-1.0f);
+    scDisplay->SetStorageMode(false);
+    scDisplay->SetRecordNumber(-1);
+    scDisplay->SetDisplayGrid(true);
+    scDisplay->SetMaxADCValue(32768);
+    scDisplay->SetMinADCValue(-32768);
+    scDisplay->SetNumBytesPerSample(2);
+    scDisplay->SetFixZeroLevels(false);
+    scDisplay->SetFontSize(8);
+
+    sbDisplay = Place(new QScrollBar(Qt::Horizontal, ChartPage), 4, 408, 537, 17);
+    sbDisplay->setObjectName(QStringLiteral("sbDisplay"));
+    sbDisplay->setRange(0, 100);
+    sbDisplay->setSingleStep(1);
+    sbDisplay->setPageStep(1);
+    bRecord = Button("bRecord", QStringLiteral("Record"),
+                     QStringLiteral("Start chart recorder running"), ChartPage, 4, 440, 65, 25);
+    QPalette red = bRecord->palette();
+    red.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
+    red.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
+    bRecord->setPalette(red);
+    bStop = Button("bStop", QStringLiteral("Stop"), QStringLiteral("Stop chart recorder running"),
+                   ChartPage, 72, 440, 41, 25);
+
+    ExptSetup = Place(new TPictureBox(QStringLiteral(":/apparatus.svg"), ExperimentPage), 8, 0,
+                      560, 513);
+    ExptSetup->setObjectName(QStringLiteral("ExptSetup"));
+
+    // Keyboard order: down the left column group by group, then the chart page.
+    const QList<QWidget*> order = {bNewExperiment,    edNaConc,           bNewSaltSoln,
+                                   edKConc,           bStandardSaltSoln,  cbDrug,
+                                   edDrugConc,        bAddDrug,           Button2,
+                                   bStimulusOn,       edStimulusCurrent,  edStimulusDuration,
+                                   rbSingleStimulus,  rbRepeatedStimulus, edStimulusRate,
+                                   bStimulusOff,      DisplayPage,        sbDisplay,
+                                   bRecord,           bStop};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Every control carries the window's font itself: a style sheet stops fonts propagating.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->testAttribute(Qt::WA_SetFont))
+            w->setFont(WindowFont());
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(50);
+}
+
+void TMainFrm::CreateMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto item = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setParent(this);
+        return a;
+    };
+    File1 = bar->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    mnLoadExperiment = item(File1, "mnLoadExperiment", QStringLiteral("&Load Experiment"));
+    mnSaveExperiment = item(File1, "mnSaveExperiment", QStringLiteral("&Save Experiment"));
+    File1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    mnPrint = item(File1, "mnPrint", QStringLiteral("&Print"));
+    mnPrinterSetup = item(File1, "mnPrinterSetup", QStringLiteral("P&rinter Setup"));
+    File1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    mnExit = item(File1, "mnExit", QStringLiteral("Exit"));
+    mnEdit = bar->addMenu(QStringLiteral("&Edit"));
+    mnEdit->setObjectName(QStringLiteral("mnEdit"));
+    mnCopyData = item(mnEdit, "mnCopyData", QStringLiteral("Copy Data"));
+    mnCopyImage = item(mnEdit, "mnCopyImage", QStringLiteral("Copy Image"));
+    mnHelp = bar->addMenu(QStringLiteral("&Help"));
+    mnHelp->setObjectName(QStringLiteral("mnHelp"));
+    mnContents = item(mnHelp, "mnContents", QStringLiteral("Contents"));
+}
+
+} // namespace tavrel

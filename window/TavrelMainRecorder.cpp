@@ -1,0 +1,266 @@
+// The chart recorder of TMainFrm: the 50 ms tick, paging the chart's window through the sample
+// buffer, Record and Stop with their control enabling, markers in the window, the recorder
+// reset, and the stimulator and bath buttons that act on the experiment.
+#include "TavrelMain.h"
+
+#include "ExperimentCore.h"
+#include "ScopeDisplay.h"
+#include "ValidatedEdit.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace tavrel {
+
+namespace {
+
+// The page turn: when 1000 points have been shown the window restarts keeping the last 100.
+// Fixed numbers; they do not follow the chart's MaxPoints.
+const int kPageTurnAt = 1000;
+const int kPointsKept = 100;
+const int kScrollGrowth = 1000;
+
+} // namespace
+
+bool TMainFrm::Recording() const { return !bRecord->isEnabled(); }
+
+void TMainFrm::ConnectCore()
+{
+    connect(FCore, &TExperimentCore::MarkerAdded, this, &TMainFrm::ShowNewMarker);
+    connect(FCore, &TExperimentCore::ExperimentReset, this, &TMainFrm::ResetRecorder);
+}
+
+void TMainFrm::TimerTimer()
+{
+    // The zero line returns to 0 whatever was dragged since the last tick.
+    scDisplay->SetHorCursor(0, 0);
+    if (Recording()) {
+        AddPointToChart();
+        return;
+    }
+    // Stopped: the chart's window follows the scroll bar.
+    const int position = sbDisplay->value();
+    if (scDisplay->XOffset() == position)
+        return;
+    SetChartWindow(position);
+    int numPoints = std::min(scDisplay->MaxPoints(), sbDisplay->maximum() - position);
+    // The scroll range may reach past the buffer; the window never does.
+    numPoints = std::min(numPoints, std::max(0, TExperimentCore::ADCBufferSize - position));
+    scDisplay->SetNumPoints(std::max(0, numPoints));
+    UpdateDisplayMarkers();
+    scDisplay->Invalidate();
+}
+
+void TMainFrm::SetChartWindow(int XOffset)
+{
+    scDisplay->SetXOffset(XOffset);
+    SetChartData(XOffset);
+}
+
+void TMainFrm::SetChartData(int first)
+{
+    // The chart may read up to the end of the buffer and no further.
+    first = std::clamp(first, 0, TExperimentCore::ADCBufferSize);
+    const auto bytes = static_cast<std::size_t>(TExperimentCore::ADCBufferSize - first) *
+                       sizeof(int16_t);
+    scDisplay->SetDataBuf(const_cast<int16_t*>(FCore->ADC() + first), bytes);
+}
+
+void TMainFrm::AddPointToChart()
+{
+    if (FNumPointsDisplayed >= kPageTurnAt) {
+        FNumPointsDisplayed = kPointsKept;
+        sbDisplay->setValue(FCore->NumPointsInBuf() - kPointsKept + 1);
+        SetChartWindow(sbDisplay->value());
+        sbDisplay->setMaximum(sbDisplay->maximum() + kScrollGrowth);
+        UpdateDisplayMarkers();
+    }
+    // The stimulator's mode and rate are read whenever a pulse ends.
+    FCore->SetStimulusRepeated(rbRepeatedStimulus->isChecked());
+    FCore->SetStimulusRate(edStimulusRate->Value());
+    if (!FCore->RecordTick(scDisplay->GetChanScale(0))) {
+        StopRecorderBufferFull();
+        return;
+    }
+    ++FNumPointsDisplayed;
+    UpdateStimulatorButtons();
+    scDisplay->DisplayNewPoints(FCore->NumPointsInBuf() - scDisplay->XOffset());
+    scDisplay->Invalidate();
+    if (FCore->NumPointsInBuf() >= TExperimentCore::ADCBufferSize)
+        StopRecorderBufferFull();
+}
+
+void TMainFrm::StopRecorderBufferFull()
+{
+    if (!Recording())
+        return;
+    bStopClick();
+    FPrompts->Warn(QStringLiteral("The recording is full (%1 samples). Save it, or start a new "
+                                  "experiment, to record more.")
+                       .arg(TExperimentCore::ADCBufferSize));
+}
+
+void TMainFrm::bRecordClick()
+{
+    bRecord->setEnabled(false);
+    bStop->setEnabled(true);
+    sbDisplay->setEnabled(false);
+    bNewExperiment->setEnabled(false);
+    TissueGrp->setEnabled(false);
+    FCore->StartRecording(); // stimulator Ready, unsaved data
+    bStimulusOff->setEnabled(false);
+    bStimulusOn->setEnabled(true);
+    FNumPointsDisplayed = 0;
+    // Clamped by the scroll bar: right after a load Max is the number of samples.
+    sbDisplay->setValue(FCore->NumPointsInBuf() + 1);
+    SetChartWindow(sbDisplay->value());
+    sbDisplay->setMaximum(sbDisplay->maximum() + kScrollGrowth);
+    UpdateDisplayMarkers();
+}
+
+void TMainFrm::bStopClick()
+{
+    bRecord->setEnabled(true);
+    bStop->setEnabled(false);
+    sbDisplay->setEnabled(true);
+    bNewExperiment->setEnabled(true);
+    TissueGrp->setEnabled(true);
+    FCore->StopRecording();
+    bStimulusOn->setEnabled(false);
+    bStimulusOff->setEnabled(false);
+}
+
+void TMainFrm::UpdateDisplayMarkers()
+{
+    scDisplay->ClearMarkers();
+    const int xOffset = scDisplay->XOffset();
+    for (const TChartMarker& m : FCore->MarkerList()) {
+        const long long x = static_cast<long long>(m.Index) - xOffset;
+        if (0 < x && x < scDisplay->MaxPoints())
+            scDisplay->AddMarker(static_cast<int>(x), m.Text);
+    }
+}
+
+void TMainFrm::AddChartMarker(const QString& Text) { FCore->AddChartMarker(Text); }
+
+void TMainFrm::ShowNewMarker(const TChartMarker& marker)
+{
+    // Placed at the end of the recording, also when that lies outside the window.
+    scDisplay->AddMarker(FCore->NumPointsInBuf() - scDisplay->XOffset(), marker.Text);
+}
+
+void TMainFrm::InitialiseExperiment()
+{
+    FCore->InitialiseExperiment(); // the window's part follows in ResetRecorder
+}
+
+void TMainFrm::ResetRecorder()
+{
+    FillDrugList();
+    // The window's offset stays: the next browsing tick moves it back to the start.
+    SetChartData(0);
+    SetTimeScale();
+    FNumPointsDisplayed = 0;
+    bRecord->setEnabled(true);
+    bStop->setEnabled(false);
+    sbDisplay->setMaximum(kScrollGrowth);
+    sbDisplay->setValue(0);
+    bStopClick();
+    FCore->SetUnsavedData(false);
+}
+
+void TMainFrm::ShowCoreState()
+{
+    FillDrugList();
+    SetTimeScale();
+    const int n = FCore->NumPointsInBuf();
+    // The last page of the recording, as the recorder would have left it.
+    const int first = std::max(0, n - (kPageTurnAt - kPointsKept));
+    sbDisplay->setMaximum(std::max(n, 1));
+    sbDisplay->setValue(first);
+    SetChartWindow(first);
+    scDisplay->SetNumPoints(std::min(n - first, scDisplay->MaxPoints()));
+    FNumPointsDisplayed = n - first;
+    if (FCore->Recording()) {
+        bRecord->setEnabled(false);
+        bStop->setEnabled(true);
+        sbDisplay->setEnabled(false);
+        bNewExperiment->setEnabled(false);
+        TissueGrp->setEnabled(false);
+        UpdateStimulatorButtons();
+    } else {
+        bStopClick();
+    }
+    UpdateDisplayMarkers();
+    scDisplay->Invalidate();
+}
+
+void TMainFrm::SetTimeScale()
+{
+    // Time per chart point in ms.
+    const model::TCell& cell = FCore->Preparation().Cell;
+    scDisplay->SetTScale(static_cast<float>(1000.0 * static_cast<double>(cell.dt) *
+                                            cell.NumStepsPerDisplayPoint));
+}
+
+void TMainFrm::FillDrugList()
+{
+    cbDrug->clear();
+    for (const model::TDrugListItem& item : FCore->Preparation().DrugList())
+        cbDrug->addItem(QString::fromStdString(item.Name), item.Index);
+    cbDrug->setCurrentIndex(0);
+}
+
+void TMainFrm::UpdateStimulatorButtons()
+{
+    if (!Recording())
+        return;
+    const bool inProgress = FCore->StimulusInProgress();
+    bStimulusOn->setEnabled(!inProgress);
+    bStimulusOff->setEnabled(inProgress);
+}
+
+void TMainFrm::bStimulusOnClick()
+{
+    bStimulusOn->setEnabled(false);
+    bStimulusOff->setEnabled(true);
+    FCore->StimulateNerve(edStimulusCurrent->Value(), edStimulusDuration->Value());
+}
+
+void TMainFrm::bStimulusOffClick()
+{
+    bStimulusOn->setEnabled(true);
+    bStimulusOff->setEnabled(false);
+    FCore->StopStimulus();
+}
+
+void TMainFrm::rbSingleStimulusClick() { RatePanel->hide(); }
+
+void TMainFrm::rbRepeatedStimulusClick() { RatePanel->show(); }
+
+void TMainFrm::bNewSaltSolnClick()
+{
+    FCore->NewSaltSolution(edNaConc->Value(), edKConc->Value(), FDecimalSeparator);
+}
+
+void TMainFrm::bStandardSaltSolnClick()
+{
+    edNaConc->SetValue(120.0f);
+    edKConc->SetValue(5.0f);
+    bNewSaltSolnClick();
+}
+
+void TMainFrm::bAddDrugClick()
+{
+    const int d = cbDrug->currentData().toInt();
+    FCore->AddDrug(d, edDrugConc->Value(), FDecimalSeparator);
+}
+
+void TMainFrm::Button2Click() { FCore->RemoveAllDrugs(); }
+
+} // namespace tavrel
