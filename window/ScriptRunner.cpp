@@ -181,6 +181,8 @@ int TScriptRunner::RunText(const QString& text, const QString& scriptName)
     FLine = 0;
     FWritten.clear();
     FPointsRecorded = 0;
+    FFresh = FCore.NumPointsInBuf() == 0 && FCore.MarkerList().isEmpty() &&
+             FCore.Preparation().Cell.Step == 0;
     Restart();
     const QStringList lines = text.split(u'\n');
     try {
@@ -246,6 +248,12 @@ void TScriptRunner::AddStandardCommands()
             r.FailUsage(QStringLiteral("bad seed ") + Quote(a.first()));
         endOfArgs(r, a, 1);
         r.Core().SeedRandom(seed);
+        // Before anything has happened the preparation is drawn again from the seed, so a
+        // seed at the top of a script repeats a run exactly, potencies included.
+        if (r.FFresh) {
+            r.Core().InitialiseExperiment();
+            r.Restart();
+        }
     });
     AddCommand("noise", "noise on|off", [](TScriptRunner& r, const QStringList& a) {
         if (a.size() != 1 || (a.first() != "on" && a.first() != "off"))
@@ -257,6 +265,7 @@ void TScriptRunner::AddStandardCommands()
         noArgs(r, a);
         r.Core().InitialiseExperiment();
         r.Restart();
+        r.FFresh = true;
     });
     AddCommand("load", "load FILE", [oneFile](TScriptRunner& r, const QStringList& a) {
         const QString file = oneFile(r, a);
@@ -266,6 +275,7 @@ void TScriptRunner::AddStandardCommands()
         for (const QString& w : res.Warnings)
             r.Warn(file + QStringLiteral(": ") + w);
         r.Restart();
+        r.MarkTouched();
     });
     AddCommand("save", "save FILE", [oneFile](TScriptRunner& r, const QStringList& a) {
         const QString file = oneFile(r, a);
@@ -296,6 +306,7 @@ void TScriptRunner::AddStandardCommands()
         else if (points != std::floor(points))
             r.FailUsage(QStringLiteral("points must be a whole number"));
         const double n = std::nearbyint(points);
+        r.MarkTouched();
         for (double i = 0; i < n; ++i) {
             if (!r.Tick()) {
                 r.Warn(QStringLiteral("the sample buffer is full (") +
@@ -336,6 +347,7 @@ void TScriptRunner::AddStandardCommands()
     AddCommand("stimulate", "stimulate", [noArgs](TScriptRunner& r, const QStringList& a) {
         noArgs(r, a);
         r.Core().StimulateNerve(r.Boxes().StimulusCurrent, r.Boxes().StimulusDuration);
+        r.MarkTouched();
     });
     AddCommand("stop-stimulus", "stop-stimulus", [noArgs](TScriptRunner& r, const QStringList& a) {
         noArgs(r, a);
@@ -351,12 +363,14 @@ void TScriptRunner::AddStandardCommands()
         r.Boxes().NaConc = na;
         r.Boxes().KConc = k;
         r.Core().NewSaltSolution(na, k);
+        r.MarkTouched();
     });
     AddCommand("standard-salt", "standard-salt", [noArgs](TScriptRunner& r, const QStringList& a) {
         noArgs(r, a);
         r.Boxes().NaConc = 120.0f;
         r.Boxes().KConc = 5.0f;
         r.Core().StandardSaltSolution();
+        r.MarkTouched();
     });
     AddCommand("drug", "drug TTX|DAP|LID|NAME CONC (M)", [](TScriptRunner& r, const QStringList& a) {
         // The concentration is the last number (with an optional M); the name is what precedes.
@@ -373,10 +387,12 @@ void TScriptRunner::AddStandardCommands()
         const float conc = r.ReadBox(a, pos, "M", 1.0f, 1e-10f, 0.1f, "drug concentration");
         r.Boxes().DrugConc = conc;
         r.Core().AddDrug(index, conc);
+        r.MarkTouched();
     });
     AddCommand("remove-drugs", "remove-drugs", [noArgs](TScriptRunner& r, const QStringList& a) {
         noArgs(r, a);
         r.Core().RemoveAllDrugs();
+        r.MarkTouched();
     });
 
     AddCommand("export-csv", "export-csv FILE [FROM TO] (ms)",

@@ -60,6 +60,8 @@ public:
     TExperimentCore& Core() { return FCore; }
     TScriptBoxes& Boxes() { return FBoxes; }
     bool NoiseOn() const { return FNoiseOn; }
+    // Commands that change the experiment call this: a later `seed` no longer redraws it.
+    void MarkTouched() { FFresh = false; }
     // Prints "SCRIPT:LINE: warning: message" and goes on.
     void Warn(const QString& message);
     // Stops the run with "SCRIPT:LINE: message".
@@ -100,6 +102,8 @@ private:
     QHash<QString, Command> FCommands;
     TScriptBoxes FBoxes;
     bool FNoiseOn = true;
+    // Nothing has happened to the experiment since it was made: a seed now redraws it.
+    bool FFresh = true;
     QString FScriptName;
     int FLine = 0;
     QString FCurrentUsage;

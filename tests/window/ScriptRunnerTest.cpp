@@ -1,0 +1,319 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ExperimentCore.h"
+#include "ScriptRunner.h"
+
+using tavrel::TChartMarker;
+using tavrel::TExperimentCore;
+using tavrel::TScriptRunner;
+
+namespace {
+
+// Runs script text in `dir` (the current folder for relative names) and keeps what it printed.
+struct Run {
+    int Status = -1;
+    QString Out;
+    QString Err;
+};
+
+Run RunScript(TExperimentCore& core, const QString& text, const QString& dir,
+              const std::function<void(TScriptRunner&)>& extend = {})
+{
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir);
+    Run r;
+    QTextStream out(&r.Out);
+    QTextStream err(&r.Err);
+    TScriptRunner runner(core, out, err);
+    if (extend)
+        extend(runner);
+    r.Status = runner.RunText(text, "s.tvs");
+    QDir::setCurrent(old);
+    return r;
+}
+
+// Upward crossings of 0 mV between two indices: action potentials.
+int Spikes(const TExperimentCore& core, int32_t from, int32_t to)
+{
+    int n = 0;
+    for (int32_t i = std::max(from, 1); i < to; ++i)
+        n += core.ADC()[i - 1] < 0 && core.ADC()[i] >= 0;
+    return n;
+}
+
+int16_t Max(const TExperimentCore& core, int32_t from, int32_t to)
+{
+    return *std::max_element(core.ADC() + from, core.ADC() + to);
+}
+
+}  // namespace
+
+class ScriptRunnerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+    void trainThenTetrodotoxin();
+    void errorsNameTheLine_data();
+    void errorsNameTheLine();
+    void filesBeforeAnErrorStayWhole();
+    void outOfLimitsClampedWithWarning();
+    void csvExport();
+    void fullBufferWarns();
+    void splitLine_data();
+    void splitLine();
+    void newCommandsPlugIn();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void ScriptRunnerTest::trainThenTetrodotoxin()
+{
+    const QString script = R"(# a train, then the same train under tetrodotoxin
+seed 11
+record 50 ms            # rest
+repeated
+rate 50 Hz
+stimulate
+record 100 ms           # five pulses at 50 Hz
+stop-stimulus
+drug TTX 1e-6
+record 0.3 s            # let it reach the membrane
+stimulate
+record 100 ms
+stop-stimulus
+remove-drugs
+salt 145 20
+record 600 points
+save "the run.tvl"
+)";
+    TExperimentCore core;
+    const Run r = RunScript(core, script, dir_->path());
+    QVERIFY2(r.Status == 0, qPrintable(r.Err));
+    QVERIFY(r.Err.isEmpty());
+    // 50 ms = 417 points, 100 ms = 833, 0.3 s = 2500.
+    QCOMPARE(core.NumPointsInBuf(), 417 + 833 + 2500 + 833 + 600);
+    QVERIFY(Max(core, 20, 417) < 0);
+    QCOMPARE(Spikes(core, 417, 1250), 5);
+    QCOMPARE(Spikes(core, 1250 + 2500, 1250 + 2500 + 833), 0);
+    QVERIFY(TExperimentCore::SampleToMilliVolts(Max(core, 3750, 4583)) < -40);
+
+    const QList<TChartMarker> markers = {{"TTX= 1E-6 M", 1250},
+                                         {"TTX=0 M", 4583},
+                                         {"[Na]=145, [K]= 20 mM", 4583}};
+    QCOMPARE(core.MarkerList(), markers);
+    QVERIFY(r.Out.startsWith("s.tvs: recorded 5183 points"));
+    QVERIFY2(r.Out.contains(QDir(dir_->path()).absoluteFilePath("the run.tvl")), qPrintable(r.Out));
+
+    // The same clicks on the core directly, as the window makes them, record the same samples.
+    TExperimentCore direct(11);
+    direct.StartRecording();
+    auto record = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            direct.RecordTick();
+    };
+    record(417);
+    direct.SetStimulusRepeated(true);
+    direct.SetStimulusRate(50.0f);
+    direct.StimulateNerve(6e-9f, 0.0015f);
+    record(833);
+    direct.StopStimulus();
+    direct.AddDrug(0, 1e-6f);
+    record(2500);
+    direct.StimulateNerve(6e-9f, 0.0015f);
+    record(833);
+    direct.StopStimulus();
+    direct.RemoveAllDrugs();
+    direct.NewSaltSolution(145.0f, 20.0f);
+    record(600);
+    QVERIFY(std::equal(core.ADC(), core.ADC() + core.NumPointsInBuf(), direct.ADC()));
+
+    TExperimentCore loaded;
+    QVERIFY(loaded.LoadExperimentFromFile(dir_->filePath("the run.tvl")).Ok);
+    QCOMPARE(loaded.MarkerList(), markers);
+}
+
+void ScriptRunnerTest::errorsNameTheLine_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown") << "record 1 points\n\nfoo 1\n" << "s.tvs:3: unknown command 'foo'";
+    QTest::newRow("bad number") << "amplitude abc nA" << "s.tvs:1: bad number 'abc'";
+    QTest::newRow("no unit") << "record 10" << "s.tvs:1: missing unit";
+    QTest::newRow("wrong unit") << "amplitude 5 mA" << "s.tvs:1: unexpected 'mA'";
+    QTest::newRow("glued wrong unit") << "duration 5s" << "s.tvs:1: unexpected unit 's'";
+    QTest::newRow("negative") << "record -5 ms" << "s.tvs:1: negative duration";
+    QTest::newRow("fraction of a point") << "record 1.5 points" << "s.tvs:1: points must be";
+    QTest::newRow("unknown drug") << "drug XYZ 1e-6" << "s.tvs:1: unknown drug 'XYZ'";
+    QTest::newRow("missing argument") << "# salt\nsalt 120" << "s.tvs:2: missing number";
+    QTest::newRow("bad seed") << "seed x" << "s.tvs:1: bad seed 'x'";
+    QTest::newRow("noise") << "noise maybe" << "s.tvs:1: expected on or off";
+    QTest::newRow("unclosed quote") << "save \"a.tvl" << "s.tvs:1: unclosed quote";
+    QTest::newRow("extra word") << "single now" << "s.tvs:1: unexpected 'now'";
+    QTest::newRow("range backwards") << "record 5 points\nexport-csv a.csv 10 5"
+                                     << "s.tvs:2: FROM is after TO";
+    QTest::newRow("unreadable file") << "load nothing.tvl" << "s.tvs:1: cannot open nothing.tvl";
+    QTest::newRow("not a file") << "load ." << "s.tvs:1: cannot open";
+    QTest::newRow("cannot save") << "save no/such/dir/a.tvl" << "s.tvs:1: cannot create";
+}
+
+void ScriptRunnerTest::errorsNameTheLine()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, message);
+    TExperimentCore core(1);
+    const Run r = RunScript(core, script, dir_->path());
+    QCOMPARE(r.Status, 1);
+    QVERIFY2(r.Err.startsWith(message), qPrintable(r.Err));
+    QVERIFY(r.Out.isEmpty());
+}
+
+void ScriptRunnerTest::filesBeforeAnErrorStayWhole()
+{
+    TExperimentCore core(1);
+    const Run r = RunScript(core,
+                            "record 10 points\nsave a.tvl\nexport-csv a.csv\nrecord 5 points\n"
+                            "save a.tvl\nbogus\n",
+                            dir_->path());
+    QCOMPARE(r.Status, 1);
+    QVERIFY(r.Err.startsWith("s.tvs:6: unknown command"));
+    TExperimentCore loaded(2);
+    QVERIFY(loaded.LoadExperimentFromFile(dir_->filePath("a.tvl")).Ok);
+    QCOMPARE(loaded.NumPointsInBuf(), 15);
+    QFile csv(dir_->filePath("a.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll().count('\n'), 11);
+    // No temporary files are left behind.
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"a.csv", "a.tvl"}));
+}
+
+void ScriptRunnerTest::outOfLimitsClampedWithWarning()
+{
+    TExperimentCore core(1);
+    TScriptRunner* seen = nullptr;
+    tavrel::TScriptBoxes boxes;
+    const Run r = RunScript(core,
+                            "amplitude 500 nA\nduration 0.001 ms\nrate 5 Hz\n"
+                            "salt 0.1 300\ndrug lidocaine 1 M\namplitude -3nA\n"
+                            "record 1 points\n",
+                            dir_->path(), [&](TScriptRunner& runner) {
+                                seen = &runner;
+                                runner.AddCommand("keep", "keep", [&](TScriptRunner& r2,
+                                                                      const QStringList&) {
+                                    boxes = r2.Boxes();
+                                });
+                            });
+    Q_UNUSED(seen);
+    QCOMPARE(r.Status, 0);
+    for (int line : {1, 2, 3, 4, 5})
+        QVERIFY2(r.Err.contains(QString("s.tvs:%1: warning:").arg(line)), qPrintable(r.Err));
+    QVERIFY(!r.Err.contains("s.tvs:6:"));
+    QCOMPARE(core.Preparation().StimulusRate(), 20.0f);
+    QCOMPARE(core.Preparation().Cell.Na.FinalCOut, 0.25f);
+    QCOMPARE(core.Preparation().Cell.K.FinalCOut, 200.0f);
+    QCOMPARE(core.Preparation().Drugs[2].FinalBathConcentration, 0.1f);
+    QCOMPARE(core.MarkerList().at(1).Text, QString("LID= 0.1 M"));
+
+    const Run boxesRun = RunScript(core, "amplitude 500 nA\nduration 0.001 ms\nkeep\n",
+                                   dir_->path(), [&](TScriptRunner& runner) {
+                                       runner.AddCommand("keep", "keep",
+                                                         [&](TScriptRunner& r2, const QStringList&) {
+                                                             boxes = r2.Boxes();
+                                                         });
+                                   });
+    QCOMPARE(boxesRun.Status, 0);
+    QCOMPARE(boxes.StimulusCurrent, 2e-7f);
+    QCOMPARE(boxes.StimulusDuration, 2e-5f);
+}
+
+void ScriptRunnerTest::csvExport()
+{
+    TExperimentCore core(4);
+    const Run r = RunScript(core, "record 20 points\nexport-csv part.csv 0.24 0.6ms\n"
+                                  "export-csv all.csv\n",
+                            dir_->path());
+    QCOMPARE(r.Status, 0);
+    QFile part(dir_->filePath("part.csv"));
+    QVERIFY(part.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(part.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.at(0), QString("Time (ms),Vm (mV)"));
+    for (int i = 1; i < lines.size(); ++i) {
+        const int index = i + 1;  // 0.24 ms is sample 2
+        const QStringList cells = lines.at(i).split(',');
+        QCOMPARE(cells.size(), 2);
+        QCOMPARE(cells.at(0), QString::number(index * 0.12, 'f', 2));
+        QCOMPARE(cells.at(1), QString::number(
+                                  TExperimentCore::SampleToMilliVolts(core.ADC()[index]), 'f', 4));
+    }
+    QFile all(dir_->filePath("all.csv"));
+    QVERIFY(all.open(QIODevice::ReadOnly));
+    QCOMPARE(all.readAll().count('\n'), 21);
+}
+
+void ScriptRunnerTest::fullBufferWarns()
+{
+    // A recording one point short of full, then a longer record.
+    {
+        TExperimentCore big(1);
+        for (int32_t i = 0; i < TExperimentCore::ADCBufferSize - 1; ++i)
+            big.AppendPoint(-0.07f);
+        QVERIFY(big.SaveExperimentToFile(dir_->filePath("big.tvl")).Ok);
+    }
+    TExperimentCore core(1);
+    const Run r = RunScript(core, "load big.tvl\nrecord 10 points\nsave big2.tvl\n", dir_->path());
+    QCOMPARE(r.Status, 0);
+    QVERIFY2(r.Err.startsWith("s.tvs:2: warning: the sample buffer is full"), qPrintable(r.Err));
+    QCOMPARE(core.NumPointsInBuf(), TExperimentCore::ADCBufferSize);
+    QVERIFY(r.Out.contains("recorded 1 points"));
+}
+
+void ScriptRunnerTest::splitLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("plain") << "record  10 ms" << QStringList{"record", "10", "ms"};
+    QTest::newRow("comment") << "stimulate # go" << QStringList{"stimulate"};
+    QTest::newRow("only comment") << "   # note" << QStringList{};
+    QTest::newRow("quoted") << "save \"my run #1.tvl\"" << QStringList{"save", "my run #1.tvl"};
+    QTest::newRow("empty quotes") << "save \"\"" << QStringList{"save", ""};
+    QTest::newRow("tabs") << "\tsalt\t145\t20" << QStringList{"salt", "145", "20"};
+}
+
+void ScriptRunnerTest::splitLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, words);
+    QCOMPARE(TScriptRunner::SplitLine(line), words);
+}
+
+void ScriptRunnerTest::newCommandsPlugIn()
+{
+    TExperimentCore core(1);
+    QStringList got;
+    const Run r = RunScript(core, "Record 3 points\nshout \"a b\" c\n", dir_->path(),
+                            [&](TScriptRunner& runner) {
+                                QVERIFY(!runner.HasCommand("shout"));
+                                runner.AddCommand("shout", "shout WORDS",
+                                                  [&](TScriptRunner& r2, const QStringList& a) {
+                                                      got = a;
+                                                      r2.Warn("heard");
+                                                  });
+                            });
+    QCOMPARE(r.Status, 0);
+    QCOMPARE(got, (QStringList{"a b", "c"}));
+    QVERIFY(r.Err.startsWith("s.tvs:2: warning: heard"));
+    QCOMPARE(core.NumPointsInBuf(), 3);  // command names ignore letter case
+}
+
+QTEST_GUILESS_MAIN(ScriptRunnerTest)
+#include "ScriptRunnerTest.moc"
