@@ -86,6 +86,17 @@ bool NoDisplay()
 #endif
 }
 
+// Qt's note that it made its own runtime folder says nothing about the script; everything
+// else goes through.
+QtMessageHandler gPreviousHandler = nullptr;
+void ScriptMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set"))
+        return;
+    if (gPreviousHandler)
+        gPreviousHandler(type, context, message);
+}
+
 int RunScript(const Options& o)
 {
     QTextStream out(stdout);
@@ -130,6 +141,7 @@ int main(int argc, char** argv)
     // Scripts never need a display; later script commands render charts off screen.
     if (!o.Script.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        gPreviousHandler = qInstallMessageHandler(ScriptMessages);
     } else if (NoDisplay()) {
         std::fputs("tavrel: no display found; run an experiment script without a window with "
                    "--run SCRIPT (see --help)\n",

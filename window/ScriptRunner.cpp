@@ -209,11 +209,13 @@ int TScriptRunner::RunText(const QString& text, const QString& scriptName)
     const int32_t n = FCore.NumPointsInBuf();
     const qsizetype markers = FCore.MarkerList().size();
     QString summary = QFileInfo(FScriptName).fileName() + QStringLiteral(": recorded ") +
-                      QString::number(FPointsRecorded) + QStringLiteral(" points; the recording holds ") +
-                      QString::number(n) + QStringLiteral(" points (") +
-                      Ms(n * TExperimentCore::SampleIntervalMs) + QStringLiteral(" ms) and ") +
-                      QString::number(markers) +
-                      (markers == 1 ? QStringLiteral(" marker; ") : QStringLiteral(" markers; "));
+                      QString::number(FPointsRecorded) + QStringLiteral(" points");
+    if (FPointsRecorded != n)
+        summary += QStringLiteral("; the recording holds ") + QString::number(n) +
+                   QStringLiteral(" points");
+    summary += QStringLiteral(" (") + Ms(n * TExperimentCore::SampleIntervalMs) +
+               QStringLiteral(" ms), ") + QString::number(markers) +
+               (markers == 1 ? QStringLiteral(" marker; ") : QStringLiteral(" markers; "));
     if (FWritten.isEmpty())
         summary += QStringLiteral("no files written");
     else
