@@ -14,8 +14,72 @@ QColor ToQColor(TColor c) {
 
 } // namespace
 
+// --- text cache ---------------------------------------------------------------------------------
+
+const TTextCache::Cell& TTextCache::Get(const QString& text, const QFont& font,
+                                        const QString& fontKey, const QFontMetrics& metrics,
+                                        TColor fg, TColor bg) {
+    QString key = fontKey;
+    key += QChar(0x1F);
+    key += QString::number(fg);
+    key += QChar(0x1F);
+    key += QString::number(bg);
+    key += QChar(0x1F);
+    key += text;
+    auto it = cells_.constFind(key);
+    if (it != cells_.constEnd())
+        return *it;
+    if (cells_.size() >= MaxEntries)
+        cells_.clear();
+
+    Cell c;
+    c.width = metrics.horizontalAdvance(text);
+    c.margin = std::max(2, metrics.height() / 2);
+    const int h = metrics.height();
+    c.image = QImage(c.width + 2 * c.margin, h + 2 * c.margin, QImage::Format_ARGB32_Premultiplied);
+    c.image.fill(Qt::transparent);
+    {
+        QPainter p(&c.image);
+        p.fillRect(QRect(c.margin, c.margin, c.width, h), ToQColor(bg));
+        p.setFont(font);
+        p.setPen(ToQColor(fg));
+        p.drawText(QPoint(c.margin, c.margin + metrics.ascent()), text);
+    }
+    return *cells_.insert(key, std::move(c));
+}
+
+int TTextCache::Width(const QString& text, const QString& fontKey, const QFontMetrics& metrics) {
+    QString key = fontKey;
+    key += QChar(0x1F);
+    key += text;
+    auto it = widths_.constFind(key);
+    if (it != widths_.constEnd())
+        return *it;
+    if (widths_.size() >= MaxEntries)
+        widths_.clear();
+    const int w = metrics.horizontalAdvance(text);
+    widths_.insert(key, w);
+    return w;
+}
+
+void TTextCache::Clear() {
+    cells_.clear();
+    widths_.clear();
+}
+
+// --- canvas -------------------------------------------------------------------------------------
+
 TScopeCanvas::TScopeCanvas(QPainter& painter)
-    : p_(painter), font_(painter.font()), metrics_(painter.font(), painter.device()) {
+    : p_(painter), font_(painter.font()), metrics_(painter.font(), painter.device()),
+      fontKey_(painter.font().key()) {
+    QPaintDevice* device = painter.device();
+    if (device && device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        const QImage::Format f = image->format();
+        if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+            f == QImage::Format_ARGB32_Premultiplied)
+            raster_ = image;
+    }
     p_.setBackgroundMode(Qt::TransparentMode);
     p_.setRenderHint(QPainter::Antialiasing, false);
 }
@@ -92,9 +156,121 @@ void TScopeCanvas::TouchLine(const QPoint& a, const QPoint& b) {
               .adjusted(-w, -w, w, w));
 }
 
+bool TScopeCanvas::RasterReady() const {
+    return raster_ && pen_.Width <= 1 && pen_.Style != Qt::NoPen && RasterReadyForImages();
+}
+
+bool TScopeCanvas::RasterReadyForImages() const {
+    return !p_.hasClipping() && p_.transform().type() == QTransform::TxNone && p_.opacity() == 1.0;
+}
+
+namespace {
+
+// Dash patterns as bit masks over their period, like the painter's cosmetic patterns.
+struct DashPattern {
+    std::uint32_t bits;
+    int period;
+};
+
+DashPattern PatternOf(Qt::PenStyle s) {
+    switch (s) {
+    case Qt::DashLine:
+        return {0b001111, 6};
+    case Qt::DotLine:
+        return {0b001, 3};
+    case Qt::DashDotLine:
+        return {0b001001111, 9};
+    case Qt::DashDotDotLine:
+        return {0b001001001111, 12};
+    default:
+        return {1, 1};
+    }
+}
+
+// Walks the pixels from a towards b, leaving out b, applying op where the dash pattern is on.
+// Both ends lie inside the image.
+template <class Op>
+void RasterWalk(QImage& image, QPoint a, QPoint b, DashPattern pattern, int& phase, Op op) {
+    uchar* bits = image.bits();
+    const qsizetype bpl = image.bytesPerLine();
+    int k = phase % pattern.period;
+    auto on = [&]() {
+        const bool draw = (pattern.bits >> k) & 1u;
+        if (++k == pattern.period)
+            k = 0;
+        return draw;
+    };
+    if (a.y() == b.y() || a.x() == b.x()) {
+        // Grid, ticks, axes and cursors: straight runs.
+        const int n = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+        const qsizetype step =
+            a.y() == b.y() ? (b.x() > a.x() ? 1 : -1) : (b.y() > a.y() ? bpl / 4 : -bpl / 4);
+        QRgb* px = reinterpret_cast<QRgb*>(bits + a.y() * bpl) + a.x();
+        for (int i = 0; i < n; ++i, px += step) {
+            if (on())
+                op(*px);
+        }
+        phase += n;
+        return;
+    }
+    const int dx = std::abs(b.x() - a.x());
+    const int dy = -std::abs(b.y() - a.y());
+    const int sx = a.x() < b.x() ? 1 : -1;
+    const int sy = a.y() < b.y() ? 1 : -1;
+    int err = dx + dy;
+    int x = a.x();
+    int y = a.y();
+    while (x != b.x() || y != b.y()) {
+        if (on())
+            op(reinterpret_cast<QRgb*>(bits + y * bpl)[x]);
+        ++phase;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+} // namespace
+
+void TScopeCanvas::RasterLine(QPoint a, QPoint b, int& phase) {
+    const QRect bounds = raster_->rect();
+    if (!bounds.contains(a) || !bounds.contains(b)) {
+        // Lines that leave the image are clipped by the painter.
+        ApplyPen();
+        PenModeScope mode(p_, pen_.Mode);
+        p_.drawLine(a, b);
+        return;
+    }
+    const QRgb rgb = 0xFF000000u | (static_cast<QRgb>(RedOf(pen_.Color)) << 16) |
+                     (static_cast<QRgb>(GreenOf(pen_.Color)) << 8) |
+                     static_cast<QRgb>(BlueOf(pen_.Color));
+    const DashPattern pattern = PatternOf(pen_.Style);
+    switch (pen_.Mode) {
+    case TPenMode::Copy:
+        RasterWalk(*raster_, a, b, pattern, phase, [rgb](QRgb& px) { px = rgb; });
+        break;
+    case TPenMode::Mask:
+        RasterWalk(*raster_, a, b, pattern, phase, [rgb](QRgb& px) { px &= rgb; });
+        break;
+    case TPenMode::Not:
+        RasterWalk(*raster_, a, b, pattern, phase, [](QRgb& px) { px ^= 0x00FFFFFFu; });
+        break;
+    }
+}
+
 void TScopeCanvas::LineTo(int x, int y) {
     const QPoint to(x, y);
-    if (pen_.Style != Qt::NoPen && to != pos_) {
+    if (pen_.Style != Qt::NoPen && to != pos_ && RasterReady()) {
+        int phase = 0;
+        RasterLine(pos_, to, phase);
+        TouchLine(pos_, to);
+    } else if (pen_.Style != Qt::NoPen && to != pos_) {
         ApplyPen();
         PenModeScope mode(p_, pen_.Mode);
         p_.drawLine(pos_, to);
@@ -106,9 +282,15 @@ void TScopeCanvas::LineTo(int x, int y) {
 void TScopeCanvas::Polyline(const QPoint* points, int n) {
     if (n < 2 || pen_.Style == Qt::NoPen)
         return;
-    ApplyPen();
-    PenModeScope mode(p_, pen_.Mode);
-    p_.drawPolyline(points, n);
+    if (RasterReady()) {
+        int phase = 0;
+        for (int i = 1; i < n; ++i)
+            RasterLine(points[i - 1], points[i], phase);
+    } else {
+        ApplyPen();
+        PenModeScope mode(p_, pen_.Mode);
+        p_.drawPolyline(points, n);
+    }
     QPoint lo = points[0], hi = points[0];
     for (int i = 1; i < n; ++i) {
         lo = QPoint(std::min(lo.x(), points[i].x()), std::min(lo.y(), points[i].y()));
@@ -174,6 +356,7 @@ void TScopeCanvas::SetFont(const QFont& f) {
     font_ = f;
     p_.setFont(font_);
     metrics_ = QFontMetrics(font_, p_.device());
+    fontKey_ = font_.key();
 }
 
 void TScopeCanvas::SetFontSize(int points) {
@@ -184,9 +367,21 @@ void TScopeCanvas::SetFontSize(int points) {
     SetFont(font_);
 }
 
+void TScopeCanvas::DrawImage(int x, int y, const QImage& image) {
+    p_.drawImage(QPoint(x, y), image);
+    Touch(QRect(QPoint(x, y), image.size()));
+}
+
 void TScopeCanvas::TextOut(int x, int y, const QString& s) {
     if (s.isEmpty())
         return;
+    if (CanBlit()) {
+        const TTextCache::Cell& c = cache_->Get(s, font_, fontKey_, metrics_, fontColor_, brush_);
+        p_.drawImage(QPoint(x - c.margin, y - c.margin), c.image);
+        Touch(QRect(x - c.margin, y - c.margin, c.image.width(), c.image.height()));
+        pos_ = QPoint(x + c.width, y);
+        return;
+    }
     const int w = metrics_.horizontalAdvance(s);
     const QRect cell(x, y, w, metrics_.height());
     p_.fillRect(cell, ToQColor(brush_));
@@ -198,7 +393,7 @@ void TScopeCanvas::TextOut(int x, int y, const QString& s) {
 }
 
 int TScopeCanvas::TextWidth(const QString& s) const {
-    return metrics_.horizontalAdvance(s);
+    return cache_ ? cache_->Width(s, fontKey_, metrics_) : metrics_.horizontalAdvance(s);
 }
 
 int TScopeCanvas::TextHeight(const QString&) const {

@@ -8,6 +8,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -28,11 +30,36 @@ struct TPenState {
     bool operator==(const TPenState&) const = default;
 };
 
+// Rendered text cells and text widths kept between paints: the chart draws the same labels on
+// every 50 ms tick, and shaping text costs more than everything else of a paint. A cell holds
+// exactly what TextOut draws (the brush-coloured cell and the glyphs, with a transparent margin
+// for glyphs that overhang it).
+class TTextCache {
+public:
+    struct Cell {
+        QImage image;
+        int margin = 0;
+        int width = 0;
+    };
+    const Cell& Get(const QString& text, const QFont& font, const QString& fontKey,
+                    const QFontMetrics& metrics, TColor fg, TColor bg);
+    int Width(const QString& text, const QString& fontKey, const QFontMetrics& metrics);
+    void Clear();
+
+private:
+    static constexpr int MaxEntries = 512;
+    QHash<QString, Cell> cells_;
+    QHash<QString, int> widths_;
+};
+
 class TScopeCanvas {
 public:
     // Starts with a black solid pen of width 1 in copy mode, a white brush, black text and the
     // painter's current font.
     explicit TScopeCanvas(QPainter& painter);
+
+    // Text through a cache that outlives this canvas (screen drawing); null draws directly.
+    void SetTextCache(TTextCache* cache) { cache_ = cache; }
 
     QPainter& Painter() { return p_; }
 
@@ -74,6 +101,11 @@ public:
     // Inverts every pixel of the rectangle (raster devices only).
     void InvertRect(const TRect& r);
 
+    // Copies an image with its top-left corner at (x, y).
+    void DrawImage(int x, int y, const QImage& image);
+    // Images and cached text go straight onto this canvas (a screen image).
+    bool CanBlit() const { return cache_ && raster_ && RasterReadyForImages(); }
+
     // Text with its top-left corner at (x, y), its cell filled with the brush colour.
     void TextOut(int x, int y, const QString& s);
     int TextWidth(const QString& s) const;
@@ -86,6 +118,11 @@ private:
     void ApplyPen();
     void Touch(const QRect& r) { drawn_ |= r; }
     void TouchLine(const QPoint& a, const QPoint& b);
+    // Thin lines straight into an RGB32 image: much faster than the general stroker for the
+    // grid, ticks, cursors and traces. False when the target or pen needs the painter.
+    bool RasterReady() const;
+    void RasterLine(QPoint a, QPoint b, int& phase);
+    bool RasterReadyForImages() const;
 
     QPainter& p_;
     TPenState pen_;
@@ -96,4 +133,7 @@ private:
     TColor fontColor_ = clBlack;
     QPoint pos_;
     QRect drawn_;
+    QImage* raster_ = nullptr;
+    TTextCache* cache_ = nullptr;
+    QString fontKey_;
 };

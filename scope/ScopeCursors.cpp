@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace scope = tavrel::scope;
 
@@ -143,21 +144,35 @@ void TScopeDisplay::DrawCursorsAndLinks(TScopeCanvas& Canvas) {
     }
 }
 
+namespace {
+
+// A plain copy into the target's own pixels; the two never share data, so drawing on either
+// later costs no hidden copy.
+void CopyPixels(const QImage& from, QImage& to) {
+    if (to.size() != from.size() || to.format() != from.format() || !to.isDetached())
+        to = QImage(from.size(), from.format());
+    std::memcpy(to.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
+}
+
+} // namespace
+
 // One drag step: the cursors over a fresh copy of background and traces, then that picture on
-// screen. No trace is plotted.
+// screen. No trace is plotted (after a paint, the first step draws BackBitmap once).
 void TScopeDisplay::ComposeCursorLayer() {
-    if (BackBitmap.isNull())
+    if (ScreenImage.isNull())
         return;
-    ForeBitmap = BackBitmap; // shared until the painter below detaches it: one copy
+    EnsureBackBitmap();
+    CopyPixels(BackBitmap, ForeBitmap);
     {
         QPainter p(&ForeBitmap);
         p.setFont(font());
         TScopeCanvas canvas(p);
+        canvas.SetTextCache(&FTextCache);
         canvas.SetFontSize(FFontSize);
         canvas.SetBrushColor(FBackgroundColor);
         DrawCursorsAndLinks(canvas);
     }
-    ScreenImage = ForeBitmap;
+    CopyPixels(ForeBitmap, ScreenImage);
     ScreenChanged(rect());
 }
 
@@ -171,6 +186,7 @@ void TScopeDisplay::DisplayNewPoints(int NewPoints) {
     if (FBuf) {
         QPainter p(&ScreenImage);
         TScopeCanvas canvas(p);
+        canvas.SetTextCache(&FTextCache);
         for (int ch = 0; ch < FNumChannels; ++ch) {
             TScopeChannel& c = Channel[ch];
             if (!c.InUse)
@@ -201,6 +217,7 @@ void TScopeDisplay::DisplayNewPoints(int NewPoints) {
     QPainter p(&ScreenImage);
     p.setFont(font());
     TScopeCanvas canvas(p);
+    canvas.SetTextCache(&FTextCache);
     canvas.SetFontSize(FFontSize);
     canvas.SetBrushColor(FBackgroundColor);
     DrawVerticalCursorLinks(canvas);

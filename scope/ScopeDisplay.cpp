@@ -304,6 +304,7 @@ void TScopeDisplay::AddPointToLine(float x, float y) {
     if (FLineCount > 0 && !ScreenImage.isNull()) {
         QPainter p(&ScreenImage);
         TScopeCanvas canvas(p);
+        canvas.SetTextCache(&FTextCache);
         canvas.SetPen(FLinePen);
         TScopeChannel& rec = Channel[FLineChannel];
         const TLinePoint& a = FLine[FLineCount - 1];

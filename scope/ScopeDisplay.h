@@ -49,8 +49,12 @@ public:
     void Paint();
     // The picture on screen, the background-and-traces image, and the cursor composition image.
     const QImage& GetScreenImage() const { return ScreenImage; }
-    const QImage& GetBackBitmap() const { return BackBitmap; }
+    // Background and traces without the cursors; drawn when first asked for after a paint.
+    const QImage& GetBackBitmap();
     const QImage& GetForeBitmap() const { return ForeBitmap; }
+    // One cursor drag step: a copy of background and traces with the cursors over it, put on
+    // screen without replotting.
+    void ComposeCursorLayer();
 
     // --- data --------------------------------------------------------------------------------
     // Points the display at the caller's interleaved samples (not owned). BufBytes is the size
@@ -289,7 +293,15 @@ private:
     void PlotChannelsFrom(TScopeCanvas& Canvas, TScopeChannel* Table, QPoint* Points,
                           const void* Data, std::size_t Bytes);
     void DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size, int ButtonType, int Chan);
-    void DrawStoredSweeps(TScopeCanvas& Canvas);
+    // The glyph and frame of a button with its top-left corner at (X, Y).
+    void DrawButtonFace(TScopeCanvas& Canvas, int X, int Y, int Size, int ButtonType,
+                        bool ChannelVisible);
+    // Stored sweeps in aqua; StoreThisSweep also files the buffer's sweep under RecordNumber.
+    void DrawStoredSweeps(TScopeCanvas& Canvas, bool StoreThisSweep = true);
+    // Background, stored sweeps, traces and overlay line: what lies under the cursors.
+    void DrawBackgroundAndTraces(TScopeCanvas& Canvas, bool StoreThisSweep);
+    // Rebuilds BackBitmap when a paint has happened since it was last drawn.
+    void EnsureBackBitmap();
     // The overlay line mapped through Table; PenWidth < 0 keeps the line's own width.
     void DrawOverlayLine(TScopeCanvas& Canvas, TScopeChannel* Table, QPoint* Points,
                          int PenWidth = -1);
@@ -310,8 +322,6 @@ private:
     void DrawVerticalCursor(TScopeCanvas& Canvas, int i);
     void DrawVerticalCursorLinks(TScopeCanvas& Canvas);
     void DrawCursorsAndLinks(TScopeCanvas& Canvas); // horizontal, links, vertical
-    // Background copy plus cursors, without replotting; one drag step.
-    void ComposeCursorLayer();
     // Calls OnCursorChange unless it is unassigned or a change is in progress.
     void NotifyCursorChange();
 
@@ -428,6 +438,11 @@ private:
     std::vector<QPoint> FScratch;
     int FLastVisible = 0;       // last visible channel of the last layout
     bool FInPaintEvent = false; // the region being painted is copied after Paint anyway
+    TTextCache FTextCache;      // labels and readouts of the screen images
+    // A paint draws straight into ScreenImage; BackBitmap is drawn only when a cursor drag
+    // needs it, which saves a whole-image copy on every paint.
+    bool FBackBitmapStale = true;
+    std::array<QImage, 8> FButtonFaces; // types 0..5, 6 visible, 7 hidden; screen size only
     QRect FPaintEventRect;
 
     // --- mouse and zoom state ------------------------------------------------------------------

@@ -25,73 +25,90 @@ QFont DisplayFont(const QFont& base, int points) {
 // The full paint:
 //  1. take the scratch point array (kept between paints);
 //  2. keep the control's position and size at least 2 pixels;
-//  3. size the off-screen images like the control;
+//  3. size the images like the control;
 //  4. DisplayRect := the control's rectangle;
-//  5. background on BackBitmap (layout, buttons, scales, grid, labels, markers);
+//  5. background (layout, buttons, scales, grid, labels, markers);
 //  6. storage mode: stored sweeps in aqua, this sweep stored;
 //  7. traces;
 //  8. overlay line;
-//  9. BackBitmap becomes the screen picture;
+//  9. steps 5 to 8 are drawn straight into the screen picture; BackBitmap, the same picture
+//     without cursors, is redrawn only when a cursor drag asks for it;
 // 10. on screen: horizontal cursors, then links;
 // 11. the selection frame;
 // 12. vertical cursors;
 // 13. the zoom band again;
 // 14. OnCursorChange.
 void TScopeDisplay::Paint() {
-    QPoint* points = ScratchPoints();
-
     if (parentWidget() && (x() < 2 || y() < 2))
         move(std::max(x(), 2), std::max(y(), 2));
     if (width() < 2 || height() < 2)
         resize(std::max(width(), 2), std::max(height(), 2));
 
-    if (BackBitmap.size() != size()) {
-        BackBitmap = QImage(size(), QImage::Format_RGB32);
-        ForeBitmap = QImage(size(), QImage::Format_RGB32);
-    }
+    if (ScreenImage.size() != size() || !ScreenImage.isDetached())
+        ScreenImage = QImage(size(), QImage::Format_RGB32);
     DisplayRect = {0, 0, width() - 1, height() - 1};
-    const QFont displayFont = DisplayFont(font(), FFontSize);
 
-    {
-        QPainter p(&BackBitmap);
-        p.setFont(displayFont);
-        TScopeCanvas canvas(p);
-        canvas.SetPenColor(FTraceColor);
-        canvas.SetBrushColor(FBackgroundColor);
-        DrawBackground(canvas);
-        if (FStorageMode)
-            DrawStoredSweeps(canvas);
-        PlotChannels(canvas, Channel.data(), points);
-        DrawOverlayLine(canvas, Channel.data(), points);
-    }
+    QPainter p(&ScreenImage);
+    p.setFont(DisplayFont(font(), FFontSize));
+    TScopeCanvas canvas(p);
+    canvas.SetTextCache(&FTextCache);
+    DrawBackgroundAndTraces(canvas, true);
+    FBackBitmapStale = true;
 
-    ScreenImage = BackBitmap;
-    {
-        QPainter p(&ScreenImage);
-        p.setFont(displayFont);
-        TScopeCanvas canvas(p);
-        canvas.SetBrushColor(FBackgroundColor);
-        for (int i = 0; i < scope::MaxHorCursors; ++i) {
-            if (HorCursors[i].InUse && GetChanVisible(HorCursors[i].ChanNum))
-                DrawHorizontalCursor(canvas, i);
-        }
-        DrawVerticalCursorLinks(canvas);
-        if (FDisplaySelected) {
-            const TColor brush = canvas.BrushColor();
-            canvas.SetBrushColor(clRed);
-            canvas.FrameRect(DisplayRect);
-            canvas.SetBrushColor(brush);
-        }
-        for (int i = 0; i < scope::MaxVertCursors; ++i) {
-            if (VertCursors[i].InUse)
-                DrawVerticalCursor(canvas, i);
-        }
+    canvas.SetPen(TPenState{});
+    canvas.SetFontColor(clBlack);
+    canvas.SetBrushColor(FBackgroundColor);
+    for (int i = 0; i < scope::MaxHorCursors; ++i) {
+        if (HorCursors[i].InUse && GetChanVisible(HorCursors[i].ChanNum))
+            DrawHorizontalCursor(canvas, i);
     }
+    DrawVerticalCursorLinks(canvas);
+    if (FDisplaySelected) {
+        const TColor brush = canvas.BrushColor();
+        canvas.SetBrushColor(clRed);
+        canvas.FrameRect(DisplayRect);
+        canvas.SetBrushColor(brush);
+    }
+    for (int i = 0; i < scope::MaxVertCursors; ++i) {
+        if (VertCursors[i].InUse)
+            DrawVerticalCursor(canvas, i);
+    }
+    p.end();
     FDirty = false;
     ScreenChanged(rect());
 
     DrawZoomBandAfterPaint();
     NotifyCursorChange();
+}
+
+void TScopeDisplay::DrawBackgroundAndTraces(TScopeCanvas& Canvas, bool StoreThisSweep) {
+    QPoint* points = ScratchPoints();
+    Canvas.SetPenColor(FTraceColor);
+    Canvas.SetBrushColor(FBackgroundColor);
+    DrawBackground(Canvas);
+    if (FStorageMode)
+        DrawStoredSweeps(Canvas, StoreThisSweep);
+    PlotChannels(Canvas, Channel.data(), points);
+    DrawOverlayLine(Canvas, Channel.data(), points);
+}
+
+void TScopeDisplay::EnsureBackBitmap() {
+    if (!FBackBitmapStale && BackBitmap.size() == ScreenImage.size())
+        return;
+    if (BackBitmap.size() != size() || !BackBitmap.isDetached())
+        BackBitmap = QImage(size(), QImage::Format_RGB32);
+    QPainter p(&BackBitmap);
+    p.setFont(DisplayFont(font(), FFontSize));
+    TScopeCanvas canvas(p);
+    canvas.SetTextCache(&FTextCache);
+    DrawBackgroundAndTraces(canvas, false);
+    FBackBitmapStale = false;
+}
+
+const QImage& TScopeDisplay::GetBackBitmap() {
+    if (!ScreenImage.isNull())
+        EnsureBackBitmap();
+    return BackBitmap;
 }
 
 void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
@@ -226,6 +243,33 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
 
 void TScopeDisplay::DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size, int ButtonType,
                                    int Chan) {
+    TZoomButton& b = ZoomButtonList[NumZoomButtons];
+    b.Rect = {X, Y, X + Size - 1, Y + Size - 1};
+    b.ButtonType = ButtonType;
+    b.Chan = Chan;
+    const bool visible = ButtonType == 6 && GetChanVisible(Chan);
+    if (Canvas.CanBlit() && Size == scope::ZoomButtonSize && ButtonType >= 0 && ButtonType <= 6) {
+        // The screen draws the same few faces over and over: keep them as images, with the
+        // corners left transparent as the rounded frame leaves them.
+        QImage& face = FButtonFaces[ButtonType == 6 && !visible ? 7 : ButtonType];
+        if (face.isNull()) {
+            face = QImage(Size, Size, QImage::Format_ARGB32_Premultiplied);
+            face.fill(Qt::transparent);
+            QPainter p(&face);
+            TScopeCanvas c(p);
+            DrawButtonFace(c, 0, 0, Size, ButtonType, visible);
+        }
+        Canvas.DrawImage(X, Y, face);
+    } else {
+        DrawButtonFace(Canvas, X, Y, Size, ButtonType, visible);
+    }
+    // Buttons beyond the first 100 land in the spare slot and do not answer clicks.
+    if (NumZoomButtons < scope::MaxZoomButtons)
+        ++NumZoomButtons;
+}
+
+void TScopeDisplay::DrawButtonFace(TScopeCanvas& Canvas, int X, int Y, int Size, int ButtonType,
+                                   bool ChannelVisible) {
     const TPenState pen = Canvas.Pen();
     const TColor brush = Canvas.BrushColor();
     Canvas.SetPenColor(clBlack);
@@ -233,11 +277,7 @@ void TScopeDisplay::DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size,
     Canvas.SetPenMode(TPenMode::Copy);
     Canvas.SetBrushColor(clGray);
     const int S = Size;
-    TZoomButton& b = ZoomButtonList[NumZoomButtons];
-    b.Rect = {X, Y, X + S - 1, Y + S - 1};
-    b.ButtonType = ButtonType;
-    b.Chan = Chan;
-    Canvas.RoundRect(b.Rect);
+    Canvas.RoundRect({X, Y, X + S - 1, Y + S - 1});
 
     Canvas.SetPenColor(clWhite);
     const int xm = X + S / 2 - 1;
@@ -267,7 +307,7 @@ void TScopeDisplay::DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size,
         triangle({X + S - 3, ym}, {X + 2, Y + 2}, {X + 2, Y + S - 3});
         break;
     case 6:
-        if (GetChanVisible(Chan)) {
+        if (ChannelVisible) {
             const QPoint tick[3] = {{X + 2, Y + S - 4}, {X + 4, Y + S - 2}, {X + S - 3, Y + 2}};
             Canvas.Polyline(tick, 3);
         } else {
@@ -278,12 +318,8 @@ void TScopeDisplay::DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size,
     default:
         break;
     }
-
     Canvas.SetPen(pen);
     Canvas.SetBrushColor(brush);
-    // Buttons beyond the first 100 land in the spare slot and do not answer clicks.
-    if (NumZoomButtons < scope::MaxZoomButtons)
-        ++NumZoomButtons;
 }
 
 void TScopeDisplay::PlotChannels(TScopeCanvas& Canvas, TScopeChannel* Table, QPoint* Points) {
@@ -375,7 +411,7 @@ std::size_t TScopeDisplay::StorageRecordBytes() const {
 // Storage mode keeps earlier sweeps in a temporary file: slot 0 holds the current data, slots
 // 1..199 the stored sweeps by record number. Stored sweeps are read into a scratch buffer and
 // drawn from there, so the caller's buffer is never written, even when the disk fails.
-void TScopeDisplay::DrawStoredSweeps(TScopeCanvas& Canvas) {
+void TScopeDisplay::DrawStoredSweeps(TScopeCanvas& Canvas, bool StoreThisSweep) {
     if (!FBuf)
         return;
     if (!FStorageFile) {
@@ -391,7 +427,7 @@ void TScopeDisplay::DrawStoredSweeps(TScopeCanvas& Canvas) {
     if (size == 0)
         return;
     const char* buf = static_cast<const char*>(FBuf);
-    if (f.seek(0))
+    if (StoreThisSweep && f.seek(0))
         f.write(buf, static_cast<qint64>(size));
 
     std::array<TScopeChannel, scope::MaxChannels> table = Channel;
@@ -411,7 +447,7 @@ void TScopeDisplay::DrawStoredSweeps(TScopeCanvas& Canvas) {
 
     const bool stored =
         std::find(FStorageList.begin() + 1, FStorageList.end(), FRecordNum) != FStorageList.end();
-    if (!stored) {
+    if (StoreThisSweep && !stored) {
         for (int j = 1; j < scope::StorageSlots; ++j) {
             if (FStorageList[j] != -1)
                 continue;

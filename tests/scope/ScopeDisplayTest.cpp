@@ -76,6 +76,7 @@ private slots:
     void traceLimitedToBuffer();
     void newPointsDrawOnlyNewSegments();
     void verticalCursorAtWindowEnd();
+    void cursorLayerMatchesFullPaint();
     void zeroLevelCursor();
     void zeroAveragingMarks();
     void storageModeKeepsSweeps();
@@ -411,6 +412,38 @@ void ScopeDisplayTest::verticalCursorAtWindowEnd() {
     const int x = r.X(998);
     QCOMPARE(Count(r.d->GetScreenImage(), clGreen, QRect(x, mid, 1, 1)), 1);
     QVERIFY(Count(r.d->GetScreenImage(), clGreen, QRect(x, 4, 1, 300)) > 250);
+}
+
+void ScopeDisplayTest::cursorLayerMatchesFullPaint() {
+    Recorder r(1000);
+    for (int i = 0; i < 1000; ++i)
+        r.buf[i] = static_cast<std::int16_t>((i % 100) * 10 - 500);
+    r.d->SetNumPoints(1000);
+    // (A zero-level cursor would move the scale's labels, which only a full paint redraws.)
+    r.d->AddHorizontalCursor(0, clRed, false, "level");
+    r.d->AddVerticalCursor(-1, clGreen, "?t?y");
+    r.d->AddVerticalCursor(-1, clNavy, "");
+    r.d->LinkVerticalCursors(0, 1);
+    r.d->Paint();
+
+    // The background without cursors: the trace, no cursor colours.
+    const QImage back = r.d->GetBackBitmap().copy();
+    QVERIFY(Count(back, clBlue, back.rect()) > 300);
+    QCOMPARE(Count(back, clGreen, back.rect()), 0);
+
+    // A drag step shows what a full paint with the cursors there would show.
+    // New data and a paint in between: the next drag step draws over the new trace.
+    for (int pos : {100, 733, 998}) {
+        for (int i = 0; i < 1000; ++i)
+            r.buf[i] = static_cast<std::int16_t>(((i + pos) % 100) * 10 - 500);
+        r.d->Paint();
+        r.d->SetVertCursor(1, pos);
+        r.d->SetHorCursor(0, -200);
+        r.d->ComposeCursorLayer();
+        const QImage composed = r.d->GetScreenImage().copy();
+        r.d->Paint();
+        QCOMPARE(composed, r.d->GetScreenImage());
+    }
 }
 
 void ScopeDisplayTest::zeroLevelCursor() {
