@@ -83,11 +83,14 @@ bool TExperimentCore::RecordTick(double chanScale)
         emit BufferFull();
         return false;
     }
+    model::TCell& cell = FPreparation->Cell;
     if (!FNoiseEnabled)
-        FPreparation->Cell.Noise = 0.0f;
+        cell.Noise = 0.0f;
     const float vm = FPreparation->RunModel();
-    if (!FNoiseEnabled)
-        FPreparation->Cell.Noise = 0.0f;
+    if (!FNoiseEnabled && cell.Noise != 0.0f) {
+        FNoiseWidth = cell.Noise;  // written by the set-up of a fresh preparation
+        cell.Noise = 0.0f;
+    }
     return AppendPoint(vm, chanScale);
 }
 
@@ -108,13 +111,18 @@ void TExperimentCore::SeedRandom(uint64_t seed) { FPreparation->Seed(seed); }
 
 void TExperimentCore::SetNoiseEnabled(bool on)
 {
+    model::TCell& cell = FPreparation->Cell;
+    if (on == FNoiseEnabled)
+        return;
     FNoiseEnabled = on;
-    // A fresh preparation gets its noise width from the set-up in its first RunModel; after
-    // that the field holds it.
-    if (on && FPreparation->Cell.Step > 0)
-        FPreparation->Cell.Noise = 5e-10f;
-    else if (!on)
-        FPreparation->Cell.Noise = 0.0f;
+    if (!on) {
+        if (cell.Noise != 0.0f)
+            FNoiseWidth = cell.Noise;
+        cell.Noise = 0.0f;
+    } else if (cell.Step > 0) {
+        // A fresh preparation gets its width from the set-up of its first RunModel.
+        cell.Noise = FNoiseWidth;
+    }
 }
 
 void TExperimentCore::StimulateNerve(float amplitude, float duration)

@@ -144,6 +144,7 @@ private:
     bool FUnsavedData = false;
     bool FRecording = false;
     bool FNoiseEnabled = true;
+    float FNoiseWidth = 5e-10f;  // the model's noise width, put back when noise is on again
 };
 
 }  // namespace tavrel

@@ -35,6 +35,7 @@ private slots:
     void freshExperiment();
     void recordsAndStimulates();
     void sameSeedSameRecording();
+    void noiseOffAndOn();
     void fullBufferStops();
     void markerTexts_data();
     void markerTexts();
@@ -136,6 +137,24 @@ void ExperimentCoreTest::sameSeedSameRecording()
     };
     QCOMPARE(run(42), run(42));
     QVERIFY(run(42) != run(43));
+}
+
+void ExperimentCoreTest::noiseOffAndOn()
+{
+    TExperimentCore core(8);
+    core.SetNoiseEnabled(false);
+    core.StartRecording();
+    Record(core, 300);
+    QCOMPARE(core.Preparation().Cell.Noise, 0.0f);
+    // Without noise the resting membrane comes to a standstill.
+    QVERIFY(std::all_of(core.ADC() + 200, core.ADC() + 300,
+                        [&](int16_t s) { return s == core.ADC()[299]; }));
+
+    core.SetNoiseEnabled(true);
+    QCOMPARE(core.Preparation().Cell.Noise, 5e-10f);
+    Record(core, 100);
+    QVERIFY(!std::all_of(core.ADC() + 300, core.ADC() + 400,
+                         [&](int16_t s) { return s == core.ADC()[399]; }));
 }
 
 void ExperimentCoreTest::fullBufferStops()
