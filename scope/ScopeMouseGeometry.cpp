@@ -5,8 +5,7 @@
 
 namespace tavrel::scope {
 
-int ChannelGapAt(std::span<const TStrip> strips, int X, int Y)
-{
+int ChannelGapAt(std::span<const TStrip> strips, int X, int Y) {
     int found = -1;
     for (std::size_t i = 0; i + 1 < strips.size(); ++i) {
         const TStrip& s = strips[i];
@@ -17,20 +16,17 @@ int ChannelGapAt(std::span<const TStrip> strips, int X, int Y)
 }
 
 int HorizontalCursorAt(std::span<const TCursorMark> marks, int X, int Y, int plotLeft,
-                       int plotRight)
-{
+                       int plotRight) {
     int found = -1;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const TCursorMark& m = marks[i];
-        if (m.InUse && std::abs(Y - m.Pixel) <= CursorHitTolerance && plotLeft < X &&
-            X < plotRight)
+        if (m.InUse && std::abs(Y - m.Pixel) <= CursorHitTolerance && plotLeft < X && X < plotRight)
             found = static_cast<int>(i);
     }
     return found;
 }
 
-int VerticalCursorAt(std::span<const TCursorMark> marks, int X, int Y)
-{
+int VerticalCursorAt(std::span<const TCursorMark> marks, int X, int Y) {
     int found = -1;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const TCursorMark& m = marks[i];
@@ -41,8 +37,7 @@ int VerticalCursorAt(std::span<const TCursorMark> marks, int X, int Y)
 }
 
 TBoundaryMove ChannelBoundaryAfterDrag(std::span<const TStrip> strips, int channel, int Y,
-                                       int gap)
-{
+                                       int gap) {
     TBoundaryMove move;
     if (channel < 0 || channel >= static_cast<int>(strips.size()))
         return move;
@@ -63,6 +58,8 @@ TBoundaryMove ChannelBoundaryAfterDrag(std::span<const TStrip> strips, int chann
     return move;
 }
 
-float StripWeight(int top, int bottom) { return static_cast<float>(std::max(bottom - top, 1)); }
+float StripWeight(int top, int bottom) {
+    return static_cast<float>(std::max(bottom - top, 1));
+}
 
 } // namespace tavrel::scope

@@ -51,8 +51,7 @@ struct TBoundaryMove {
 
 // gap is the height the layout leaves between strips (text height + 1). Both strips keep at
 // least one pixel of height, so no channel gets a zero or negative weight.
-TBoundaryMove ChannelBoundaryAfterDrag(std::span<const TStrip> strips, int channel, int Y,
-                                       int gap);
+TBoundaryMove ChannelBoundaryAfterDrag(std::span<const TStrip> strips, int channel, int Y, int gap);
 
 // Layout weight of a strip after a boundary drag: its height in pixels, at least 1.
 float StripWeight(int top, int bottom);

@@ -46,8 +46,8 @@ void TScopeDisplay::YZoom(int Chan, float PercentChange) {
     for (int ch = first; ch <= last; ++ch) {
         TScopeChannel& c = Channel[ch];
         // For all channels at once, each changes by its own range.
-        const int step = scope::ZoomHalfStep(
-            PercentChange, static_cast<double>(c.yMax) - static_cast<double>(c.yMin));
+        const int step = scope::ZoomHalfStep(PercentChange, static_cast<double>(c.yMax) -
+                                                                static_cast<double>(c.yMin));
         const scope::TValueRange r =
             scope::YZoomRange({c.yMin, c.yMax}, step, FMinADCValue, FMaxADCValue);
         c.yMin = r.yMin;

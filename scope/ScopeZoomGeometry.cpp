@@ -9,11 +9,12 @@ namespace tavrel::scope {
 namespace {
 
 // Ties to even under the default rounding mode.
-int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
+int nearest(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 // Raised to lo first, then lowered to hi, so lo > hi gives hi.
-int limitTo(int value, int lo, int hi)
-{
+int limitTo(int value, int lo, int hi) {
     if (value < lo)
         value = lo;
     if (value > hi)
@@ -21,8 +22,7 @@ int limitTo(int value, int lo, int hi)
     return value;
 }
 
-float zoomFraction(float percentChange)
-{
+float zoomFraction(float percentChange) {
     float f = static_cast<float>(static_cast<double>(percentChange) * 0.01);
     if (f <= -1.0f)
         f = -1.0f;
@@ -33,13 +33,11 @@ float zoomFraction(float percentChange)
 
 } // namespace
 
-int ZoomHalfStep(float percentChange, double width)
-{
+int ZoomHalfStep(float percentChange, double width) {
     return nearest(static_cast<double>(zoomFraction(percentChange)) * std::fabs(width)) / 2;
 }
 
-TSampleWindow XZoomWindow(TSampleWindow w, int maxPoints, float percentChange)
-{
+TSampleWindow XZoomWindow(TSampleWindow w, int maxPoints, float percentChange) {
     const int c = ZoomHalfStep(percentChange, static_cast<double>(w.XMax) - w.XMin);
     w.XMin = limitTo(w.XMin - c, 0, maxPoints - 1);
     w.XMax = limitTo(w.XMax + c, 0, maxPoints - 1);
@@ -51,8 +49,7 @@ TSampleWindow XZoomWindow(TSampleWindow w, int maxPoints, float percentChange)
     return w;
 }
 
-TValueRange YZoomRange(TValueRange r, int halfStep, int minADC, int maxADC)
-{
+TValueRange YZoomRange(TValueRange r, int halfStep, int minADC, int maxADC) {
     auto limit = [&](double v) {
         v = std::min(v, static_cast<double>(maxADC));
         v = std::max(v, static_cast<double>(minADC));
@@ -68,8 +65,7 @@ TValueRange YZoomRange(TValueRange r, int halfStep, int minADC, int maxADC)
     return r;
 }
 
-TValueRange ShiftRangeUp(TValueRange r, int minADC, int maxADC)
-{
+TValueRange ShiftRangeUp(TValueRange r, int minADC, int maxADC) {
     const float span = r.yMax - r.yMin;
     r.yMax = static_cast<float>(
         std::min(static_cast<double>(r.yMax) + 0.1 * span, static_cast<double>(maxADC)));
@@ -78,8 +74,7 @@ TValueRange ShiftRangeUp(TValueRange r, int minADC, int maxADC)
     return r;
 }
 
-TValueRange ShiftRangeDown(TValueRange r, int minADC, int maxADC)
-{
+TValueRange ShiftRangeDown(TValueRange r, int minADC, int maxADC) {
     const float span = r.yMax - r.yMin;
     r.yMin = static_cast<float>(
         std::max(static_cast<double>(r.yMin) - 0.1 * span, static_cast<double>(minADC)));
@@ -88,8 +83,7 @@ TValueRange ShiftRangeDown(TValueRange r, int minADC, int maxADC)
     return r;
 }
 
-TSampleWindow ShiftWindowLeft(TSampleWindow w, int numPoints)
-{
+TSampleWindow ShiftWindowLeft(TSampleWindow w, int numPoints) {
     if (numPoints <= 0)
         return w;
     const float d = static_cast<float>(w.XMax - w.XMin);
@@ -98,8 +92,7 @@ TSampleWindow ShiftWindowLeft(TSampleWindow w, int numPoints)
     return w;
 }
 
-TSampleWindow ShiftWindowRight(TSampleWindow w, int numPoints)
-{
+TSampleWindow ShiftWindowRight(TSampleWindow w, int numPoints) {
     if (numPoints <= 0)
         return w;
     const float d = static_cast<float>(w.XMax - w.XMin);
@@ -108,8 +101,7 @@ TSampleWindow ShiftWindowRight(TSampleWindow w, int numPoints)
     return w;
 }
 
-int ZoomChannelAt(std::span<const TStrip> strips, int Y, int previous)
-{
+int ZoomChannelAt(std::span<const TStrip> strips, int Y, int previous) {
     int chan = previous;
     for (std::size_t i = 0; i < strips.size(); ++i) {
         const TStrip& s = strips[i];
@@ -119,8 +111,7 @@ int ZoomChannelAt(std::span<const TStrip> strips, int Y, int previous)
     return limitTo(chan, 0, static_cast<int>(strips.size()) - 1);
 }
 
-TPixelRect ZoomBandAnchor(const TStrip& strip, int X, int Y)
-{
+TPixelRect ZoomBandAnchor(const TStrip& strip, int X, int Y) {
     TPixelRect band;
     band.Left = limitTo(X, strip.Left, strip.Right);
     band.Top = limitTo(Y, strip.Top, strip.Bottom);
@@ -130,8 +121,7 @@ TPixelRect ZoomBandAnchor(const TStrip& strip, int X, int Y)
 }
 
 TZoomBandStep ZoomBandFollow(TPixelRect band, const TStrip& strip, int plotLeft, int plotRight,
-                             int X, int Y, bool disableHorizontal, bool disableVertical)
-{
+                             int X, int Y, bool disableHorizontal, bool disableVertical) {
     TZoomBandStep step;
     step.Band = band;
     if (X < strip.Left || X > strip.Right || Y < strip.Top || Y > strip.Bottom)
@@ -153,9 +143,7 @@ TZoomBandStep ZoomBandFollow(TPixelRect band, const TStrip& strip, int plotLeft,
 }
 
 TZoomBandResult ZoomBandResult(TPixelRect band, const TStrip& strip, TValueRange range,
-                               TSampleWindow window, bool disableHorizontal,
-                               bool disableVertical)
-{
+                               TSampleWindow window, bool disableHorizontal, bool disableVertical) {
     TZoomBandResult result;
     if (std::abs(band.Bottom - band.Top) < MinZoomBand ||
         std::abs(band.Right - band.Left) < MinZoomBand)

@@ -78,7 +78,6 @@ struct TZoomBandResult {
     TSampleWindow Window;
 };
 TZoomBandResult ZoomBandResult(TPixelRect band, const TStrip& strip, TValueRange range,
-                               TSampleWindow window, bool disableHorizontal,
-                               bool disableVertical);
+                               TSampleWindow window, bool disableHorizontal, bool disableVertical);
 
 } // namespace tavrel::scope

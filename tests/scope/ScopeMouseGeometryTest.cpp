@@ -19,8 +19,7 @@ private slots:
     void boundaryDrag();
 };
 
-void ScopeMouseGeometryTest::horizontalHit_data()
-{
+void ScopeMouseGeometryTest::horizontalHit_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("expected");
@@ -36,19 +35,16 @@ void ScopeMouseGeometryTest::horizontalHit_data()
     QTest::newRow("just inside the edge hits") << 71 << 100 << 2;
 }
 
-void ScopeMouseGeometryTest::horizontalHit()
-{
+void ScopeMouseGeometryTest::horizontalHit() {
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(int, expected);
-    const std::array<TCursorMark, 3> marks{TCursorMark{true, 100, 0, 0},
-                                           TCursorMark{false, 100, 0, 0},
-                                           TCursorMark{true, 103, 0, 0}};
+    const std::array<TCursorMark, 3> marks{
+        TCursorMark{true, 100, 0, 0}, TCursorMark{false, 100, 0, 0}, TCursorMark{true, 103, 0, 0}};
     QCOMPARE(HorizontalCursorAt(marks, x, y, 70, 389), expected);
 }
 
-void ScopeMouseGeometryTest::verticalHit_data()
-{
+void ScopeMouseGeometryTest::verticalHit_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("expected");
@@ -63,8 +59,7 @@ void ScopeMouseGeometryTest::verticalHit_data()
     QTest::newRow("above all rows") << 200 << 3 << -1;
 }
 
-void ScopeMouseGeometryTest::verticalHit()
-{
+void ScopeMouseGeometryTest::verticalHit() {
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(int, expected);
@@ -74,8 +69,7 @@ void ScopeMouseGeometryTest::verticalHit()
     QCOMPARE(VerticalCursorAt(marks, x, y), expected);
 }
 
-void ScopeMouseGeometryTest::channelGap_data()
-{
+void ScopeMouseGeometryTest::channelGap_data() {
     QTest::addColumn<bool>("firstVisible");
     QTest::addColumn<bool>("secondVisible");
     QTest::addColumn<int>("x");
@@ -93,8 +87,7 @@ void ScopeMouseGeometryTest::channelGap_data()
     QTest::newRow("inside a strip") << true << true << 30 << 50 << -1;
 }
 
-void ScopeMouseGeometryTest::channelGap()
-{
+void ScopeMouseGeometryTest::channelGap() {
     QFETCH(bool, firstVisible);
     QFETCH(bool, secondVisible);
     QFETCH(int, x);
@@ -106,8 +99,7 @@ void ScopeMouseGeometryTest::channelGap()
     QCOMPARE(ChannelGapAt(strips, x, y), expected);
 }
 
-void ScopeMouseGeometryTest::boundaryDrag_data()
-{
+void ScopeMouseGeometryTest::boundaryDrag_data() {
     QTest::addColumn<bool>("middleVisible");
     QTest::addColumn<int>("channel");
     QTest::addColumn<int>("y");
@@ -124,8 +116,7 @@ void ScopeMouseGeometryTest::boundaryDrag_data()
     QTest::newRow("last channel has no next") << true << 2 << 350 << 357 << -1 << 0;
 }
 
-void ScopeMouseGeometryTest::boundaryDrag()
-{
+void ScopeMouseGeometryTest::boundaryDrag() {
     QFETCH(bool, middleVisible);
     QFETCH(int, channel);
     QFETCH(int, y);

@@ -291,20 +291,29 @@ void ScopeMouseTest::notificationOrder() {
     QStringList expected;
     if (gesture == "click") {
         mouse::click(c.d, plus);
-        expected << "down 0" << "up 250";
+        expected << "down 0"
+                 << "up 250";
     } else if (gesture == "double") {
         mouse::doubleClick(c.d, plus);
-        expected << "down 0" << "up 250" << "down 375" << "up 375";
+        expected << "down 0"
+                 << "up 250"
+                 << "down 375"
+                 << "up 375";
     } else if (gesture == "right") {
         mouse::click(c.d, plus, Qt::RightButton);
-        expected << "down 0" << "up 0";
+        expected << "down 0"
+                 << "up 0";
     } else if (gesture == "rightdouble") {
         mouse::doubleClick(c.d, plus, Qt::RightButton);
-        expected << "down 0" << "up 0" << "down 0" << "up 0";
+        expected << "down 0"
+                 << "up 0"
+                 << "down 0"
+                 << "up 0";
     } else {
         mouse::press(c.d, plus);
         mouse::release(c.d, QPoint(c.d.width() + 10, plus.y()));
-        expected << "down 0" << "up 0";
+        expected << "down 0"
+                 << "up 0";
     }
     QCOMPARE(seen, expected);
     QCOMPARE(c.d.XMin(), xMin);

@@ -24,8 +24,7 @@ private slots:
     void bandResult();
 };
 
-void ScopeZoomGeometryTest::xZoom_data()
-{
+void ScopeZoomGeometryTest::xZoom_data() {
     QTest::addColumn<int>("xMin");
     QTest::addColumn<int>("xMax");
     QTest::addColumn<int>("maxPoints");
@@ -45,8 +44,7 @@ void ScopeZoomGeometryTest::xZoom_data()
     QTest::newRow("widening stops at MaxPoints-1") << 200 << 899 << 1000 << 100.0f << 0 << 999;
 }
 
-void ScopeZoomGeometryTest::xZoom()
-{
+void ScopeZoomGeometryTest::xZoom() {
     QFETCH(int, xMin);
     QFETCH(int, xMax);
     QFETCH(int, maxPoints);
@@ -58,8 +56,7 @@ void ScopeZoomGeometryTest::xZoom()
     QCOMPARE(w.XMax, newMax);
 }
 
-void ScopeZoomGeometryTest::yZoom_data()
-{
+void ScopeZoomGeometryTest::yZoom_data() {
     QTest::addColumn<float>("yMin");
     QTest::addColumn<float>("yMax");
     QTest::addColumn<float>("percent");
@@ -75,8 +72,7 @@ void ScopeZoomGeometryTest::yZoom_data()
         << -2048.0f << -2040.0f << 0.0f << -2052.0f << -2036.0f;
 }
 
-void ScopeZoomGeometryTest::yZoom()
-{
+void ScopeZoomGeometryTest::yZoom() {
     QFETCH(float, yMin);
     QFETCH(float, yMax);
     QFETCH(float, percent);
@@ -88,8 +84,7 @@ void ScopeZoomGeometryTest::yZoom()
     QCOMPARE(r.yMax, newMax);
 }
 
-void ScopeZoomGeometryTest::shiftRange()
-{
+void ScopeZoomGeometryTest::shiftRange() {
     // Not rounded: -512..511 moves by 102.3 units.
     TValueRange up = ShiftRangeUp({-512.0f, 511.0f}, -2048, 2047);
     QCOMPARE(up.yMax, 613.3f);
@@ -106,8 +101,7 @@ void ScopeZoomGeometryTest::shiftRange()
     QCOMPARE(down.yMax, 0.0f);
 }
 
-void ScopeZoomGeometryTest::shiftWindow_data()
-{
+void ScopeZoomGeometryTest::shiftWindow_data() {
     QTest::addColumn<bool>("right");
     QTest::addColumn<int>("xMin");
     QTest::addColumn<int>("xMax");
@@ -124,8 +118,7 @@ void ScopeZoomGeometryTest::shiftWindow_data()
     QTest::newRow("left without data") << false << 100 << 199 << 0 << 100 << 199;
 }
 
-void ScopeZoomGeometryTest::shiftWindow()
-{
+void ScopeZoomGeometryTest::shiftWindow() {
     QFETCH(bool, right);
     QFETCH(int, xMin);
     QFETCH(int, xMax);
@@ -140,15 +133,13 @@ void ScopeZoomGeometryTest::shiftWindow()
 
 namespace {
 // Three strips: 0 at 4..100, 1 at 115..200, 2 at 215..300; plot from 70 to 389.
-std::array<TStrip, 3> threeStrips(bool middleVisible = true)
-{
+std::array<TStrip, 3> threeStrips(bool middleVisible = true) {
     return {TStrip{true, 70, 4, 389, 100}, TStrip{middleVisible, 70, 115, 389, 200},
             TStrip{true, 70, 215, 389, 300}};
 }
 } // namespace
 
-void ScopeZoomGeometryTest::zoomChannel_data()
-{
+void ScopeZoomGeometryTest::zoomChannel_data() {
     QTest::addColumn<bool>("middleVisible");
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("previous");
@@ -162,8 +153,7 @@ void ScopeZoomGeometryTest::zoomChannel_data()
     QTest::newRow("previous beyond the channels is limited") << true << 107 << 7 << 2;
 }
 
-void ScopeZoomGeometryTest::zoomChannel()
-{
+void ScopeZoomGeometryTest::zoomChannel() {
     QFETCH(bool, middleVisible);
     QFETCH(int, y);
     QFETCH(int, previous);
@@ -172,8 +162,7 @@ void ScopeZoomGeometryTest::zoomChannel()
     QCOMPARE(ZoomChannelAt(strips, y, previous), expected);
 }
 
-void ScopeZoomGeometryTest::bandFollow_data()
-{
+void ScopeZoomGeometryTest::bandFollow_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<bool>("disableH");
@@ -186,8 +175,8 @@ void ScopeZoomGeometryTest::bandFollow_data()
     QTest::newRow("follows") << 200 << 180 << false << false << true << corners(150, 150, 200, 180);
     QTest::newRow("up and left") << 100 << 120 << false << false << true
                                  << corners(150, 150, 100, 120);
-    QTest::newRow("edges are inside") << 389 << 200 << false << false << true
-                                      << corners(150, 150, 389, 200);
+    QTest::newRow("edges are inside")
+        << 389 << 200 << false << false << true << corners(150, 150, 389, 200);
     QTest::newRow("below the strip keeps the corner")
         << 200 << 201 << false << false << false << corners(150, 150, 150, 150);
     QTest::newRow("left of the plot keeps the corner")
@@ -198,8 +187,7 @@ void ScopeZoomGeometryTest::bandFollow_data()
         << 200 << 180 << false << true << true << corners(150, 115, 200, 200);
 }
 
-void ScopeZoomGeometryTest::bandFollow()
-{
+void ScopeZoomGeometryTest::bandFollow() {
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(bool, disableH);
@@ -210,12 +198,12 @@ void ScopeZoomGeometryTest::bandFollow()
     const TPixelRect anchor = ZoomBandAnchor(strips[1], 150, 150);
     const TZoomBandStep step = ZoomBandFollow(anchor, strips[1], 70, 389, x, y, disableH, disableV);
     QCOMPARE(step.Follows, follows);
-    QCOMPARE(QRect(QPoint(step.Band.Left, step.Band.Top), QPoint(step.Band.Right, step.Band.Bottom)),
-             band);
+    QCOMPARE(
+        QRect(QPoint(step.Band.Left, step.Band.Top), QPoint(step.Band.Right, step.Band.Bottom)),
+        band);
 }
 
-void ScopeZoomGeometryTest::bandResult_data()
-{
+void ScopeZoomGeometryTest::bandResult_data() {
     QTest::addColumn<QRect>("band"); // corners: anchor top-left, moving corner bottom-right
     QTest::addColumn<bool>("disableH");
     QTest::addColumn<bool>("disableV");
@@ -229,27 +217,23 @@ void ScopeZoomGeometryTest::bandResult_data()
     // Strip 70..389 x 4..315, range -1024..1023, window 0..999 (the program's own chart).
     QTest::newRow("inside") << corners(150, 50, 250, 150) << false << false << true << 62.0f
                             << 720.0f << 251 << 564;
-    QTest::newRow("dragged up and left") << corners(250, 150, 150, 50) << false << false << true
-                                         << 62.0f << 720.0f << 251 << 564;
-    QTest::newRow("whole strip keeps all") << corners(70, 4, 389, 315) << false << false << true
-                                           << -1024.0f << 1023.0f << 0 << 999;
-    QTest::newRow("7 pixels high does nothing")
-        << corners(100, 100, 300, 107) << false << false << false << -1024.0f << 1023.0f << 0
-        << 999;
-    QTest::newRow("7 pixels wide does nothing")
-        << corners(100, 100, 107, 300) << false << false << false << -1024.0f << 1023.0f << 0
-        << 999;
+    QTest::newRow("dragged up and left")
+        << corners(250, 150, 150, 50) << false << false << true << 62.0f << 720.0f << 251 << 564;
+    QTest::newRow("whole strip keeps all")
+        << corners(70, 4, 389, 315) << false << false << true << -1024.0f << 1023.0f << 0 << 999;
+    QTest::newRow("7 pixels high does nothing") << corners(100, 100, 300, 107) << false << false
+                                                << false << -1024.0f << 1023.0f << 0 << 999;
+    QTest::newRow("7 pixels wide does nothing") << corners(100, 100, 107, 300) << false << false
+                                                << false << -1024.0f << 1023.0f << 0 << 999;
     QTest::newRow("8 by 8 zooms") << corners(150, 50, 158, 58) << false << false << true << 668.0f
                                   << 720.0f << 251 << 276;
     QTest::newRow("horizontal disabled: range only")
         << corners(70, 50, 389, 150) << true << false << true << 62.0f << 720.0f << 0 << 999;
     QTest::newRow("vertical disabled: window only")
-        << corners(150, 4, 250, 315) << false << true << true << -1024.0f << 1023.0f << 251
-        << 564;
+        << corners(150, 4, 250, 315) << false << true << true << -1024.0f << 1023.0f << 251 << 564;
 }
 
-void ScopeZoomGeometryTest::bandResult()
-{
+void ScopeZoomGeometryTest::bandResult() {
     QFETCH(QRect, band);
     QFETCH(bool, disableH);
     QFETCH(bool, disableV);

@@ -150,8 +150,8 @@ void ScopeZoomTest::band() {
         QCOMPARE(r.Bottom, ch.Bottom);
     }
     const TZoomBandResult expected =
-        ZoomBandResult({r.Left, r.Top, r.Right, r.Bottom}, StripOf(ch), {-1024, 1023},
-                       {0, 999}, disableHorizontal, disableVertical);
+        ZoomBandResult({r.Left, r.Top, r.Right, r.Bottom}, StripOf(ch), {-1024, 1023}, {0, 999},
+                       disableHorizontal, disableVertical);
     mouse::release(c.d, to);
 
     if (!expected.Zooms) {
@@ -175,7 +175,18 @@ void ScopeZoomTest::band() {
 // band must be on screen exactly once after every step, never erased twice or left behind.
 void ScopeZoomTest::bandWhileRecording() {
     ChartFixture c(1, QSize(409, 393), true);
+    // The same chart without a band gives the clean picture of every step.
+    ChartFixture twin(1, QSize(409, 393), true);
+    auto clean = [&] {
+        twin.d.SetXMin(c.d.XMin());
+        twin.d.SetXMax(c.d.XMax());
+        twin.d.SetYMin(0, c.d.GetYMin(0));
+        twin.d.SetYMax(0, c.d.GetYMax(0));
+        twin.d.Paint();
+        return twin.d.GetScreenImage();
+    };
     c.d.SetNumPoints(500);
+    twin.d.SetNumPoints(500);
     c.d.Invalidate();
     c.settle();
     const TScopeChannel ch = c.d.GetChannel(0);
@@ -185,26 +196,27 @@ void ScopeZoomTest::bandWhileRecording() {
     for (int step = 1; step <= 6; ++step) {
         const QPoint corner = anchor + QPoint(25 * step, 8 * step);
         mouse::move(c.d, corner, Qt::LeftButton);
-        QCOMPARE(BandMismatch(c.d.GetScreenImage(), c.d.GetBackBitmap(),
-                              BandRect(c.d.GetZoomRect())),
-                 QString());
+        const QRect band = BandRect(c.d.GetZoomRect());
+        QCOMPARE(band, QRect(anchor, corner));
+        QCOMPARE(BandMismatch(c.d.GetScreenImage(), clean(), band), QString());
         // New points at the zero line, below the band; then the repaint that follows them.
         c.d.DisplayNewPoints(++n);
-        const QRect band = BandRect(c.d.GetZoomRect());
-        const QImage shown = c.d.GetScreenImage();
+        twin.d.SetNumPoints(n);
+        const QImage reference = clean();
         for (const QPoint p : {band.topLeft(), band.center(), band.bottomRight()})
-            QCOMPARE(shown.pixel(p) & 0xFFFFFF, ~c.d.GetBackBitmap().pixel(p) & 0xFFFFFF);
+            QCOMPARE(c.d.GetScreenImage().pixel(p) & 0xFFFFFF, ~reference.pixel(p) & 0xFFFFFF);
         c.d.Invalidate();
         c.settle();
-        QCOMPARE(BandMismatch(c.d.GetScreenImage(), c.d.GetBackBitmap(), band), QString());
+        QCOMPARE(BandMismatch(c.d.GetScreenImage(), reference, band), QString());
         // Expose events alone copy the picture and leave the band as it is.
         c.d.update();
         c.settle();
-        QCOMPARE(BandMismatch(c.d.GetScreenImage(), c.d.GetBackBitmap(), band), QString());
+        QCOMPARE(BandMismatch(c.d.GetScreenImage(), reference, band), QString());
     }
     mouse::release(c.d, anchor + QPoint(150, 48));
+    QVERIFY(c.d.XMax() - c.d.XMin() < 999); // the band zoomed
     c.settle();
-    QCOMPARE(BandMismatch(c.d.GetScreenImage(), c.d.GetBackBitmap(), QRect()), QString());
+    QCOMPARE(BandMismatch(c.d.GetScreenImage(), clean(), QRect()), QString());
 }
 
 // A band too small to zoom stays on screen until the next paint or press. A press erases it
