@@ -300,6 +300,13 @@ SaveResult WriteExperimentFile(const fs::path& fileName, const int16_t* samples,
             target = resolved;
     }
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // A file the user may not write stays as it is, although the rename could replace it.
+#ifdef TAVREL_HAVE_FSYNC
+    if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) {
+        result.Reason = Format("cannot write %s: %s", {fileName.string(), ErrnoText(errno)});
+        return result;
+    }
+#endif
 
     std::FILE* f = nullptr;
     fs::path tmp;

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include <unistd.h>
+
 #include "ExperimentFile.h"
 
 using namespace tavrel::files;
@@ -70,6 +72,7 @@ private slots:
     void unreadable();
     void fullHeaderStoresWholePairs();
     void failedSaveLeavesNoTrace();
+    void readOnlyFileIsKept();
     void saveReplacesWholly();
 
 private:
@@ -315,6 +318,20 @@ void ExperimentFileTest::failedSaveLeavesNoTrace()
     QVERIFY(!r.Reason.empty());
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(QFileInfo(File("taken.tvl")).isDir());
+}
+
+void ExperimentFileTest::readOnlyFileIsKept()
+{
+    if (::geteuid() == 0)
+        QSKIP("the superuser may write any file");
+    const auto path = Path(File("ro.tvl"));
+    const int16_t adc[] = {1, 2, 3};
+    QVERIFY(WriteExperimentFile(path, adc, 3, {}, {}).Ok);
+    QVERIFY(QFile::setPermissions(File("ro.tvl"), QFile::ReadOwner));
+    const SaveResult r = WriteExperimentFile(path, adc, 1, {}, {});
+    QVERIFY(!r.Ok);
+    QVERIFY2(r.Reason.starts_with("cannot write"), r.Reason.c_str());
+    QCOMPARE(ReadAll(File("ro.tvl")).size(), 8192 + 6);
 }
 
 void ExperimentFileTest::saveReplacesWholly()
