@@ -97,7 +97,7 @@ void TScopeDisplay::ScreenChanged(const QRect& Rect) {
 }
 
 void TScopeDisplay::paintEvent(QPaintEvent* event) {
-    if (FDirty) {
+    if (FDirty || ScreenImage.size() != size()) {
         FInPaintEvent = true;
         FPaintEventRect = event->rect();
         Paint();
@@ -110,7 +110,10 @@ void TScopeDisplay::paintEvent(QPaintEvent* event) {
 
 void TScopeDisplay::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    FDirty = true;
+    // A new size needs a full paint; the same size again (Qt repeats resize events for hidden
+    // widgets) does not.
+    if (ScreenImage.size() != size())
+        FDirty = true;
 }
 
 // --- data -------------------------------------------------------------------------------------

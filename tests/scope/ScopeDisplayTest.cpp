@@ -74,6 +74,8 @@ private slots:
     void controlKeptInsideItsParent();
     void grabShowsTraceWhereMapped();
     void traceLimitedToBuffer();
+    void wideSamples();
+    void exposeCopiesUntilInvalidated();
     void newPointsDrawOnlyNewSegments();
     void verticalCursorAtWindowEnd();
     void cursorLayerMatchesFullPaint();
@@ -355,6 +357,49 @@ void ScopeDisplayTest::traceLimitedToBuffer() {
     r.d->SetDataBuf(r.buf.data(), 201 * sizeof(std::int16_t));
     r.d->Paint();
     QCOMPARE(Count(r.d->GetScreenImage(), clBlue, QRect(r.X(100) + 1, 0, 409, 393)), 0);
+}
+
+void ScopeDisplayTest::wideSamples() {
+    // 32-bit samples, two channels interleaved; the block ends after 300 frames.
+    std::vector<std::int32_t> buf(2 * 1000, 0);
+    for (int i = 0; i < 1000; ++i) {
+        buf[2 * i] = 700;
+        buf[2 * i + 1] = -100000;
+    }
+    TScopeDisplay d;
+    d.resize(409, 393);
+    d.SetNumBytesPerSample(4);
+    d.SetNumChannels(2);
+    d.SetChanVisible(1, false);
+    d.SetMaxPoints(1000);
+    d.SetXMax(999);
+    d.SetYMin(0, -1024);
+    d.SetYMax(0, 1023);
+    d.SetDataBuf(buf.data(), 600 * sizeof(std::int32_t));
+    d.SetNumPoints(1000);
+    d.SetDisplayGrid(false);
+    d.Paint();
+    const QImage& img = d.GetScreenImage();
+    const int y = d.YToScreenCoord(0, 700);
+    const int x299 = d.XToScreenCoord(0, 299);
+    QVERIFY(Count(img, clBlue, QRect(71, y, x299 - 71, 1)) >= x299 - 72);
+    QCOMPARE(Count(img, clBlue, QRect(x299 + 1, 0, 409, 393)), 0);
+}
+
+void ScopeDisplayTest::exposeCopiesUntilInvalidated() {
+    Recorder r(1000);
+    std::fill(r.buf.begin(), r.buf.end(), std::int16_t(300));
+    r.d->SetNumPoints(1000);
+    QImage img = r.d->grab().toImage();
+    QVERIFY(Count(img, clBlue, img.rect()) > 300);
+    // A property write repaints nothing by itself: an expose shows the same picture.
+    r.d->SetChanColor(0, clRed);
+    img = r.d->grab().toImage();
+    QCOMPARE(Count(img, clRed, img.rect()), 0);
+    r.d->Invalidate();
+    img = r.d->grab().toImage();
+    QVERIFY(Count(img, clRed, img.rect()) > 300);
+    QCOMPARE(Count(img, clBlue, img.rect()), 0);
 }
 
 void ScopeDisplayTest::newPointsDrawOnlyNewSegments() {
