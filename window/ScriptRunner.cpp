@@ -24,7 +24,7 @@ struct NumberWord {
 
 bool IsNumberChar(QChar c)
 {
-    return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u'E' || c == u'e';
+    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'E' || c == u'e';
 }
 
 NumberWord SplitNumberWord(const QString& word)
@@ -32,8 +32,7 @@ NumberWord SplitNumberWord(const QString& word)
     int i = 0;
     while (i < word.size() && IsNumberChar(word.at(i)))
         ++i;
-    // "1e" of "1em" would be odd; units here never start with e or E after digits except
-    // none, so a trailing exponent letter without digits stays part of the number and fails.
+    // No unit starts with e or E, so an exponent letter always belongs to the number.
     return {word.left(i), word.mid(i)};
 }
 
