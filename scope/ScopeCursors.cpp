@@ -58,10 +58,25 @@ void TScopeDisplay::DrawVerticalCursor(TScopeCanvas& Canvas, int i) {
     const int x = XToCanvasCoord(v, static_cast<float>(v.Position));
     Canvas.Line(x, v.Top, x, v.Bottom);
 
+    const int lastRead =
+        v.ChanNum >= 0 ? std::min(v.ChanNum, scope::MaxChannels - 1) : FNumChannels - 1;
+    for (int ch = 0; ch <= lastRead; ++ch) {
+        const QString s = GetVertCursorReadout(i, ch);
+        if (!s.isEmpty())
+            Canvas.TextOut(x - Canvas.TextWidth(s) / 2, Channel[ch].Bottom + 1, s);
+    }
+    Canvas.SetPen(savedPen);
+    Canvas.SetFontColor(savedFont);
+}
+
+QString TScopeDisplay::GetVertCursorReadout(int iCursor, int Ch) const {
+    const TScopeChannel& v = VertCursors[IntLimitTo(iCursor, 0, scope::MaxVertCursors - 1)];
     int firstCh = 0;
     int lastCh = FNumChannels - 1;
     if (v.ChanNum >= 0)
         firstCh = lastCh = std::min(v.ChanNum, scope::MaxChannels - 1);
+    if (Ch < firstCh || Ch > lastCh || !Channel[Ch].InUse)
+        return {};
     int lastVisible = -1;
     for (int ch = firstCh; ch <= lastCh; ++ch) {
         if (Channel[ch].InUse)
@@ -69,33 +84,25 @@ void TScopeDisplay::DrawVerticalCursor(TScopeCanvas& Canvas, int i) {
     }
     // Readouts look no further than MaxPoints frames, and never beyond the buffer.
     const long long limit = static_cast<long long>(FMaxPoints) * FNumChannels;
-    auto sample = [&](int position, const TScopeChannel& c) {
+    const TScopeChannel& c = Channel[Ch];
+    auto sample = [&](int position) {
         const long long e = static_cast<long long>(position) * FNumChannels + c.ADCOffset;
         if (!FBuf || e < 0 || e >= limit)
             return 0;
         return SampleAt(FBuf, FBufBytes, e);
     };
-    for (int ch = firstCh; ch <= lastCh; ++ch) {
-        const TScopeChannel& c = Channel[ch];
-        if (!c.InUse)
-            continue;
-        scope::ReadoutValues r;
-        r.showTime = ch == lastVisible;
-        r.position = v.Position;
-        r.position0 = VertCursors[0].Position;
-        r.xOffset = FXOffset;
-        r.tScale = FTScale;
-        r.v = sample(v.Position, c);
-        r.vRef = sample(VertCursors[0].Position, c);
-        r.adcZero = c.ADCZero;
-        r.adcScale = c.ADCScale;
-        r.units = c.ADCUnits;
-        const QString s = scope::CursorReadout(v.ADCName, r, FDecimalSeparator);
-        if (!s.isEmpty())
-            Canvas.TextOut(x - Canvas.TextWidth(s) / 2, c.Bottom + 1, s);
-    }
-    Canvas.SetPen(savedPen);
-    Canvas.SetFontColor(savedFont);
+    scope::ReadoutValues r;
+    r.showTime = Ch == lastVisible;
+    r.position = v.Position;
+    r.position0 = VertCursors[0].Position;
+    r.xOffset = FXOffset;
+    r.tScale = FTScale;
+    r.v = sample(v.Position);
+    r.vRef = sample(VertCursors[0].Position);
+    r.adcZero = c.ADCZero;
+    r.adcScale = c.ADCScale;
+    r.units = c.ADCUnits;
+    return scope::CursorReadout(v.ADCName, r, FDecimalSeparator);
 }
 
 void TScopeDisplay::DrawVerticalCursorLinks(TScopeCanvas& Canvas) {

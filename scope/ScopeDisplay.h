@@ -81,6 +81,9 @@ public:
     // Ignored with 32 links, an index outside 0..64 or a free slot.
     void LinkVerticalCursors(int C0, int C1);
     int NumVerticalCursorLinks() const { return FNumVerticalCursorLinks; }
+    // The readout vertical cursor iCursor shows under channel Ch (empty when it reads none
+    // there), from the buffer as it is now.
+    QString GetVertCursorReadout(int iCursor, int Ch) const;
 
     // --- zooming -----------------------------------------------------------------------------
     void ZoomIn(int Chan); // does nothing

@@ -79,6 +79,8 @@ private slots:
     void newPointsDrawOnlyNewSegments();
     void verticalCursorAtWindowEnd();
     void cursorLayerMatchesFullPaint();
+    void readoutsReadTheBuffer();
+    void linksBetweenCursors();
     void zeroLevelCursor();
     void zeroAveragingMarks();
     void storageModeKeepsSweeps();
@@ -352,6 +354,16 @@ void ScopeDisplayTest::traceLimitedToBuffer() {
     const QImage& img = r.d->GetScreenImage();
     QVERIFY(Count(img, clBlue, QRect(r.X(0), r.Y(500), r.X(99) - r.X(0), 1)) > 0);
     QCOMPARE(Count(img, clBlue, QRect(r.X(99) + 1, 0, 409, 393)), 0);
+    // Within the block, the trace ends at the last valid point.
+    r.d->SetDataBuf(r.buf.data(), r.buf.size() * sizeof(std::int16_t));
+    r.d->SetNumPoints(500);
+    r.d->Paint();
+    QVERIFY(Count(img, clBlue, QRect(r.X(400), r.Y(500), r.X(499) - r.X(400), 1)) > 0);
+    QCOMPARE(Count(img, clBlue, QRect(r.X(499) + 1, 0, 409, 393)), 0);
+    r.d->SetDataBuf(r.buf.data(), 100 * sizeof(std::int16_t));
+    r.d->SetNumPoints(1000);
+    r.d->Paint();
+    QCOMPARE(Count(img, clBlue, QRect(r.X(99) + 1, 0, 409, 393)), 0);
     // Two interleaved channels, the second one's samples beyond the end are skipped too.
     r.d->SetNumChannels(2);
     r.d->SetDataBuf(r.buf.data(), 201 * sizeof(std::int16_t));
@@ -489,6 +501,67 @@ void ScopeDisplayTest::cursorLayerMatchesFullPaint() {
         r.d->Paint();
         QCOMPARE(composed, r.d->GetScreenImage());
     }
+}
+
+void ScopeDisplayTest::readoutsReadTheBuffer() {
+    Recorder r(1000);
+    r.buf[250] = 100;
+    r.buf[600] = -400;
+    r.d->SetNumPoints(1000);
+    r.d->SetChanUnits(0, "mV");
+    r.d->SetChanScale(0, 0.5f);
+    r.d->SetTScale(0.1f);
+    r.d->SetXOffset(100);
+    const int c0 = r.d->AddVerticalCursor(-1, clGreen, "?t?y");
+    const int c1 = r.d->AddVerticalCursor(-1, clNavy, "?t0?y0");
+    r.d->SetVertCursor(c0, 250);
+    r.d->SetVertCursor(c1, 600);
+    QCOMPARE(r.d->GetVertCursorReadout(c0, 0), QString("t=    35,     50 mV"));
+    QCOMPARE(r.d->GetVertCursorReadout(c1, 0), QString("t=    35,   -250 mV"));
+    // Past the end of the block the sample reads 0.
+    r.d->SetDataBuf(r.buf.data(), 500 * sizeof(std::int16_t));
+    QCOMPARE(r.d->GetVertCursorReadout(c1, 0), QString("t=    35,    -50 mV"));
+    // Past MaxPoints too, even inside the block.
+    r.d->SetDataBuf(r.buf.data(), r.buf.size() * sizeof(std::int16_t));
+    r.d->SetMaxPoints(600);
+    QCOMPARE(r.d->GetVertCursorReadout(c1, 0), QString("t=    35,    -50 mV"));
+    r.d->SetDataBuf(nullptr, 0);
+    QCOMPARE(r.d->GetVertCursorReadout(c0, 0), QString("t=    35,      0 mV"));
+    // A channel the cursor does not read shows nothing.
+    r.d->SetChanVisible(0, false);
+    QCOMPARE(r.d->GetVertCursorReadout(c0, 0), QString());
+    QCOMPARE(r.d->GetVertCursorReadout(c0, 1), QString());
+}
+
+void ScopeDisplayTest::linksBetweenCursors() {
+    Recorder r(1000);
+    r.d->SetNumChannels(2);
+    r.d->SetChanVisible(1, false);
+    r.d->SetDisplayGrid(false);
+    const int a = r.d->AddVerticalCursor(-1, clNavy, "");
+    const int b = r.d->AddVerticalCursor(-1, clGreen, "");
+    r.d->SetVertCursor(a, 200);
+    r.d->SetVertCursor(b, 800);
+    r.d->LinkVerticalCursors(a, b);
+    r.d->Paint();
+    const int y = TextHeight(*r.d) / 2 + r.d->BottomOfDisplayArea();
+    const int x0 = r.X(200);
+    const int x1 = r.X(800);
+    const QImage& img = r.d->GetScreenImage();
+    QVERIFY(Count(img, clNavy, QRect(x0 + 1, y, x1 - x0 - 1, 1)) >= x1 - x0 - 2);
+    QCOMPARE(Count(img, clNavy, QRect(x0, y - 3, 1, 6)), 6); // empty template: a tick
+    QCOMPARE(Count(img, clNavy, QRect(x1, y - 3, 1, 6)), 6);
+
+    // A link whose first cursor belongs to a hidden channel is not drawn.
+    r.d->ClearVerticalCursors();
+    const int h = r.d->AddVerticalCursor(1, clNavy, "");
+    const int v = r.d->AddVerticalCursor(-1, clGreen, "");
+    r.d->SetVertCursor(h, 200);
+    r.d->SetVertCursor(v, 800);
+    r.d->LinkVerticalCursors(h, v);
+    QCOMPARE(r.d->NumVerticalCursorLinks(), 1);
+    r.d->Paint();
+    QCOMPARE(Count(r.d->GetScreenImage(), clNavy, QRect(0, 0, 409, 393)), 0);
 }
 
 void ScopeDisplayTest::zeroLevelCursor() {
