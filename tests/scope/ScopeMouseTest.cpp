@@ -202,12 +202,13 @@ void ScopeMouseTest::cursorLinks() {
 }
 
 void ScopeMouseTest::boundaryDrag_data() {
-    QTest::addColumn<int>("pressOffset"); // from the first strip's bottom
+    QTest::addColumn<int>("pressOffset"); // from the first strip's bottom; -1: the next top
     QTest::addColumn<int>("releaseY");    // -1: the next strip's bottom + 20
     QTest::addColumn<bool>("moves");
 
     QTest::newRow("inside the gap") << 3 << 150 << true;
     QTest::newRow("on the bottom line") << 0 << 150 << false;
+    QTest::newRow("on the next top line") << -1 << 150 << false;
     QTest::newRow("past the next strip's bottom") << 3 << -1 << true;
 }
 
@@ -222,7 +223,7 @@ void ScopeMouseTest::boundaryDrag() {
     const TScopeChannel ch1 = c.d.GetChannel(1);
     const int g = ch1.Top - ch0.Bottom;
     QVERIFY(g > 4);
-    const QPoint gap(30, ch0.Bottom + pressOffset);
+    const QPoint gap(30, ch0.Bottom + (pressOffset >= 0 ? pressOffset : g));
     mouse::move(c.d, gap);
     QCOMPARE(c.d.cursor().shape(), moves ? Qt::SplitVCursor : Qt::ArrowCursor);
 
