@@ -14,8 +14,9 @@ public:
     {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            // Quit after this paint has been handled.
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // Leave after this paint has been handled; exit() skips the close question that
+            // quit() would ask.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -32,7 +33,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Tavrel");
     tavrel::TMainFrm w;
     FirstPaint filter;
-    w.installEventFilter(&filter);
+    // The whole window is painted in one pass; the first widget's paint starts it.
+    app.installEventFilter(&filter);
     w.show();
     return app.exec();
 }
