@@ -8,6 +8,7 @@
 
 #include "ExperimentCore.h"
 #include "ScriptRunner.h"
+#include "TavrelMain.h"
 
 namespace {
 
@@ -111,11 +112,10 @@ int RunScript(const Options& o)
 // Starts the experiment window and runs the event loop until it closes.
 int StartWindow(QApplication& app, const QStringList& args)
 {
-    Q_UNUSED(app);
-    Q_UNUSED(args);
-    std::fputs("tavrel: the experiment window is not built yet; use --run SCRIPT (see --help)\n",
-               stderr);
-    return 1;
+    // The first argument, if any, may name an experiment file to open.
+    tavrel::TMainFrm window(args.size() > 1 ? args.at(1) : QString());
+    window.show();
+    return app.exec();
 }
 
 int main(int argc, char** argv)
