@@ -149,6 +149,7 @@ private slots:
     void stimulusEvokesActionPotential();
     void bathChangesLeaveMarkers();
     void saveThroughMenu();
+    void fullHeaderWarnsArrayFull();
     void loadConfirmation_data();
     void loadConfirmation();
     void failedLoadAndSaveAreReported();
@@ -448,6 +449,20 @@ void TavrelMainTest::saveThroughMenu()
     QCOMPARE(w.Core().MarkerList().at(0).Index, 30);
     QCOMPARE(w.sbDisplay->maximum(), 50);
     QCOMPARE(w.scDisplay->XOffset(), -1);
+}
+
+void TavrelMainTest::fullHeaderWarnsArrayFull()
+{
+    Fixture f = Open();
+    TMainFrm& w = *f.frm;
+    for (int i = 0; i < 300; ++i)
+        w.bNewSaltSolnClick();
+    QCOMPARE(w.Core().MarkerList().size(), 300);
+    const QString path = dir.filePath("many-markers.tvl");
+    QVERIFY(w.SaveExperimentToFile(path));
+    // The header cannot hold 300 markers: one warning, and the file is still written.
+    QCOMPARE(f.prompts->warnings, QStringList{" Array Full "});
+    QCOMPARE(QFileInfo(path).size(), 8192);
 }
 
 void TavrelMainTest::loadConfirmation_data()
