@@ -76,8 +76,10 @@ TScopeCanvas::TScopeCanvas(QPainter& painter)
     if (device && device->devType() == QInternal::Image) {
         auto* image = static_cast<QImage*>(device);
         const QImage::Format f = image->format();
-        if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
-            f == QImage::Format_ARGB32_Premultiplied)
+        // Pixels are written directly, so device pixels must be painter pixels.
+        if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+             f == QImage::Format_ARGB32_Premultiplied) &&
+            image->devicePixelRatio() == 1.0)
             raster_ = image;
     }
     p_.setBackgroundMode(Qt::TransparentMode);
