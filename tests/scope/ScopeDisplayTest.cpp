@@ -68,6 +68,7 @@ private slots:
     void propertyLimits();
     void cursorSlotsAndLinks();
     void overlayLinePoints();
+    void overlayLineAndSelectionFrameDrawn();
     void freshPaintLayoutAndButtons();
     void buttonTableHoldsTheFirstHundred();
     void hiddenChannelAndFractionName();
@@ -216,6 +217,31 @@ void ScopeDisplayTest::overlayLinePoints() {
     QCOMPARE(d.LineCount(), 131071);
     d.CreateLine(0, clRed, psSolid, 1);
     QCOMPARE(d.LineCount(), 0);
+}
+
+void ScopeDisplayTest::overlayLineAndSelectionFrameDrawn() {
+    Recorder r(1000);
+    r.d->SetDisplayGrid(false);
+    r.d->Paint();
+    r.d->CreateLine(0, clRed, psSolid, 1);
+    r.d->AddPointToLine(100, 300);
+    r.d->AddPointToLine(900, 300);
+    // The new segment is on screen at once...
+    const QRect row(r.X(100), r.Y(300), r.X(900) - r.X(100), 1);
+    QCOMPARE(Count(r.d->GetScreenImage(), clRed, row), row.width());
+    // ...and every paint draws the whole line again.
+    r.d->Paint();
+    QCOMPARE(Count(r.d->GetScreenImage(), clRed, row), row.width());
+    r.d->SetChanVisible(0, false);
+    r.d->Paint();
+    QCOMPARE(Count(r.d->GetScreenImage(), clRed, r.d->GetScreenImage().rect()), 0);
+
+    r.d->SetDisplaySelected(true);
+    r.d->Paint();
+    const QImage& img = r.d->GetScreenImage();
+    QCOMPARE(Count(img, clRed, QRect(0, 0, 409, 1)), 409);
+    QCOMPARE(Count(img, clRed, QRect(408, 0, 1, 393)), 393);
+    QCOMPARE(Count(img, clRed, QRect(1, 1, 407, 391)), 0);
 }
 
 void ScopeDisplayTest::freshPaintLayoutAndButtons() {
