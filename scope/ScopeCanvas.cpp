@@ -19,12 +19,14 @@ QColor ToQColor(TColor c) {
 const TTextCache::Cell& TTextCache::Get(const QString& text, const QFont& font,
                                         const QString& fontKey, const QFontMetrics& metrics,
                                         TColor fg, TColor bg) {
-    QString key = fontKey;
+    QString key;
+    key.reserve(fontKey.size() + text.size() + 5);
+    key += fontKey;
     key += QChar(0x1F);
-    key += QString::number(fg);
-    key += QChar(0x1F);
-    key += QString::number(bg);
-    key += QChar(0x1F);
+    for (TColor c : {fg, bg}) {
+        key += QChar(static_cast<char16_t>(c & 0xFFFF));
+        key += QChar(static_cast<char16_t>(c >> 16));
+    }
     key += text;
     auto it = cells_.constFind(key);
     if (it != cells_.constEnd())
@@ -62,6 +64,14 @@ int TTextCache::Width(const QString& text, const QString& fontKey, const QFontMe
     return w;
 }
 
+const QString& TTextCache::KeyFor(const QFont& font) {
+    if (lastKey_.isEmpty() || !(font == lastFont_)) {
+        lastFont_ = font;
+        lastKey_ = font.key();
+    }
+    return lastKey_;
+}
+
 void TTextCache::Clear() {
     cells_.clear();
     widths_.clear();
@@ -70,8 +80,7 @@ void TTextCache::Clear() {
 // --- canvas -------------------------------------------------------------------------------------
 
 TScopeCanvas::TScopeCanvas(QPainter& painter)
-    : p_(painter), font_(painter.font()), metrics_(painter.font(), painter.device()),
-      fontKey_(painter.font().key()) {
+    : p_(painter), font_(painter.font()), metrics_(painter.font(), painter.device()) {
     QPaintDevice* device = painter.device();
     if (device && device->devType() == QInternal::Image) {
         auto* image = static_cast<QImage*>(device);
@@ -358,7 +367,6 @@ void TScopeCanvas::SetFont(const QFont& f) {
     font_ = f;
     p_.setFont(font_);
     metrics_ = QFontMetrics(font_, p_.device());
-    fontKey_ = font_.key();
 }
 
 void TScopeCanvas::SetFontSize(int points) {
@@ -378,7 +386,8 @@ void TScopeCanvas::TextOut(int x, int y, const QString& s) {
     if (s.isEmpty())
         return;
     if (CanBlit()) {
-        const TTextCache::Cell& c = cache_->Get(s, font_, fontKey_, metrics_, fontColor_, brush_);
+        const TTextCache::Cell& c =
+            cache_->Get(s, font_, cache_->KeyFor(font_), metrics_, fontColor_, brush_);
         p_.drawImage(QPoint(x - c.margin, y - c.margin), c.image);
         Touch(QRect(x - c.margin, y - c.margin, c.image.width(), c.image.height()));
         pos_ = QPoint(x + c.width, y);
@@ -395,7 +404,8 @@ void TScopeCanvas::TextOut(int x, int y, const QString& s) {
 }
 
 int TScopeCanvas::TextWidth(const QString& s) const {
-    return cache_ ? cache_->Width(s, fontKey_, metrics_) : metrics_.horizontalAdvance(s);
+    return cache_ ? cache_->Width(s, cache_->KeyFor(font_), metrics_)
+                  : metrics_.horizontalAdvance(s);
 }
 
 int TScopeCanvas::TextHeight(const QString&) const {

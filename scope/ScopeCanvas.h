@@ -44,12 +44,16 @@ public:
     const Cell& Get(const QString& text, const QFont& font, const QString& fontKey,
                     const QFontMetrics& metrics, TColor fg, TColor bg);
     int Width(const QString& text, const QString& fontKey, const QFontMetrics& metrics);
+    // QFont::key() is slow to build; the chart uses one or two fonts, so remember the last.
+    const QString& KeyFor(const QFont& font);
     void Clear();
 
 private:
     static constexpr int MaxEntries = 512;
     QHash<QString, Cell> cells_;
     QHash<QString, int> widths_;
+    QFont lastFont_;
+    QString lastKey_;
 };
 
 class TScopeCanvas {
@@ -135,5 +139,4 @@ private:
     QRect drawn_;
     QImage* raster_ = nullptr;
     TTextCache* cache_ = nullptr;
-    QString fontKey_;
 };
