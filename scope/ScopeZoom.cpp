@@ -5,8 +5,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace scope = tavrel::scope;
 
 namespace {
@@ -17,6 +15,7 @@ constexpr float ZoomOutPercent = 100.0f;
 
 } // namespace
 
+// Kept for callers of the interface; it changes nothing and does not repaint.
 void TScopeDisplay::ZoomIn(int) {}
 
 void TScopeDisplay::ZoomOut() {
