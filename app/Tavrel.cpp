@@ -41,8 +41,7 @@ struct Options {
     QString Error;
 };
 
-Options ParseOptions(const QStringList& args)
-{
+Options ParseOptions(const QStringList& args) {
     Options o;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -76,8 +75,7 @@ Options ParseOptions(const QStringList& args)
 }
 
 // On X11/Wayland systems, whether the window has nowhere to go (Qt would abort).
-bool NoDisplay()
-{
+bool NoDisplay() {
 #if defined(__linux__) || defined(__FreeBSD__)
     return qEnvironmentVariableIsEmpty("DISPLAY") &&
            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -90,16 +88,14 @@ bool NoDisplay()
 // Qt's note that it made its own runtime folder says nothing about the script; everything
 // else goes through.
 QtMessageHandler gPreviousHandler = nullptr;
-void ScriptMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
+void ScriptMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg && message.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set"))
         return;
     if (gPreviousHandler)
         gPreviousHandler(type, context, message);
 }
 
-int RunScript(const Options& o)
-{
+int RunScript(const Options& o) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     tavrel::TExperimentCore core(o.HaveSeed ? o.Seed : 0);
@@ -107,19 +103,17 @@ int RunScript(const Options& o)
     return runner.RunFile(o.Script);
 }
 
-}  // namespace
+} // namespace
 
 // Starts the experiment window and runs the event loop until it closes.
-int StartWindow(QApplication& app, const QStringList& args)
-{
+int StartWindow(QApplication& app, const QStringList& args) {
     // The first argument, if any, may name an experiment file to open.
     tavrel::TMainFrm window(args.size() > 1 ? args.at(1) : QString());
     window.show();
     return app.exec();
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Options are read before the application object exists: --help, --version and --run
     // must work without a display.
     QStringList args;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -23,8 +23,7 @@ using tavrel::text::Format;
 
 namespace {
 
-std::string Keyword(std::string_view stem, int32_t i)
-{
+std::string Keyword(std::string_view stem, int32_t i) {
     char digits[16];
     const auto r = std::to_chars(digits, digits + sizeof digits, i);
     std::string k(stem);
@@ -32,11 +31,14 @@ std::string Keyword(std::string_view stem, int32_t i)
     k += '=';
     return k;
 }
-std::string PointKeyword(int32_t i) { return Keyword("MKPOINT", i); }
-std::string TextKeyword(int32_t i) { return Keyword("MKTEXT", i); }
+std::string PointKeyword(int32_t i) {
+    return Keyword("MKPOINT", i);
+}
+std::string TextKeyword(int32_t i) {
+    return Keyword("MKTEXT", i);
+}
 
-size_t Digits(int32_t v)
-{
+size_t Digits(int32_t v) {
     char digits[16];
     return static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
 }
@@ -53,8 +55,7 @@ public:
 
     // Keywords with a number of at most maxNumber are indexed.
     MarkerKeywordIndex(const char* header, int32_t maxNumber)
-        : buf_(header), maxNumber_(maxNumber)
-    {
+        : buf_(header), maxNumber_(maxNumber) {
         for (auto& f : first_)
             f.assign(static_cast<size_t>(maxNumber) + 1, -1);
         for (auto& l : last_)
@@ -70,8 +71,7 @@ public:
     }
 
     // As FindKeyword for "<family stem><number>=": the text after it up to CR or the end.
-    std::string_view Find(Family family, int32_t number) const
-    {
+    std::string_view Find(Family family, int32_t number) const {
         if (number < 0 || number > maxNumber_)
             return {};
         char keyword[32];
@@ -87,7 +87,8 @@ public:
                 continue;
             const int pos = ms_[static_cast<size_t>(msIndex)] + static_cast<int>(kw.size());
             const void* cr = std::memchr(buf_ + pos, '\r', static_cast<size_t>(kHeaderSize - pos));
-            const int stop = cr ? static_cast<int>(static_cast<const char*>(cr) - buf_) : kHeaderSize;
+            const int stop =
+                cr ? static_cast<int>(static_cast<const char*>(cr) - buf_) : kHeaderSize;
             return {buf_ + pos, static_cast<size_t>(stop - pos)};
         }
         return {};
@@ -95,13 +96,12 @@ public:
 
 private:
     struct Entry {
-        int MIndex;  // which 'M'
-        int Next;    // next entry of the same keyword, -1 at the end
+        int MIndex; // which 'M'
+        int Next;   // next entry of the same keyword, -1 at the end
     };
 
     // Notes a literal "<stem><number>=" at the newest 'M', the number written as %d would.
-    void Record(Family family, std::string_view stem)
-    {
+    void Record(Family family, std::string_view stem) {
         const int pos = ms_.back();
         int q = pos + static_cast<int>(stem.size());
         if (q + 2 > kHeaderSize || std::memcmp(buf_ + pos, stem.data(), stem.size()) != 0)
@@ -129,8 +129,7 @@ private:
     // Whether the scan for `keyword` arrives at the i-th 'M' outside a partial match. It is
     // inside one exactly when the bytes since the previous 'M' are a proper prefix of the
     // keyword and that 'M' began a match itself; so count such prefixes going back.
-    bool Starts(int i, std::string_view keyword) const
-    {
+    bool Starts(int i, std::string_view keyword) const {
         int chain = 0;
         for (; i > 0; --i, ++chain) {
             const int from = ms_[static_cast<size_t>(i - 1)];
@@ -144,20 +143,20 @@ private:
 
     const char* buf_;
     int32_t maxNumber_;
-    std::vector<int> ms_;  // positions of every 'M' below kHeaderSize
+    std::vector<int> ms_; // positions of every 'M' below kHeaderSize
     std::vector<Entry> entries_;
     std::vector<int> first_[2];
     std::vector<int> last_[2];
 };
 
-std::string ErrnoText(int e) { return std::generic_category().message(e); }
+std::string ErrnoText(int e) {
+    return std::generic_category().message(e);
+}
 
 // Samples on disk are little-endian whatever the machine.
-void ToLittleEndian(int16_t* s, size_t n)
-{
+void ToLittleEndian(int16_t* s, size_t n) {
     if constexpr (std::endian::native == std::endian::big) {
-        for (size_t i = 0; i < n; ++i)
-        {
+        for (size_t i = 0; i < n; ++i) {
             const auto u = static_cast<uint16_t>(s[i]);
             s[i] = static_cast<int16_t>(static_cast<uint16_t>((u >> 8) | (u << 8)));
         }
@@ -167,10 +166,9 @@ void ToLittleEndian(int16_t* s, size_t n)
     }
 }
 
-}  // namespace
+} // namespace
 
-int32_t MaxMarkersInHeader()
-{
+int32_t MaxMarkersInHeader() {
     // Each pair costs at least its two keywords and two CR LFs; the text ends at byte 8189.
     static const int32_t max = [] {
         size_t used = 0;
@@ -186,15 +184,14 @@ int32_t MaxMarkersInHeader()
 }
 
 int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>& markers,
-                    const ArrayFullWarning& warn)
-{
+                    const ArrayFullWarning& warn) {
     std::memset(header, 0, kHeaderBytes);
-    const size_t room = kHeaderSize - 1;  // the helpers keep the text within bytes 0..8189
+    const size_t room = kHeaderSize - 1; // the helpers keep the text within bytes 0..8189
     const int32_t total = static_cast<int32_t>(std::min<size_t>(markers.size(), INT32_MAX));
 
     // Work out how many whole pairs fit before writing, because NMARKERS comes first and must
     // count only the pairs that follow it.
-    const size_t fixed = Format("NPOINTS=%d\r\n", {numPoints}).size() + 9 + 2;  // + NMARKERS=
+    const size_t fixed = Format("NPOINTS=%d\r\n", {numPoints}).size() + 9 + 2; // + NMARKERS=
     size_t pairs = 0;
     int32_t stored = 0;
     for (int32_t i = 0; i < total; ++i) {
@@ -216,8 +213,9 @@ int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>&
     };
     auto putInt = [&](int32_t v) {
         char digits[16];
-        put(std::string_view(digits, static_cast<size_t>(
-                                         std::to_chars(digits, digits + sizeof digits, v).ptr - digits)));
+        put(std::string_view(
+            digits,
+            static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)));
     };
     put("NPOINTS=");
     putInt(numPoints);
@@ -233,8 +231,9 @@ int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>&
         const size_t textAt = at;
         put(m.Text);
         // A NUL would end the header's text and a CR or LF the line; neither belongs in a note.
-        std::replace_if(header + textAt, header + at,
-                        [](char c) { return c == '\0' || c == '\r' || c == '\n'; }, ' ');
+        std::replace_if(
+            header + textAt, header + at,
+            [](char c) { return c == '\0' || c == '\r' || c == '\n'; }, ' ');
         put("\r\n");
     }
     if (stored < total && warn)
@@ -242,8 +241,7 @@ int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>&
     return stored;
 }
 
-ExperimentHeader ParseHeader(const char* header)
-{
+ExperimentHeader ParseHeader(const char* header) {
     ExperimentHeader h;
     int32_t numPoints = 0;
     ReadInt(header, kHeaderSize, "NPOINTS=", numPoints);
@@ -284,10 +282,8 @@ ExperimentHeader ParseHeader(const char* header)
     return h;
 }
 
-SaveResult WriteExperimentFile(const fs::path& fileName, const int16_t* samples,
-                               int32_t numPoints, const std::vector<TMarker>& markers,
-                               const ArrayFullWarning& warn)
-{
+SaveResult WriteExperimentFile(const fs::path& fileName, const int16_t* samples, int32_t numPoints,
+                               const std::vector<TMarker>& markers, const ArrayFullWarning& warn) {
     SaveResult result;
     numPoints = std::clamp(numPoints, 0, kMaxSamples);
 
@@ -383,14 +379,12 @@ SaveResult WriteExperimentFile(const fs::path& fileName, const int16_t* samples,
     return result;
 }
 
-ExperimentFileReader::~ExperimentFileReader()
-{
+ExperimentFileReader::~ExperimentFileReader() {
     if (file_)
         std::fclose(file_);
 }
 
-bool ExperimentFileReader::Open(const fs::path& fileName)
-{
+bool ExperimentFileReader::Open(const fs::path& fileName) {
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;
@@ -421,8 +415,7 @@ bool ExperimentFileReader::Open(const fs::path& fileName)
     return true;
 }
 
-int32_t ExperimentFileReader::ReadSamples(int16_t* dst, int32_t count)
-{
+int32_t ExperimentFileReader::ReadSamples(int16_t* dst, int32_t count) {
     if (!file_)
         return 0;
     count = std::clamp(count, 0, kMaxSamples);
@@ -436,4 +429,4 @@ int32_t ExperimentFileReader::ReadSamples(int16_t* dst, int32_t count)
     return static_cast<int32_t>(got);
 }
 
-}  // namespace tavrel::files
+} // namespace tavrel::files

@@ -12,9 +12,9 @@
 
 namespace tavrel::files {
 
-inline constexpr int kHeaderBytes = 8192;  // header block on disk
-inline constexpr int kHeaderSize = 8191;   // usable size handed to the helpers
-inline constexpr int32_t kMaxSamples = 1'000'000;  // capacity of the sample buffer
+inline constexpr int kHeaderBytes = 8192;         // header block on disk
+inline constexpr int kHeaderSize = 8191;          // usable size handed to the helpers
+inline constexpr int32_t kMaxSamples = 1'000'000; // capacity of the sample buffer
 
 // One chart marker: its text (Latin-1 bytes) and the sample index it was placed at.
 struct TMarker {
@@ -44,8 +44,8 @@ ExperimentHeader ParseHeader(const char* header);
 
 struct SaveResult {
     bool Ok = false;
-    std::string Reason;         // why it failed; empty on success
-    int32_t MarkersStored = 0;  // fewer than given when the header was full
+    std::string Reason;        // why it failed; empty on success
+    int32_t MarkersStored = 0; // fewer than given when the header was full
 };
 
 // Writes the file atomically: to a temporary file beside it, renamed over `fileName` only when
@@ -81,4 +81,4 @@ private:
     ExperimentHeader header_;
 };
 
-}  // namespace tavrel::files
+} // namespace tavrel::files

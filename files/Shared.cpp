@@ -5,24 +5,21 @@
 
 namespace tavrel::files {
 
-std::string Latin1FromUtf16(std::u16string_view s)
-{
+std::string Latin1FromUtf16(std::u16string_view s) {
     std::string out(s.size(), '\0');
     for (size_t i = 0; i < s.size(); ++i)
         out[i] = static_cast<char>(static_cast<unsigned char>(s[i] & 0xFF));
     return out;
 }
 
-std::u16string Utf16FromLatin1(std::string_view s)
-{
+std::u16string Utf16FromLatin1(std::string_view s) {
     std::u16string out(s.size(), u'\0');
     for (size_t i = 0; i < s.size(); ++i)
         out[i] = static_cast<char16_t>(static_cast<unsigned char>(s[i]));
     return out;
 }
 
-void CopyStringToArray(char* Buf, int Size, std::string_view S, const ArrayFullWarning& warn)
-{
+void CopyStringToArray(char* Buf, int Size, std::string_view S, const ArrayFullWarning& warn) {
     int i = 0;
     while (i < Size && Buf[i] != '\0')
         ++i;
@@ -36,8 +33,7 @@ void CopyStringToArray(char* Buf, int Size, std::string_view S, const ArrayFullW
 }
 
 void AppendInt(char* Buf, int Size, std::string_view Keyword, int32_t Value,
-               const ArrayFullWarning& warn)
-{
+               const ArrayFullWarning& warn) {
     char digits[16];
     const auto r = std::to_chars(digits, digits + sizeof digits, Value);
     AppendStr(Buf, Size, Keyword, std::string_view(digits, static_cast<size_t>(r.ptr - digits)),
@@ -45,15 +41,13 @@ void AppendInt(char* Buf, int Size, std::string_view Keyword, int32_t Value,
 }
 
 void AppendStr(char* Buf, int Size, std::string_view Keyword, std::string_view Value,
-               const ArrayFullWarning& warn)
-{
+               const ArrayFullWarning& warn) {
     CopyStringToArray(Buf, Size, Keyword, warn);
     CopyStringToArray(Buf, Size, Value, warn);
     CopyStringToArray(Buf, Size, "\r\n", warn);
 }
 
-void FindKeyword(const char* Buf, int Size, std::string_view Keyword, std::string& Value)
-{
+void FindKeyword(const char* Buf, int Size, std::string_view Keyword, std::string& Value) {
     Value.clear();
     if (Keyword.empty())
         return;
@@ -79,16 +73,14 @@ void FindKeyword(const char* Buf, int Size, std::string_view Keyword, std::strin
     Value.assign(Buf + pos, static_cast<size_t>(end - pos));
 }
 
-void ReadInt(const char* Buf, int Size, std::string_view Keyword, int32_t& Value)
-{
+void ReadInt(const char* Buf, int Size, std::string_view Keyword, int32_t& Value) {
     std::string s;
     FindKeyword(Buf, Size, Keyword, s);
     if (!s.empty())
         Value = ExtractInt(s);
 }
 
-void ReadStr(const char* Buf, int Size, std::string_view Keyword, std::string& Value)
-{
+void ReadStr(const char* Buf, int Size, std::string_view Keyword, std::string& Value) {
     std::string s;
     FindKeyword(Buf, Size, Keyword, s);
     if (!s.empty())
@@ -96,14 +88,12 @@ void ReadStr(const char* Buf, int Size, std::string_view Keyword, std::string& V
 }
 
 namespace {
-bool IsNumberChar(char c)
-{
+bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
 }
-}  // namespace
+} // namespace
 
-int32_t ExtractInt(std::string_view S)
-{
+int32_t ExtractInt(std::string_view S) {
     size_t i = 0;
     while (i < S.size() && !IsNumberChar(S[i]))
         ++i;
@@ -136,4 +126,4 @@ int32_t ExtractInt(std::string_view S)
     return static_cast<int32_t>(v);
 }
 
-}  // namespace tavrel::files
+} // namespace tavrel::files

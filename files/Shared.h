@@ -46,4 +46,4 @@ void ReadStr(const char* Buf, int Size, std::string_view Keyword, std::string& V
 // digits within 32 bits; 1 when that run is not such a number (1.5, 2E3, 12-3, empty, too big).
 int32_t ExtractInt(std::string_view S);
 
-}  // namespace tavrel::files
+} // namespace tavrel::files

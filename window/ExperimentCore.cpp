@@ -10,24 +10,21 @@ namespace tavrel {
 
 namespace {
 
-std::filesystem::path NativePath(const QString& fileName)
-{
+std::filesystem::path NativePath(const QString& fileName) {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
 
 // Marker texts are stored one byte a character: the low 8 bits of each UTF-16 unit.
-std::string HeaderBytes(const QString& s)
-{
-    return files::Latin1FromUtf16(std::u16string_view(
-        reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())));
+std::string HeaderBytes(const QString& s) {
+    return files::Latin1FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
+                                                      static_cast<size_t>(s.size())));
 }
 
-}  // namespace
+} // namespace
 
 TExperimentCore::TExperimentCore(std::optional<uint64_t> seed, QObject* parent)
     : QObject(parent), FPreparation(std::make_unique<model::TPreparation>()),
-      FADC(new int16_t[ADCBufferSize])
-{
+      FADC(new int16_t[ADCBufferSize]) {
     if (seed)
         FPreparation->Seed(*seed);
     InitialiseExperiment();
@@ -35,8 +32,7 @@ TExperimentCore::TExperimentCore(std::optional<uint64_t> seed, QObject* parent)
 
 TExperimentCore::~TExperimentCore() = default;
 
-int16_t TExperimentCore::EncodeSample(float vm, double chanScale)
-{
+int16_t TExperimentCore::EncodeSample(float vm, double chanScale) {
     const double q = static_cast<double>(vm) * 1000.0 / chanScale;
     if (!std::isfinite(q))
         return 0;
@@ -45,13 +41,11 @@ int16_t TExperimentCore::EncodeSample(float vm, double chanScale)
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int64_t>(r) & 0xFFFF));
 }
 
-double TExperimentCore::SampleToMilliVolts(int16_t sample, double chanScale)
-{
+double TExperimentCore::SampleToMilliVolts(int16_t sample, double chanScale) {
     return static_cast<double>(sample) * chanScale;
 }
 
-void TExperimentCore::InitialiseExperiment()
-{
+void TExperimentCore::InitialiseExperiment() {
     FPreparation->InitialiseExperiment();
 
     // Recorder reset.
@@ -63,22 +57,19 @@ void TExperimentCore::InitialiseExperiment()
     emit ExperimentReset();
 }
 
-void TExperimentCore::StartRecording()
-{
+void TExperimentCore::StartRecording() {
     FRecording = true;
     FUnsavedData = true;
     // Record makes the stimulator Ready: a train that ran before a stop does not go on.
     StopStimulus();
 }
 
-void TExperimentCore::StopRecording()
-{
+void TExperimentCore::StopRecording() {
     FRecording = false;
     StopStimulus();
 }
 
-bool TExperimentCore::RecordTick(double chanScale)
-{
+bool TExperimentCore::RecordTick(double chanScale) {
     if (IsBufferFull()) {
         emit BufferFull();
         return false;
@@ -88,14 +79,13 @@ bool TExperimentCore::RecordTick(double chanScale)
         cell.Noise = 0.0f;
     const float vm = FPreparation->RunModel();
     if (!FNoiseEnabled && cell.Noise != 0.0f) {
-        FNoiseWidth = cell.Noise;  // written by the set-up of a fresh preparation
+        FNoiseWidth = cell.Noise; // written by the set-up of a fresh preparation
         cell.Noise = 0.0f;
     }
     return AppendPoint(vm, chanScale);
 }
 
-bool TExperimentCore::AppendPoint(float vm, double chanScale)
-{
+bool TExperimentCore::AppendPoint(float vm, double chanScale) {
     if (IsBufferFull()) {
         emit BufferFull();
         return false;
@@ -107,10 +97,11 @@ bool TExperimentCore::AppendPoint(float vm, double chanScale)
     return true;
 }
 
-void TExperimentCore::SeedRandom(uint64_t seed) { FPreparation->Seed(seed); }
+void TExperimentCore::SeedRandom(uint64_t seed) {
+    FPreparation->Seed(seed);
+}
 
-void TExperimentCore::SetNoiseEnabled(bool on)
-{
+void TExperimentCore::SetNoiseEnabled(bool on) {
     model::TCell& cell = FPreparation->Cell;
     if (on == FNoiseEnabled)
         return;
@@ -125,8 +116,7 @@ void TExperimentCore::SetNoiseEnabled(bool on)
     }
 }
 
-void TExperimentCore::StimulateNerve(float amplitude, float duration)
-{
+void TExperimentCore::StimulateNerve(float amplitude, float duration) {
     if (!FRecording)
         return;
     FPreparation->SetStimulusAmplitude(amplitude);
@@ -134,42 +124,42 @@ void TExperimentCore::StimulateNerve(float amplitude, float duration)
     FPreparation->StimulateNerve();
 }
 
-void TExperimentCore::StopStimulus() { FPreparation->StopStimulus(); }
+void TExperimentCore::StopStimulus() {
+    FPreparation->StopStimulus();
+}
 
-void TExperimentCore::SetStimulusRepeated(bool repeated)
-{
+void TExperimentCore::SetStimulusRepeated(bool repeated) {
     FPreparation->SetRepeatedStimulus(repeated);
 }
 
-void TExperimentCore::SetStimulusRate(float rate) { FPreparation->SetStimulusRate(rate); }
-
-bool TExperimentCore::StimulusInProgress() const { return FPreparation->StimulusInProgress(); }
-
-void TExperimentCore::NewSaltSolution(float naConc, float kConc, char decimalSeparator)
-{
-    AddChartMarker(QString::fromStdString(
-        FPreparation->NewSaltSolution(naConc, kConc, decimalSeparator)));
+void TExperimentCore::SetStimulusRate(float rate) {
+    FPreparation->SetStimulusRate(rate);
 }
 
-void TExperimentCore::StandardSaltSolution(char decimalSeparator)
-{
+bool TExperimentCore::StimulusInProgress() const {
+    return FPreparation->StimulusInProgress();
+}
+
+void TExperimentCore::NewSaltSolution(float naConc, float kConc, char decimalSeparator) {
+    AddChartMarker(
+        QString::fromStdString(FPreparation->NewSaltSolution(naConc, kConc, decimalSeparator)));
+}
+
+void TExperimentCore::StandardSaltSolution(char decimalSeparator) {
     AddChartMarker(QString::fromStdString(FPreparation->StandardSaltSolution(decimalSeparator)));
 }
 
-void TExperimentCore::AddDrug(int drugIndex, float dose, char decimalSeparator)
-{
+void TExperimentCore::AddDrug(int drugIndex, float dose, char decimalSeparator) {
     if (const auto text = FPreparation->AddDrug(drugIndex, dose, decimalSeparator))
         AddChartMarker(QString::fromStdString(*text));
 }
 
-void TExperimentCore::RemoveAllDrugs()
-{
+void TExperimentCore::RemoveAllDrugs() {
     if (const auto text = FPreparation->RemoveAllDrugs())
         AddChartMarker(QString::fromStdString(*text));
 }
 
-int TExperimentCore::DrugIndex(const QString& name) const
-{
+int TExperimentCore::DrugIndex(const QString& name) const {
     const model::TPreparation& p = *FPreparation;
     for (int i = 0; i < p.NumDrugs; ++i) {
         if (name.compare(QString::fromStdString(p.Drugs[i].ShortName), Qt::CaseInsensitive) == 0 ||
@@ -179,15 +169,13 @@ int TExperimentCore::DrugIndex(const QString& name) const
     return -1;
 }
 
-QString TExperimentCore::TidyMarkerText(QString text)
-{
+QString TExperimentCore::TidyMarkerText(QString text) {
     text.replace(QStringLiteral("-00"), QStringLiteral("-"), Qt::CaseSensitive);
     text.replace(QStringLiteral("00E"), QStringLiteral("0E"), Qt::CaseSensitive);
     return text;
 }
 
-void TExperimentCore::AddChartMarker(const QString& text)
-{
+void TExperimentCore::AddChartMarker(const QString& text) {
     if (FMarkerList.size() >= MaxChartMarkers)
         return;
     FMarkerList.append({TidyMarkerText(text), FNumPointsInBuf});
@@ -195,14 +183,13 @@ void TExperimentCore::AddChartMarker(const QString& text)
 }
 
 TFileResult TExperimentCore::SaveExperimentToFile(const QString& fileName,
-                                                  const files::ArrayFullWarning& arrayFull)
-{
+                                                  const files::ArrayFullWarning& arrayFull) {
     std::vector<files::TMarker> markers;
     markers.reserve(static_cast<size_t>(FMarkerList.size()));
     for (const TChartMarker& m : FMarkerList)
         markers.push_back({HeaderBytes(m.Text), m.Index});
-    const files::SaveResult r = files::WriteExperimentFile(
-        NativePath(fileName), FADC.get(), FNumPointsInBuf, markers, arrayFull);
+    const files::SaveResult r = files::WriteExperimentFile(NativePath(fileName), FADC.get(),
+                                                           FNumPointsInBuf, markers, arrayFull);
     TFileResult result;
     result.Ok = r.Ok;
     if (!r.Ok) {
@@ -213,8 +200,7 @@ TFileResult TExperimentCore::SaveExperimentToFile(const QString& fileName,
     return result;
 }
 
-TFileResult TExperimentCore::LoadExperimentFromFile(const QString& fileName)
-{
+TFileResult TExperimentCore::LoadExperimentFromFile(const QString& fileName) {
     TFileResult result;
     files::ExperimentFileReader reader;
     // Check the header before touching anything: an unreadable or short file changes nothing.
@@ -225,8 +211,8 @@ TFileResult TExperimentCore::LoadExperimentFromFile(const QString& fileName)
     InitialiseExperiment();
     const files::ExperimentHeader& h = reader.Header();
     for (const files::TMarker& m : h.Markers)
-        FMarkerList.append({QString::fromLatin1(m.Text.data(), static_cast<qsizetype>(m.Text.size())),
-                            m.Index});
+        FMarkerList.append(
+            {QString::fromLatin1(m.Text.data(), static_cast<qsizetype>(m.Text.size())), m.Index});
     for (const std::string& w : h.Warnings)
         result.Warnings.append(QString::fromStdString(w));
     FNumPointsInBuf = h.NumPoints;
@@ -237,4 +223,4 @@ TFileResult TExperimentCore::LoadExperimentFromFile(const QString& fileName)
     return result;
 }
 
-}  // namespace tavrel
+} // namespace tavrel

@@ -36,8 +36,8 @@ struct TFileResult {
 class TExperimentCore : public QObject {
     Q_OBJECT
 public:
-    static constexpr int32_t ADCBufferSize = files::kMaxSamples;  // samples in ADC
-    static constexpr int MaxChartMarkers = 500;                    // limit of AddChartMarker
+    static constexpr int32_t ADCBufferSize = files::kMaxSamples; // samples in ADC
+    static constexpr int MaxChartMarkers = 500;                  // limit of AddChartMarker
     // mV per sample unit of the chart channel: 200/2047 as a 32-bit float. The chart sets it;
     // until then (and in scripts) this is the scale.
     static constexpr double DefaultChanScale = 0.0977039560675621;
@@ -104,9 +104,9 @@ public:
 
     // The bath's buttons: each sets targets and places its marker as the window does. Marker
     // numbers are written with `decimalSeparator` (the window passes the locale's).
-    void NewSaltSolution(float naConc, float kConc, char decimalSeparator = '.');  // mM
+    void NewSaltSolution(float naConc, float kConc, char decimalSeparator = '.'); // mM
     void StandardSaltSolution(char decimalSeparator = '.');
-    void AddDrug(int drugIndex, float dose, char decimalSeparator = '.');  // table index, M
+    void AddDrug(int drugIndex, float dose, char decimalSeparator = '.'); // table index, M
     void RemoveAllDrugs();
     // Table index of a drug by its short or full name, letter case ignored; -1 if none.
     int DrugIndex(const QString& name) const;
@@ -144,7 +144,7 @@ private:
     bool FUnsavedData = false;
     bool FRecording = false;
     bool FNoiseEnabled = true;
-    float FNoiseWidth = 5e-10f;  // the model's noise width, put back when noise is on again
+    float FNoiseWidth = 5e-10f; // the model's noise width, put back when noise is on again
 };
 
-}  // namespace tavrel
+} // namespace tavrel

@@ -22,13 +22,12 @@ struct NumberWord {
     QString Suffix;
 };
 
-bool IsNumberChar(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'E' || c == u'e';
+bool IsNumberChar(QChar c) {
+    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'E' ||
+           c == u'e';
 }
 
-NumberWord SplitNumberWord(const QString& word)
-{
+NumberWord SplitNumberWord(const QString& word) {
     int i = 0;
     while (i < word.size() && IsNumberChar(word.at(i)))
         ++i;
@@ -36,57 +35,55 @@ NumberWord SplitNumberWord(const QString& word)
     return {word.left(i), word.mid(i)};
 }
 
-QString Quote(const QString& s) { return u'\'' + s + u'\''; }
+QString Quote(const QString& s) {
+    return u'\'' + s + u'\'';
+}
 
-QString Ms(double ms) { return QString::fromStdString(Format("%.2f", {ms})); }
+QString Ms(double ms) {
+    return QString::fromStdString(Format("%.2f", {ms}));
+}
 
-}  // namespace
+} // namespace
 
 TScriptRunner::TScriptRunner(TExperimentCore& core, QTextStream& out, QTextStream& err)
-    : FCore(core), FOut(out), FErr(err)
-{
+    : FCore(core), FOut(out), FErr(err) {
     AddStandardCommands();
 }
 
-void TScriptRunner::AddCommand(const QString& name, const QString& usage, Handler handler)
-{
+void TScriptRunner::AddCommand(const QString& name, const QString& usage, Handler handler) {
     FCommands.insert(name.toLower(), Command{usage, std::move(handler)});
 }
 
-bool TScriptRunner::HasCommand(const QString& name) const
-{
+bool TScriptRunner::HasCommand(const QString& name) const {
     return FCommands.contains(name.toLower());
 }
 
-void TScriptRunner::Warn(const QString& message)
-{
+void TScriptRunner::Warn(const QString& message) {
     FErr << FScriptName << ':' << FLine << ": warning: " << message << Qt::endl;
 }
 
-void TScriptRunner::Fail(const QString& message) { throw TScriptError(message); }
+void TScriptRunner::Fail(const QString& message) {
+    throw TScriptError(message);
+}
 
-void TScriptRunner::FailUsage(const QString& problem) const
-{
+void TScriptRunner::FailUsage(const QString& problem) const {
     Fail(problem + QStringLiteral(" (usage: ") + FCurrentUsage + u')');
 }
 
-void TScriptRunner::NoteWritten(const QString& path)
-{
+void TScriptRunner::NoteWritten(const QString& path) {
     const QString abs = QFileInfo(path).absoluteFilePath();
     if (!FWritten.contains(abs))
         FWritten.append(abs);
 }
 
-bool TScriptRunner::Tick()
-{
+bool TScriptRunner::Tick() {
     if (!FCore.RecordTick())
         return false;
     ++FPointsRecorded;
     return true;
 }
 
-QStringList TScriptRunner::SplitLine(const QString& line)
-{
+QStringList TScriptRunner::SplitLine(const QString& line) {
     QStringList words;
     QString word;
     bool inWord = false;
@@ -120,14 +117,12 @@ QStringList TScriptRunner::SplitLine(const QString& line)
 }
 
 double TScriptRunner::ReadNumber(const QStringList& args, int& pos, const QStringList& units,
-                                 QString* unit)
-{
+                                 QString* unit) {
     if (pos >= args.size())
         FailUsage(QStringLiteral("missing number"));
     const NumberWord w = SplitNumberWord(args.at(pos));
     float value = 0.0f;
-    if (w.Number.isEmpty() ||
-        !controls::ExtractFloat(w.Number.toStdString(), value, '.'))
+    if (w.Number.isEmpty() || !controls::ExtractFloat(w.Number.toStdString(), value, '.'))
         FailUsage(QStringLiteral("bad number ") + Quote(args.at(pos)));
     ++pos;
     QString given = w.Suffix;
@@ -136,16 +131,15 @@ double TScriptRunner::ReadNumber(const QStringList& args, int& pos, const QStrin
         ++pos;
     }
     if (!given.isEmpty() && !units.contains(given))
-        FailUsage(QStringLiteral("unexpected unit ") + Quote(given) +
-                  QStringLiteral(" after ") + w.Number);
+        FailUsage(QStringLiteral("unexpected unit ") + Quote(given) + QStringLiteral(" after ") +
+                  w.Number);
     if (unit)
         *unit = given;
     return static_cast<double>(value);
 }
 
-float TScriptRunner::ReadBox(const QStringList& args, int& pos, const QString& unit,
-                             float scale, float lo, float hi, const QString& what)
-{
+float TScriptRunner::ReadBox(const QStringList& args, int& pos, const QString& unit, float scale,
+                             float lo, float hi, const QString& what) {
     const double typed = ReadNumber(args, pos, {unit});
     const float raw = static_cast<float>(typed / static_cast<double>(scale));
     const float value = controls::ApplyLimits(raw, {true, lo, true, hi});
@@ -158,8 +152,7 @@ float TScriptRunner::ReadBox(const QStringList& args, int& pos, const QString& u
     return value;
 }
 
-int TScriptRunner::RunFile(const QString& path)
-{
+int TScriptRunner::RunFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         FErr << path << ":0: cannot open script: " << f.errorString() << Qt::endl;
@@ -168,14 +161,12 @@ int TScriptRunner::RunFile(const QString& path)
     return RunText(QString::fromUtf8(f.readAll()), path);
 }
 
-void TScriptRunner::Restart()
-{
+void TScriptRunner::Restart() {
     // As if Record were pressed again: the recorder runs and the stimulator is Ready.
     FCore.StartRecording();
 }
 
-int TScriptRunner::RunText(const QString& text, const QString& scriptName)
-{
+int TScriptRunner::RunText(const QString& text, const QString& scriptName) {
     FScriptName = scriptName;
     FLine = 0;
     FWritten.clear();
@@ -223,16 +214,16 @@ int TScriptRunner::RunText(const QString& text, const QString& scriptName)
     return 0;
 }
 
-void TScriptRunner::AddStandardCommands()
-{
+void TScriptRunner::AddStandardCommands() {
     auto noArgs = [](TScriptRunner& r, const QStringList& a) {
         if (!a.isEmpty())
             r.FailUsage(QStringLiteral("unexpected ") + Quote(a.first()));
     };
     auto oneFile = [](TScriptRunner& r, const QStringList& a) -> QString {
         if (a.size() != 1)
-            r.FailUsage(a.isEmpty() ? QStringLiteral("missing file name")
-                                    : QStringLiteral("too many arguments (quote a name with spaces)"));
+            r.FailUsage(a.isEmpty()
+                            ? QStringLiteral("missing file name")
+                            : QStringLiteral("too many arguments (quote a name with spaces)"));
         return a.first();
     };
     auto endOfArgs = [](TScriptRunner& r, const QStringList& a, int pos) {
@@ -262,12 +253,13 @@ void TScriptRunner::AddStandardCommands()
         r.FNoiseOn = a.first() == "on";
         r.Core().SetNoiseEnabled(r.FNoiseOn);
     });
-    AddCommand("new-experiment", "new-experiment", [noArgs](TScriptRunner& r, const QStringList& a) {
-        noArgs(r, a);
-        r.Core().InitialiseExperiment();
-        r.Restart();
-        r.FFresh = true;
-    });
+    AddCommand("new-experiment", "new-experiment",
+               [noArgs](TScriptRunner& r, const QStringList& a) {
+                   noArgs(r, a);
+                   r.Core().InitialiseExperiment();
+                   r.Restart();
+                   r.FFresh = true;
+               });
     AddCommand("load", "load FILE", [oneFile](TScriptRunner& r, const QStringList& a) {
         const QString file = oneFile(r, a);
         const TFileResult res = r.Core().LoadExperimentFromFile(file);
@@ -291,32 +283,32 @@ void TScriptRunner::AddStandardCommands()
     });
     AddCommand("record", "record DURATION ms|s|points",
                [endOfArgs](TScriptRunner& r, const QStringList& a) {
-        int pos = 0;
-        QString unit;
-        const double v = r.ReadNumber(a, pos, {"ms", "s", "points"}, &unit);
-        endOfArgs(r, a, pos);
-        if (unit.isEmpty())
-            r.FailUsage(QStringLiteral("missing unit after ") + a.first());
-        if (v < 0)
-            r.FailUsage(QStringLiteral("negative duration"));
-        double points = v;
-        if (unit == "ms")
-            points = v / TExperimentCore::SampleIntervalMs;
-        else if (unit == "s")
-            points = v * 1000.0 / TExperimentCore::SampleIntervalMs;
-        else if (points != std::floor(points))
-            r.FailUsage(QStringLiteral("points must be a whole number"));
-        const double n = std::nearbyint(points);
-        r.MarkTouched();
-        for (double i = 0; i < n; ++i) {
-            if (!r.Tick()) {
-                r.Warn(QStringLiteral("the sample buffer is full (") +
-                       QString::number(TExperimentCore::ADCBufferSize) +
-                       QStringLiteral(" points); recording stopped"));
-                break;
-            }
-        }
-    });
+                   int pos = 0;
+                   QString unit;
+                   const double v = r.ReadNumber(a, pos, {"ms", "s", "points"}, &unit);
+                   endOfArgs(r, a, pos);
+                   if (unit.isEmpty())
+                       r.FailUsage(QStringLiteral("missing unit after ") + a.first());
+                   if (v < 0)
+                       r.FailUsage(QStringLiteral("negative duration"));
+                   double points = v;
+                   if (unit == "ms")
+                       points = v / TExperimentCore::SampleIntervalMs;
+                   else if (unit == "s")
+                       points = v * 1000.0 / TExperimentCore::SampleIntervalMs;
+                   else if (points != std::floor(points))
+                       r.FailUsage(QStringLiteral("points must be a whole number"));
+                   const double n = std::nearbyint(points);
+                   r.MarkTouched();
+                   for (double i = 0; i < n; ++i) {
+                       if (!r.Tick()) {
+                           r.Warn(QStringLiteral("the sample buffer is full (") +
+                                  QString::number(TExperimentCore::ADCBufferSize) +
+                                  QStringLiteral(" points); recording stopped"));
+                           break;
+                       }
+                   }
+               });
 
     // Stimulator.
     AddCommand("amplitude", "amplitude V nA", [endOfArgs](TScriptRunner& r, const QStringList& a) {
@@ -373,23 +365,24 @@ void TScriptRunner::AddStandardCommands()
         r.Core().StandardSaltSolution();
         r.MarkTouched();
     });
-    AddCommand("drug", "drug TTX|DAP|LID|NAME CONC (M)", [](TScriptRunner& r, const QStringList& a) {
-        // The concentration is the last number (with an optional M); the name is what precedes.
-        int numberAt = a.size() - 1;
-        if (numberAt >= 1 && a.at(numberAt) == "M")
-            --numberAt;
-        if (numberAt < 1)
-            r.FailUsage(QStringLiteral("missing drug name or concentration"));
-        const QString name = a.mid(0, numberAt).join(u' ');
-        const int index = r.Core().DrugIndex(name);
-        if (index < 0)
-            r.FailUsage(QStringLiteral("unknown drug ") + Quote(name));
-        int pos = numberAt;
-        const float conc = r.ReadBox(a, pos, "M", 1.0f, 1e-10f, 0.1f, "drug concentration");
-        r.Boxes().DrugConc = conc;
-        r.Core().AddDrug(index, conc);
-        r.MarkTouched();
-    });
+    AddCommand(
+        "drug", "drug TTX|DAP|LID|NAME CONC (M)", [](TScriptRunner& r, const QStringList& a) {
+            // The concentration is the last number (with an optional M); the name is what precedes.
+            int numberAt = a.size() - 1;
+            if (numberAt >= 1 && a.at(numberAt) == "M")
+                --numberAt;
+            if (numberAt < 1)
+                r.FailUsage(QStringLiteral("missing drug name or concentration"));
+            const QString name = a.mid(0, numberAt).join(u' ');
+            const int index = r.Core().DrugIndex(name);
+            if (index < 0)
+                r.FailUsage(QStringLiteral("unknown drug ") + Quote(name));
+            int pos = numberAt;
+            const float conc = r.ReadBox(a, pos, "M", 1.0f, 1e-10f, 0.1f, "drug concentration");
+            r.Boxes().DrugConc = conc;
+            r.Core().AddDrug(index, conc);
+            r.MarkTouched();
+        });
     AddCommand("remove-drugs", "remove-drugs", [noArgs](TScriptRunner& r, const QStringList& a) {
         noArgs(r, a);
         r.Core().RemoveAllDrugs();
@@ -398,42 +391,46 @@ void TScriptRunner::AddStandardCommands()
 
     AddCommand("export-csv", "export-csv FILE [FROM TO] (ms)",
                [endOfArgs](TScriptRunner& r, const QStringList& a) {
-        if (a.isEmpty())
-            r.FailUsage(QStringLiteral("missing file name"));
-        const QString file = a.first();
-        const int32_t n = r.Core().NumPointsInBuf();
-        int32_t first = 0;
-        int32_t last = n - 1;
-        if (a.size() > 1) {
-            int pos = 1;
-            const double from = r.ReadNumber(a, pos, {"ms"});
-            const double to = r.ReadNumber(a, pos, {"ms"});
-            endOfArgs(r, a, pos);
-            if (from > to)
-                r.FailUsage(QStringLiteral("FROM is after TO"));
-            const double step = TExperimentCore::SampleIntervalMs;
-            // Samples whose time lies within [FROM, TO]; a little slack for 0.12's binary form.
-            const double lo = std::ceil(from / step - 1e-9);
-            const double hi = std::floor(to / step + 1e-9);
-            first = static_cast<int32_t>(std::clamp(lo, 0.0, static_cast<double>(n)));
-            last = static_cast<int32_t>(std::clamp(hi, -1.0, static_cast<double>(n - 1)));
-        }
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            Fail(QStringLiteral("cannot create ") + file + QStringLiteral(": ") + out.errorString());
-        std::string text = "Time (ms),Vm (mV)\n";
-        const int16_t* adc = r.Core().ADC();
-        for (int32_t i = first; i <= last; ++i) {
-            text += Format("%.2f,%.4f\n",
-                           {i * TExperimentCore::SampleIntervalMs,
-                            TExperimentCore::SampleToMilliVolts(adc[i])},
-                           '.');
-        }
-        out.write(text.data(), static_cast<qint64>(text.size()));
-        if (!out.commit())
-            Fail(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());
-        r.NoteWritten(file);
-    });
+                   if (a.isEmpty())
+                       r.FailUsage(QStringLiteral("missing file name"));
+                   const QString file = a.first();
+                   const int32_t n = r.Core().NumPointsInBuf();
+                   int32_t first = 0;
+                   int32_t last = n - 1;
+                   if (a.size() > 1) {
+                       int pos = 1;
+                       const double from = r.ReadNumber(a, pos, {"ms"});
+                       const double to = r.ReadNumber(a, pos, {"ms"});
+                       endOfArgs(r, a, pos);
+                       if (from > to)
+                           r.FailUsage(QStringLiteral("FROM is after TO"));
+                       const double step = TExperimentCore::SampleIntervalMs;
+                       // Samples whose time lies within [FROM, TO]; a little slack for 0.12's
+                       // binary form.
+                       const double lo = std::ceil(from / step - 1e-9);
+                       const double hi = std::floor(to / step + 1e-9);
+                       first = static_cast<int32_t>(std::clamp(lo, 0.0, static_cast<double>(n)));
+                       last =
+                           static_cast<int32_t>(std::clamp(hi, -1.0, static_cast<double>(n - 1)));
+                   }
+                   QSaveFile out(file);
+                   if (!out.open(QIODevice::WriteOnly))
+                       Fail(QStringLiteral("cannot create ") + file + QStringLiteral(": ") +
+                            out.errorString());
+                   std::string text = "Time (ms),Vm (mV)\n";
+                   const int16_t* adc = r.Core().ADC();
+                   for (int32_t i = first; i <= last; ++i) {
+                       text += Format("%.2f,%.4f\n",
+                                      {i * TExperimentCore::SampleIntervalMs,
+                                       TExperimentCore::SampleToMilliVolts(adc[i])},
+                                      '.');
+                   }
+                   out.write(text.data(), static_cast<qint64>(text.size()));
+                   if (!out.commit())
+                       Fail(QStringLiteral("cannot write ") + file + QStringLiteral(": ") +
+                            out.errorString());
+                   r.NoteWritten(file);
+               });
 }
 
-}  // namespace tavrel
+} // namespace tavrel

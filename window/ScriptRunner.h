@@ -19,22 +19,20 @@ namespace tavrel {
 class TScriptError : public std::runtime_error {
 public:
     explicit TScriptError(const QString& message)
-        : std::runtime_error(message.toStdString()), Message(message)
-    {
-    }
+        : std::runtime_error(message.toStdString()), Message(message) {}
     QString Message;
 };
 
 // The settings the window's numeric boxes and radio buttons would hold, in base units as the
 // boxes keep them (32-bit floats, already clamped to the boxes' limits).
 struct TScriptBoxes {
-    float NaConc = 120.0f;              // edNaConc, mM
-    float KConc = 5.0f;                 // edKConc, mM
-    float DrugConc = 1e-6f;             // edDrugConc, M
-    float StimulusCurrent = 6e-9f;      // edStimulusCurrent, A
-    float StimulusDuration = 0.0015f;   // edStimulusDuration, s
-    float StimulusRate = 100.0f;        // edStimulusRate, Hz
-    bool Repeated = false;              // rbRepeatedStimulus checked
+    float NaConc = 120.0f;            // edNaConc, mM
+    float KConc = 5.0f;               // edKConc, mM
+    float DrugConc = 1e-6f;           // edDrugConc, M
+    float StimulusCurrent = 6e-9f;    // edStimulusCurrent, A
+    float StimulusDuration = 0.0015f; // edStimulusDuration, s
+    float StimulusRate = 100.0f;      // edStimulusRate, Hz
+    bool Repeated = false;            // rbRepeatedStimulus checked
 };
 
 class TScriptRunner {
@@ -94,7 +92,7 @@ private:
         Handler Run;
     };
     void AddStandardCommands();
-    void Restart();  // Record pressed again after a fresh experiment
+    void Restart(); // Record pressed again after a fresh experiment
 
     TExperimentCore& FCore;
     QTextStream& FOut;
@@ -111,4 +109,4 @@ private:
     int64_t FPointsRecorded = 0;
 };
 
-}  // namespace tavrel
+} // namespace tavrel

@@ -16,8 +16,7 @@ namespace {
 
 constexpr double kSteps = 6'000'000.0;
 
-double ChildCpuSeconds()
-{
+double ChildCpuSeconds() {
 #if defined(__unix__)
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
@@ -28,8 +27,7 @@ double ChildCpuSeconds()
 #endif
 }
 
-void RunScript(benchmark::State& state, const QByteArray& script)
-{
+void RunScript(benchmark::State& state, const QByteArray& script) {
     QTemporaryDir dir;
     QFile f(dir.filePath("full.tvs"));
     if (!f.open(QIODevice::WriteOnly)) {
@@ -48,23 +46,21 @@ void RunScript(benchmark::State& state, const QByteArray& script)
             break;
         }
     }
-    state.counters["child_cpu_ms"] = benchmark::Counter(
-        (ChildCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["child_cpu_ms"] = benchmark::Counter((ChildCpuSeconds() - cpuBefore) * 1000.0,
+                                                        benchmark::Counter::kAvgIterations);
     state.counters["ns_per_step"] = benchmark::Counter(
         kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_RecordFullBuffer(benchmark::State& state)
-{
+void BM_RecordFullBuffer(benchmark::State& state) {
     RunScript(state, "repeated\nrate 50 Hz\nstimulate\nrecord 1000000 points\n");
 }
 
-void BM_RecordFullBufferAndSave(benchmark::State& state)
-{
+void BM_RecordFullBufferAndSave(benchmark::State& state) {
     RunScript(state, "repeated\nrate 50 Hz\nstimulate\nrecord 1000000 points\nsave full.tvl\n");
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_RecordFullBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RecordFullBufferAndSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

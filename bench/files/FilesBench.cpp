@@ -20,14 +20,12 @@ using namespace tavrel::files;
 
 namespace {
 
-fs::path Dir()
-{
+fs::path Dir() {
     const char* d = std::getenv("TAVREL_BENCH_DIR");
     return d ? fs::path(d) : fs::current_path();
 }
 
-const std::vector<int16_t>& Samples()
-{
+const std::vector<int16_t>& Samples() {
     static const std::vector<int16_t> s = [] {
         std::vector<int16_t> v(kMaxSamples);
         for (size_t i = 0; i < v.size(); ++i)
@@ -37,8 +35,7 @@ const std::vector<int16_t>& Samples()
     return s;
 }
 
-const std::vector<TMarker>& Markers()
-{
+const std::vector<TMarker>& Markers() {
     static const std::vector<TMarker> m = [] {
         std::vector<TMarker> v;
         for (int i = 0; i < 200; ++i)
@@ -48,8 +45,7 @@ const std::vector<TMarker>& Markers()
     return m;
 }
 
-void BM_SaveExperiment(benchmark::State& state)
-{
+void BM_SaveExperiment(benchmark::State& state) {
     const fs::path p = Dir() / "bench_save.tvl";
     for (auto _ : state) {
         const SaveResult r = WriteExperimentFile(p, Samples().data(), kMaxSamples, Markers(), {});
@@ -61,8 +57,7 @@ void BM_SaveExperiment(benchmark::State& state)
 
 // The same header and samples written with one fwrite each; `sync` adds the fsync a safe save
 // pays before its rename.
-void PlainWrite(benchmark::State& state, bool sync)
-{
+void PlainWrite(benchmark::State& state, bool sync) {
     const fs::path p = Dir() / "bench_plain.bin";
     std::vector<char> header(kHeaderBytes, 'h');
     for (auto _ : state) {
@@ -80,11 +75,14 @@ void PlainWrite(benchmark::State& state, bool sync)
     }
     fs::remove(p);
 }
-void BM_PlainWrite(benchmark::State& state) { PlainWrite(state, false); }
-void BM_PlainWriteSynced(benchmark::State& state) { PlainWrite(state, true); }
+void BM_PlainWrite(benchmark::State& state) {
+    PlainWrite(state, false);
+}
+void BM_PlainWriteSynced(benchmark::State& state) {
+    PlainWrite(state, true);
+}
 
-void BM_LoadExperiment(benchmark::State& state)
-{
+void BM_LoadExperiment(benchmark::State& state) {
     const fs::path p = Dir() / "bench_load.tvl";
     WriteExperimentFile(p, Samples().data(), kMaxSamples, Markers(), {});
     std::vector<int16_t> adc(kMaxSamples);
@@ -99,8 +97,7 @@ void BM_LoadExperiment(benchmark::State& state)
     fs::remove(p);
 }
 
-void BM_PlainRead(benchmark::State& state)
-{
+void BM_PlainRead(benchmark::State& state) {
     const fs::path p = Dir() / "bench_load_plain.tvl";
     WriteExperimentFile(p, Samples().data(), kMaxSamples, Markers(), {});
     std::vector<char> header(kHeaderBytes);
@@ -114,15 +111,14 @@ void BM_PlainRead(benchmark::State& state)
     fs::remove(p);
 }
 
-void BM_ParseHeader(benchmark::State& state)
-{
+void BM_ParseHeader(benchmark::State& state) {
     std::vector<char> header(kHeaderBytes);
     BuildHeader(header.data(), kMaxSamples, Markers(), {});
     for (auto _ : state)
         benchmark::DoNotOptimize(ParseHeader(header.data()));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_SaveExperiment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);

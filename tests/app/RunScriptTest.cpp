@@ -18,8 +18,7 @@ struct Result {
 };
 
 // Runs the built program in `dir` with no display at all.
-Result Tavrel(const QStringList& args, const QString& dir)
-{
+Result Tavrel(const QStringList& args, const QString& dir) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -34,26 +33,23 @@ Result Tavrel(const QStringList& args, const QString& dir)
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
-QByteArray ReadAll(const QString& path)
-{
+QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void Write(const QString& path, const QByteArray& text)
-{
+void Write(const QString& path, const QByteArray& text) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);
 }
 
-}  // namespace
+} // namespace
 
 class RunScriptTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
+    void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
     }
@@ -68,8 +64,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-void RunScriptTest::helpAndVersion()
-{
+void RunScriptTest::helpAndVersion() {
     Result r = Tavrel({"--help"}, dir_->path());
     QCOMPARE(r.Status, 0);
     QVERIFY(r.Out.contains("--run SCRIPT [--seed N]"));
@@ -78,8 +73,7 @@ void RunScriptTest::helpAndVersion()
     QCOMPARE(r.Out, QString("Tavrel V1.2.1 (8/10/14)\n"));
 }
 
-void RunScriptTest::badOptions_data()
-{
+void RunScriptTest::badOptions_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
@@ -87,13 +81,12 @@ void RunScriptTest::badOptions_data()
     QTest::newRow("run without script") << QStringList{"--run"} << 2 << "--run needs";
     QTest::newRow("bad seed") << QStringList{"--run", "x.tvs", "--seed", "abc"} << 2
                               << "--seed needs";
-    QTest::newRow("missing script") << QStringList{"--run", "none.tvs"} << 1
-                                    << "none.tvs:0: cannot open script";
+    QTest::newRow("missing script")
+        << QStringList{"--run", "none.tvs"} << 1 << "none.tvs:0: cannot open script";
     QTest::newRow("window without display") << QStringList{} << 1 << "no display";
 }
 
-void RunScriptTest::badOptions()
-{
+void RunScriptTest::badOptions() {
     QFETCH(QStringList, args);
     QFETCH(int, status);
     QFETCH(QString, message);
@@ -102,8 +95,7 @@ void RunScriptTest::badOptions()
     QVERIFY2(r.Err.contains(message), qPrintable(r.Err));
 }
 
-void RunScriptTest::scriptWritesBesideTheCaller()
-{
+void RunScriptTest::scriptWritesBesideTheCaller() {
     Write(dir_->filePath("exp.tvs"), "record 30 ms\nstimulate\nrecord 15 ms\ndrug TTX 2e-6\n"
                                      "record 5 ms\nsave out/exp.tvl\nexport-csv exp.csv\n");
     QVERIFY(QDir(dir_->path()).mkdir("out"));
@@ -134,8 +126,7 @@ void RunScriptTest::scriptWritesBesideTheCaller()
     QVERIFY(ReadAll(dir_->filePath("out/exp.tvl")) != first);
 }
 
-void RunScriptTest::errorNamesScriptAndLine()
-{
+void RunScriptTest::errorNamesScriptAndLine() {
     Write(dir_->filePath("bad.tvs"), "record 1 ms\nsave a.tvl\n  # fine so far\nrecrod 5 ms\n");
     const Result r = Tavrel({"--run", "bad.tvs"}, dir_->path());
     QCOMPARE(r.Status, 1);
@@ -144,8 +135,7 @@ void RunScriptTest::errorNamesScriptAndLine()
     QCOMPARE(ReadAll(dir_->filePath("a.tvl")).size(), 8192 + 2 * 8);
 }
 
-void RunScriptTest::demonstration()
-{
+void RunScriptTest::demonstration() {
     const Result r =
         Tavrel({"--run", TAVREL_SOURCE_DIR "/resources/demo.tvs", "--seed", "1"}, dir_->path());
     QVERIFY2(r.Status == 0, qPrintable(r.Err));

@@ -15,31 +15,27 @@ using namespace tavrel::files;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
+QByteArray ReadAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
+void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // A file of `headerText` NUL-padded to `headerLength` bytes, then the given raw sample bytes.
-QByteArray Crafted(const QByteArray& headerText, int headerLength, const QByteArray& tail)
-{
+QByteArray Crafted(const QByteArray& headerText, int headerLength, const QByteArray& tail) {
     QByteArray b = headerText.left(headerLength);
     b.append(QByteArray(headerLength - b.size(), '\0'));
     return b + tail;
 }
 
-QByteArray Samples(std::initializer_list<int16_t> values)
-{
+QByteArray Samples(std::initializer_list<int16_t> values) {
     QByteArray b;
     for (int16_t v : values) {
         b.append(char(v & 0xFF));
@@ -48,9 +44,11 @@ QByteArray Samples(std::initializer_list<int16_t> values)
     return b;
 }
 
-std::filesystem::path Path(const QString& s) { return QFile::encodeName(s).toStdString(); }
+std::filesystem::path Path(const QString& s) {
+    return QFile::encodeName(s).toStdString();
+}
 
-}  // namespace
+} // namespace
 
 using Markers = std::vector<TMarker>;
 Q_DECLARE_METATYPE(Markers)
@@ -58,8 +56,7 @@ Q_DECLARE_METATYPE(Markers)
 class ExperimentFileTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
+    void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
     }
@@ -77,11 +74,10 @@ private slots:
 
 private:
     QString File(const char* name) const { return dir_->filePath(name); }
-    std::unique_ptr<QTemporaryDir> dir_;  // fresh for every test
+    std::unique_ptr<QTemporaryDir> dir_; // fresh for every test
 };
 
-void ExperimentFileTest::goldenBytes()
-{
+void ExperimentFileTest::goldenBytes() {
     const int16_t adc[] = {-716, 512, -1};
     const Markers markers = {{"TTX= 1E-6 M", 2}};
     const SaveResult r = WriteExperimentFile(Path(File("g.tvl")), adc, 3, markers, {});
@@ -105,15 +101,14 @@ void ExperimentFileTest::goldenBytes()
     QCOMPARE(ReadAll(File("e.tvl")), Crafted("NPOINTS=0\r\nNMARKERS=0\r\n", 8192, {}));
 }
 
-void ExperimentFileTest::roundTrip()
-{
+void ExperimentFileTest::roundTrip() {
     std::vector<int16_t> adc(kMaxSamples);
     for (size_t i = 0; i < adc.size(); ++i)
         adc[i] = static_cast<int16_t>((i * 7919) & 0xFFFF);
     Markers markers;
     for (int i = 0; i < 120; ++i)
         markers.push_back({"[Na]=120, [K]=  5 mM #" + std::to_string(i), i * 8000});
-    markers.push_back({"\xB5-sign \xFF", kMaxSamples});  // bytes above 0x7F survive
+    markers.push_back({"\xB5-sign \xFF", kMaxSamples}); // bytes above 0x7F survive
     const auto path = Path(File("r.tvl"));
     const SaveResult w = WriteExperimentFile(path, adc.data(), kMaxSamples, markers, {});
     QVERIFY2(w.Ok, w.Reason.c_str());
@@ -129,8 +124,7 @@ void ExperimentFileTest::roundTrip()
     QVERIFY(back == adc);
 }
 
-void ExperimentFileTest::crafted_data()
-{
+void ExperimentFileTest::crafted_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("numPoints");
     QTest::addColumn<int>("samplesRead");
@@ -153,8 +147,8 @@ void ExperimentFileTest::crafted_data()
     QTest::newRow("huge NPOINTS limited to the buffer")
         << Crafted("NPOINTS=2000000000\r\n", 8192, two) << kMaxSamples << 2 << Markers{} << 1;
     QTest::newRow("negative NMARKERS is 0")
-        << Crafted("NPOINTS=2\r\nNMARKERS=-3\r\nMKPOINT0=1\r\nMKTEXT0=x\r\n", 8192, two) << 2
-        << 2 << Markers{} << 0;
+        << Crafted("NPOINTS=2\r\nNMARKERS=-3\r\nMKPOINT0=1\r\nMKTEXT0=x\r\n", 8192, two) << 2 << 2
+        << Markers{} << 0;
     QTest::newRow("missing MKTEXT1 repeats MKTEXT0")
         << Crafted("NPOINTS=2\r\nNMARKERS=2\r\nMKPOINT0=1\r\nMKTEXT0=TTX= 1E-6 M\r\n"
                    "MKPOINT1=2\r\n",
@@ -176,8 +170,7 @@ void ExperimentFileTest::crafted_data()
         << Crafted(QByteArray(8192, '\x7F'), 8192, two) << 0 << 0 << Markers{} << 0;
 }
 
-void ExperimentFileTest::crafted()
-{
+void ExperimentFileTest::crafted() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, numPoints);
     QFETCH(int, samplesRead);
@@ -204,8 +197,7 @@ void ExperimentFileTest::crafted()
 
 // The reader's marker lookups must give what the plain helpers give, however the keywords
 // overlap: partial matches that swallow a keyword, keywords inside values, near-misses.
-void ExperimentFileTest::markerLookupMatchesHelpers()
-{
+void ExperimentFileTest::markerLookupMatchesHelpers() {
     auto reference = [](const QByteArray& header) {
         int32_t count = 0;
         ReadInt(header.constData(), kHeaderSize, "NMARKERS=", count);
@@ -244,8 +236,7 @@ void ExperimentFileTest::markerLookupMatchesHelpers()
     }
 }
 
-void ExperimentFileTest::unreadable_data()
-{
+void ExperimentFileTest::unreadable_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
@@ -256,8 +247,7 @@ void ExperimentFileTest::unreadable_data()
                            << "not an experiment file";
 }
 
-void ExperimentFileTest::unreadable()
-{
+void ExperimentFileTest::unreadable() {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
@@ -270,16 +260,13 @@ void ExperimentFileTest::unreadable()
     QCOMPARE(reader.ReadSamples(nullptr, 10), 0);
 }
 
-void ExperimentFileTest::fullHeaderStoresWholePairs()
-{
+void ExperimentFileTest::fullHeaderStoresWholePairs() {
     Markers markers;
     for (int i = 0; i < 300; ++i)
-        markers.push_back({"TTX= 1E-6 M, LID= 0.0005 M and a long note " + std::to_string(i),
-                           i});
+        markers.push_back({"TTX= 1E-6 M, LID= 0.0005 M and a long note " + std::to_string(i), i});
     int warnings = 0;
     const auto path = Path(File("full.tvl"));
-    const SaveResult w =
-        WriteExperimentFile(path, nullptr, 0, markers, [&] { ++warnings; });
+    const SaveResult w = WriteExperimentFile(path, nullptr, 0, markers, [&] { ++warnings; });
     QVERIFY(w.Ok);
     QCOMPARE(warnings, 1);
     QVERIFY(w.MarkersStored > 100 && w.MarkersStored < 300);
@@ -292,8 +279,7 @@ void ExperimentFileTest::fullHeaderStoresWholePairs()
 
     ExperimentFileReader reader;
     QVERIFY(reader.Open(path));
-    QCOMPARE(reader.Header().Markers,
-             Markers(markers.begin(), markers.begin() + w.MarkersStored));
+    QCOMPARE(reader.Header().Markers, Markers(markers.begin(), markers.begin() + w.MarkersStored));
 
     // One more marker of the same kind would not have fitted.
     Markers fewer(markers.begin(), markers.begin() + w.MarkersStored);
@@ -303,8 +289,7 @@ void ExperimentFileTest::fullHeaderStoresWholePairs()
     QCOMPARE(warnings, 0);
 }
 
-void ExperimentFileTest::failedSaveLeavesNoTrace()
-{
+void ExperimentFileTest::failedSaveLeavesNoTrace() {
     const int16_t adc[] = {1, 2};
     // Folder that does not exist: nothing can be created.
     SaveResult r = WriteExperimentFile(Path(File("no/such/folder/x.tvl")), adc, 2, {}, {});
@@ -320,8 +305,7 @@ void ExperimentFileTest::failedSaveLeavesNoTrace()
     QVERIFY(QFileInfo(File("taken.tvl")).isDir());
 }
 
-void ExperimentFileTest::readOnlyFileIsKept()
-{
+void ExperimentFileTest::readOnlyFileIsKept() {
     if (::geteuid() == 0)
         QSKIP("the superuser may write any file");
     const auto path = Path(File("ro.tvl"));
@@ -334,8 +318,7 @@ void ExperimentFileTest::readOnlyFileIsKept()
     QCOMPARE(ReadAll(File("ro.tvl")).size(), 8192 + 6);
 }
 
-void ExperimentFileTest::saveReplacesWholly()
-{
+void ExperimentFileTest::saveReplacesWholly() {
     std::vector<int16_t> adc(5000, 7);
     const auto path = Path(File("s.tvl"));
     QVERIFY(WriteExperimentFile(path, adc.data(), 5000, {}, {}).Ok);

@@ -9,13 +9,12 @@ using namespace tavrel::files;
 
 namespace {
 // A header array of `size` bytes, NUL-filled, with `text` at its start.
-std::vector<char> Header(const std::string& text, size_t size = 64)
-{
+std::vector<char> Header(const std::string& text, size_t size = 64) {
     std::vector<char> b(size, '\0');
     std::copy(text.begin(), text.end(), b.begin());
     return b;
 }
-}  // namespace
+} // namespace
 
 class SharedTest : public QObject {
     Q_OBJECT
@@ -31,8 +30,7 @@ private slots:
     void latin1LosesHighBits();
 };
 
-void SharedTest::copyStringStrictSize_data()
-{
+void SharedTest::copyStringStrictSize_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("filled");
     QTest::addColumn<int>("piece");
@@ -45,8 +43,7 @@ void SharedTest::copyStringStrictSize_data()
     QTest::newRow("small refused") << 10 << 0 << 10 << false;
 }
 
-void SharedTest::copyStringStrictSize()
-{
+void SharedTest::copyStringStrictSize() {
     QFETCH(int, size);
     QFETCH(int, filled);
     QFETCH(int, piece);
@@ -59,11 +56,10 @@ void SharedTest::copyStringStrictSize()
     QCOMPARE(warnings, written ? 0 : 1);
     const auto bs = std::count(buf.begin(), buf.end(), 'b');
     QCOMPARE(static_cast<int>(bs), written ? piece : 0);
-    QCOMPARE(buf[static_cast<size_t>(size)], '\0');  // nothing past Size
+    QCOMPARE(buf[static_cast<size_t>(size)], '\0'); // nothing past Size
 }
 
-void SharedTest::appendCutsLineWhenFull()
-{
+void SharedTest::appendCutsLineWhenFull() {
     // Room for "NPOINTS=" and CR LF but not for the value: the line is cut, one warning.
     std::vector<char> buf(16, '\0');
     int warnings = 0;
@@ -84,34 +80,30 @@ void SharedTest::appendCutsLineWhenFull()
     QCOMPARE(warnings, 3);
 }
 
-void SharedTest::findKeyword_data()
-{
+void SharedTest::findKeyword_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("size");
     QTest::addColumn<QByteArray>("keyword");
     QTest::addColumn<QByteArray>("value");
     QTest::newRow("plain") << QByteArray("NPOINTS=1500\r\nNMARKERS=1\r\n") << 63
                            << QByteArray("NMARKERS=") << QByteArray("1");
-    QTest::newRow("MKPOINT10 before MKPOINT1")
-        << QByteArray("MKPOINT10=7\r\nMKPOINT1=3\r\n") << 63 << QByteArray("MKPOINT1=")
-        << QByteArray("3");
-    QTest::newRow("no back-up in NNPOINTS") << QByteArray("NNPOINTS=5\r\n") << 63
-                                            << QByteArray("NPOINTS=") << QByteArray();
-    QTest::newRow("inside an earlier value")
-        << QByteArray("MKTEXT0=see NPOINTS=9\r\nNPOINTS=4\r\n") << 63 << QByteArray("NPOINTS=")
-        << QByteArray("9");
+    QTest::newRow("MKPOINT10 before MKPOINT1") << QByteArray("MKPOINT10=7\r\nMKPOINT1=3\r\n") << 63
+                                               << QByteArray("MKPOINT1=") << QByteArray("3");
+    QTest::newRow("no back-up in NNPOINTS")
+        << QByteArray("NNPOINTS=5\r\n") << 63 << QByteArray("NPOINTS=") << QByteArray();
+    QTest::newRow("inside an earlier value") << QByteArray("MKTEXT0=see NPOINTS=9\r\nNPOINTS=4\r\n")
+                                             << 63 << QByteArray("NPOINTS=") << QByteArray("9");
     QTest::newRow("keeps leading spaces") << QByteArray("MKTEXT0= TTX= 1E-6 M\r\n") << 63
                                           << QByteArray("MKTEXT0=") << QByteArray(" TTX= 1E-6 M");
-    QTest::newRow("case-sensitive") << QByteArray("npoints=5\r\n") << 63
-                                    << QByteArray("NPOINTS=") << QByteArray();
-    QTest::newRow("no CR runs to Size") << QByteArray("K=ab") << 6 << QByteArray("K=")
-                                        << QByteArray("ab\0\0", 4);
-    QTest::newRow("keyword past Size") << QByteArray("ABCDEFGH=1\r\n") << 8
-                                       << QByteArray("GH=") << QByteArray();
+    QTest::newRow("case-sensitive")
+        << QByteArray("npoints=5\r\n") << 63 << QByteArray("NPOINTS=") << QByteArray();
+    QTest::newRow("no CR runs to Size")
+        << QByteArray("K=ab") << 6 << QByteArray("K=") << QByteArray("ab\0\0", 4);
+    QTest::newRow("keyword past Size")
+        << QByteArray("ABCDEFGH=1\r\n") << 8 << QByteArray("GH=") << QByteArray();
 }
 
-void SharedTest::findKeyword()
-{
+void SharedTest::findKeyword() {
     QFETCH(QByteArray, text);
     QFETCH(int, size);
     QFETCH(QByteArray, keyword);
@@ -122,15 +114,14 @@ void SharedTest::findKeyword()
     QCOMPARE(QByteArray(got.data(), static_cast<int>(got.size())), value);
 }
 
-void SharedTest::readKeepsValueWhenNothingFound()
-{
+void SharedTest::readKeepsValueWhenNothingFound() {
     const auto buf = Header("NPOINTS=abc\r\nNMARKERS=\r\nMKTEXT0=\r\nMKTEXT1=hello\r\n");
     int32_t v = 42;
     ReadInt(buf.data(), 63, "NPOINTS=", v);
-    QCOMPARE(v, 1);  // unreadable number
+    QCOMPARE(v, 1); // unreadable number
     v = 42;
     ReadInt(buf.data(), 63, "NMARKERS=", v);
-    QCOMPARE(v, 42);  // empty value
+    QCOMPARE(v, 42); // empty value
     ReadInt(buf.data(), 63, "MISSING=", v);
     QCOMPARE(v, 42);
     std::string s = "previous";
@@ -140,8 +131,7 @@ void SharedTest::readKeepsValueWhenNothingFound()
     QCOMPARE(s, std::string("hello"));
 }
 
-void SharedTest::extractInt_data()
-{
+void SharedTest::extractInt_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("value");
     QTest::newRow("1234") << QByteArray("1234") << 1234;
@@ -161,23 +151,21 @@ void SharedTest::extractInt_data()
     QTest::newRow("long digits") << QByteArray("99999999999999999999") << 1;
 }
 
-void SharedTest::extractInt()
-{
+void SharedTest::extractInt() {
     QFETCH(QByteArray, text);
     QFETCH(int, value);
     QCOMPARE(ExtractInt(text.toStdString()), value);
 }
 
-void SharedTest::latin1LosesHighBits()
-{
+void SharedTest::latin1LosesHighBits() {
     std::vector<char> buf(64, '\0');
     AppendStr(buf.data(), 63, "MKTEXT0=", Latin1FromUtf16(u"\u00B5M \u0394"), {});
     std::string s;
     ReadStr(buf.data(), 63, "MKTEXT0=", s);
     const std::u16string back = Utf16FromLatin1(s);
     QCOMPARE(back.size(), size_t(4));
-    QCOMPARE(back[0], u'\u00B5');  // within Latin-1: unchanged
-    QCOMPARE(back[3], char16_t(0x94));  // U+0394 keeps only its low byte
+    QCOMPARE(back[0], u'\u00B5');      // within Latin-1: unchanged
+    QCOMPARE(back[3], char16_t(0x94)); // U+0394 keeps only its low byte
 }
 
 QTEST_APPLESS_MAIN(SharedTest)

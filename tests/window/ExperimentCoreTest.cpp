@@ -14,18 +14,16 @@ using tavrel::TExperimentCore;
 namespace {
 
 // Samples above 0 mV: the overshoot of an action potential.
-int16_t MaxSample(const TExperimentCore& core, int32_t from, int32_t to)
-{
+int16_t MaxSample(const TExperimentCore& core, int32_t from, int32_t to) {
     return *std::max_element(core.ADC() + from, core.ADC() + to);
 }
 
-void Record(TExperimentCore& core, int points)
-{
+void Record(TExperimentCore& core, int points) {
     for (int i = 0; i < points; ++i)
         QVERIFY(core.RecordTick());
 }
 
-}  // namespace
+} // namespace
 
 class ExperimentCoreTest : public QObject {
     Q_OBJECT
@@ -47,8 +45,7 @@ private slots:
     void failedSaveKeepsUnsaved();
 };
 
-void ExperimentCoreTest::encodeSample_data()
-{
+void ExperimentCoreTest::encodeSample_data() {
     QTest::addColumn<float>("vm");
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("sample");
@@ -63,16 +60,14 @@ void ExperimentCoreTest::encodeSample_data()
     QTest::newRow("3.3 V wraps") << 3.3f << TExperimentCore::DefaultChanScale << -31761;
 }
 
-void ExperimentCoreTest::encodeSample()
-{
+void ExperimentCoreTest::encodeSample() {
     QFETCH(float, vm);
     QFETCH(double, scale);
     QFETCH(int, sample);
     QCOMPARE(int(TExperimentCore::EncodeSample(vm, scale)), sample);
 }
 
-void ExperimentCoreTest::freshExperiment()
-{
+void ExperimentCoreTest::freshExperiment() {
     TExperimentCore core(1);
     QCOMPARE(core.NumPointsInBuf(), 0);
     QVERIFY(core.MarkerList().isEmpty());
@@ -95,8 +90,7 @@ void ExperimentCoreTest::freshExperiment()
     QCOMPARE(core.Preparation().Cell.Step, 0);
 }
 
-void ExperimentCoreTest::recordsAndStimulates()
-{
+void ExperimentCoreTest::recordsAndStimulates() {
     TExperimentCore core(3);
     // The stimulator needs the recorder running.
     core.StimulateNerve(6e-9f, 0.0015f);
@@ -111,7 +105,7 @@ void ExperimentCoreTest::recordsAndStimulates()
     core.StimulateNerve(6e-9f, 0.0015f);
     QVERIFY(core.StimulusInProgress());
     Record(core, 100);
-    QVERIFY(!core.StimulusInProgress());  // the single pulse ended
+    QVERIFY(!core.StimulusInProgress()); // the single pulse ended
     // The action potential peaks near +53.5 mV.
     const double peak = TExperimentCore::SampleToMilliVolts(MaxSample(core, 100, 200));
     QVERIFY2(peak > 45 && peak < 60, qPrintable(QString::number(peak)));
@@ -123,8 +117,7 @@ void ExperimentCoreTest::recordsAndStimulates()
     QVERIFY(!core.StimulusInProgress());
 }
 
-void ExperimentCoreTest::sameSeedSameRecording()
-{
+void ExperimentCoreTest::sameSeedSameRecording() {
     auto run = [](uint64_t seed) {
         TExperimentCore core(seed);
         core.StartRecording();
@@ -139,8 +132,7 @@ void ExperimentCoreTest::sameSeedSameRecording()
     QVERIFY(run(42) != run(43));
 }
 
-void ExperimentCoreTest::noiseOffAndOn()
-{
+void ExperimentCoreTest::noiseOffAndOn() {
     TExperimentCore core(8);
     core.SetNoiseEnabled(false);
     core.StartRecording();
@@ -157,15 +149,14 @@ void ExperimentCoreTest::noiseOffAndOn()
                          [&](int16_t s) { return s == core.ADC()[399]; }));
 }
 
-void ExperimentCoreTest::fullBufferStops()
-{
+void ExperimentCoreTest::fullBufferStops() {
     TExperimentCore core(1);
     QSignalSpy full(&core, &TExperimentCore::BufferFull);
     for (int32_t i = 0; i < TExperimentCore::ADCBufferSize - 1; ++i)
         core.AppendPoint(-0.07f);
     QCOMPARE(full.count(), 0);
     QVERIFY(core.AppendPoint(0.05f));
-    QCOMPARE(full.count(), 1);  // the sample that filled the buffer says so
+    QCOMPARE(full.count(), 1); // the sample that filled the buffer says so
     QVERIFY(core.IsBufferFull());
     QCOMPARE(core.ADC()[TExperimentCore::ADCBufferSize - 1], int16_t(512));
 
@@ -174,24 +165,29 @@ void ExperimentCoreTest::fullBufferStops()
     QVERIFY(!core.AppendPoint(0.0f));
     QCOMPARE(full.count(), 3);
     QCOMPARE(core.NumPointsInBuf(), TExperimentCore::ADCBufferSize);
-    QCOMPARE(core.Preparation().Cell.Step, stepBefore);  // no time passes unrecorded
+    QCOMPARE(core.Preparation().Cell.Step, stepBefore); // no time passes unrecorded
 }
 
-void ExperimentCoreTest::markerTexts_data()
-{
+void ExperimentCoreTest::markerTexts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("drug") << "TTX= 1E-006 M" << "TTX= 1E-6 M";
-    QTest::newRow("salt unchanged") << "[Na]=120, [K]=  5 mM" << "[Na]=120, [K]=  5 mM";
-    QTest::newRow("minus four zeros") << "-0000" << "-00";
-    QTest::newRow("00E after -00") << "1.5E-0010" << "1.5E-10";
-    QTest::newRow("00E") << "100E3" << "10E3";
-    QTest::newRow("case-sensitive") << "1e-006 00e" << "1e-6 00e";
-    QTest::newRow("wash") << "TTX=0, LID=0 M" << "TTX=0, LID=0 M";
+    QTest::newRow("drug") << "TTX= 1E-006 M"
+                          << "TTX= 1E-6 M";
+    QTest::newRow("salt unchanged") << "[Na]=120, [K]=  5 mM"
+                                    << "[Na]=120, [K]=  5 mM";
+    QTest::newRow("minus four zeros") << "-0000"
+                                      << "-00";
+    QTest::newRow("00E after -00") << "1.5E-0010"
+                                   << "1.5E-10";
+    QTest::newRow("00E") << "100E3"
+                         << "10E3";
+    QTest::newRow("case-sensitive") << "1e-006 00e"
+                                    << "1e-6 00e";
+    QTest::newRow("wash") << "TTX=0, LID=0 M"
+                          << "TTX=0, LID=0 M";
 }
 
-void ExperimentCoreTest::markerTexts()
-{
+void ExperimentCoreTest::markerTexts() {
     QFETCH(QString, text);
     QFETCH(QString, stored);
     TExperimentCore core(1);
@@ -199,26 +195,23 @@ void ExperimentCoreTest::markerTexts()
     QCOMPARE(core.MarkerList().constLast().Text, stored);
 }
 
-void ExperimentCoreTest::markerIndicesAndLimit()
-{
+void ExperimentCoreTest::markerIndicesAndLimit() {
     TExperimentCore core(1);
     QSignalSpy added(&core, &TExperimentCore::MarkerAdded);
     core.StartRecording();
     core.SetUnsavedData(false);
     Record(core, 10);
-    core.AddDrug(0, 1e-6f);  // "TTX= 1E-006 M" tidied
+    core.AddDrug(0, 1e-6f); // "TTX= 1E-006 M" tidied
     core.AddDrug(0, 1e-6f);
     core.RemoveAllDrugs();
-    core.RemoveAllDrugs();  // nothing in the bath: no marker
+    core.RemoveAllDrugs(); // nothing in the bath: no marker
     core.StandardSaltSolution();
-    const QList<TChartMarker> expected = {{"TTX= 1E-6 M", 10},
-                                          {"TTX= 2E-6 M", 10},
-                                          {"TTX=0 M", 10},
-                                          {"[Na]=120, [K]=  5 mM", 10}};
+    const QList<TChartMarker> expected = {
+        {"TTX= 1E-6 M", 10}, {"TTX= 2E-6 M", 10}, {"TTX=0 M", 10}, {"[Na]=120, [K]=  5 mM", 10}};
     QCOMPARE(core.MarkerList(), expected);
     QCOMPARE(added.count(), 4);
     QCOMPARE(added.at(1).at(0).value<TChartMarker>(), expected.at(1));
-    QVERIFY(!core.UnsavedData());  // markers do not make data unsaved
+    QVERIFY(!core.UnsavedData()); // markers do not make data unsaved
 
     for (int i = core.MarkerList().size(); i < 500; ++i)
         core.AddChartMarker("m");
@@ -228,15 +221,14 @@ void ExperimentCoreTest::markerIndicesAndLimit()
     QCOMPARE(added.count(), 500);
 }
 
-void ExperimentCoreTest::saveAndLoadRoundTrip()
-{
+void ExperimentCoreTest::saveAndLoadRoundTrip() {
     QTemporaryDir dir;
     const QString path = dir.filePath("rt.tvl");
     TExperimentCore core(5);
     core.StartRecording();
     Record(core, 300);
     core.NewSaltSolution(145.0f, 20.0f);
-    core.AddChartMarker(QString::fromUtf8("5 \u00B5M \u00E9"));  // Latin-1 survives
+    core.AddChartMarker(QString::fromUtf8("5 \u00B5M \u00E9")); // Latin-1 survives
     Record(core, 20);
     QVERIFY(core.UnsavedData());
     const tavrel::TFileResult saved = core.SaveExperimentToFile(path);
@@ -255,20 +247,18 @@ void ExperimentCoreTest::saveAndLoadRoundTrip()
     QCOMPARE(other.MarkerList().at(0).Text, QString("[Na]=145, [K]= 20 mM"));
     QVERIFY(!other.UnsavedData());
     QVERIFY(!other.Recording());
-    QCOMPARE(other.Preparation().Cell.Step, 0);  // a fresh preparation goes on
+    QCOMPARE(other.Preparation().Cell.Step, 0); // a fresh preparation goes on
 }
 
-void ExperimentCoreTest::failedLoadChangesNothing_data()
-{
-    QTest::addColumn<QByteArray>("bytes");  // null: no file at all
+void ExperimentCoreTest::failedLoadChangesNothing_data() {
+    QTest::addColumn<QByteArray>("bytes"); // null: no file at all
     QTest::addColumn<QString>("error");
     QTest::newRow("missing") << QByteArray() << "cannot open";
     QTest::newRow("empty") << QByteArray("") << "not an experiment file";
     QTest::newRow("short header") << QByteArray(8191, '\0') << "not an experiment file";
 }
 
-void ExperimentCoreTest::failedLoadChangesNothing()
-{
+void ExperimentCoreTest::failedLoadChangesNothing() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
     QTemporaryDir dir;
@@ -296,13 +286,12 @@ void ExperimentCoreTest::failedLoadChangesNothing()
     QCOMPARE(core.Preparation().Cell.Step, step);
 }
 
-void ExperimentCoreTest::loadLimitsAndPadsSamples()
-{
+void ExperimentCoreTest::loadLimitsAndPadsSamples() {
     QTemporaryDir dir;
     const QString path = dir.filePath("huge.tvl");
     QByteArray file("NPOINTS=5000000\r\nNMARKERS=0\r\n");
     file.append(QByteArray(8192 - file.size(), '\0'));
-    file.append(QByteArray::fromHex("0100ffff"));  // two samples: 1, -1
+    file.append(QByteArray::fromHex("0100ffff")); // two samples: 1, -1
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(file);
@@ -321,8 +310,7 @@ void ExperimentCoreTest::loadLimitsAndPadsSamples()
     QVERIFY(core.IsBufferFull());
 }
 
-void ExperimentCoreTest::failedSaveKeepsUnsaved()
-{
+void ExperimentCoreTest::failedSaveKeepsUnsaved() {
     QTemporaryDir dir;
     TExperimentCore core(2);
     core.StartRecording();

@@ -21,8 +21,7 @@ struct Run {
 };
 
 Run RunScript(TExperimentCore& core, const QString& text, const QString& dir,
-              const std::function<void(TScriptRunner&)>& extend = {})
-{
+              const std::function<void(TScriptRunner&)>& extend = {}) {
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir);
     Run r;
@@ -37,26 +36,23 @@ Run RunScript(TExperimentCore& core, const QString& text, const QString& dir,
 }
 
 // Upward crossings of 0 mV between two indices: action potentials.
-int Spikes(const TExperimentCore& core, int32_t from, int32_t to)
-{
+int Spikes(const TExperimentCore& core, int32_t from, int32_t to) {
     int n = 0;
     for (int32_t i = std::max(from, 1); i < to; ++i)
         n += core.ADC()[i - 1] < 0 && core.ADC()[i] >= 0;
     return n;
 }
 
-int16_t Max(const TExperimentCore& core, int32_t from, int32_t to)
-{
+int16_t Max(const TExperimentCore& core, int32_t from, int32_t to) {
     return *std::max_element(core.ADC() + from, core.ADC() + to);
 }
 
-}  // namespace
+} // namespace
 
 class ScriptRunnerTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
+    void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
     }
@@ -75,8 +71,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-void ScriptRunnerTest::trainThenTetrodotoxin()
-{
+void ScriptRunnerTest::trainThenTetrodotoxin() {
     const QString script = R"(# a train, then the same train under tetrodotoxin
 seed 11
 record 50 ms            # rest
@@ -106,9 +101,8 @@ save "the run.tvl"
     QCOMPARE(Spikes(core, 1250 + 2500, 1250 + 2500 + 833), 0);
     QVERIFY(TExperimentCore::SampleToMilliVolts(Max(core, 3750, 4583)) < -40);
 
-    const QList<TChartMarker> markers = {{"TTX= 1E-6 M", 1250},
-                                         {"TTX=0 M", 4583},
-                                         {"[Na]=145, [K]= 20 mM", 4583}};
+    const QList<TChartMarker> markers = {
+        {"TTX= 1E-6 M", 1250}, {"TTX=0 M", 4583}, {"[Na]=145, [K]= 20 mM", 4583}};
     QCOMPARE(core.MarkerList(), markers);
     QVERIFY(r.Out.startsWith("s.tvs: recorded 5183 points"));
     QVERIFY2(r.Out.contains(QDir(dir_->path()).absoluteFilePath("the run.tvl")), qPrintable(r.Out));
@@ -141,32 +135,46 @@ save "the run.tvl"
     QCOMPARE(loaded.MarkerList(), markers);
 }
 
-void ScriptRunnerTest::errorsNameTheLine_data()
-{
+void ScriptRunnerTest::errorsNameTheLine_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown") << "record 1 points\n\nfoo 1\n" << "s.tvs:3: unknown command 'foo'";
-    QTest::newRow("bad number") << "amplitude abc nA" << "s.tvs:1: bad number 'abc'";
-    QTest::newRow("no unit") << "record 10" << "s.tvs:1: missing unit";
-    QTest::newRow("wrong unit") << "amplitude 5 mA" << "s.tvs:1: unexpected 'mA'";
-    QTest::newRow("glued wrong unit") << "duration 5s" << "s.tvs:1: unexpected unit 's'";
-    QTest::newRow("negative") << "record -5 ms" << "s.tvs:1: negative duration";
-    QTest::newRow("fraction of a point") << "record 1.5 points" << "s.tvs:1: points must be";
-    QTest::newRow("unknown drug") << "drug XYZ 1e-6" << "s.tvs:1: unknown drug 'XYZ'";
-    QTest::newRow("missing argument") << "# salt\nsalt 120" << "s.tvs:2: missing number";
-    QTest::newRow("bad seed") << "seed x" << "s.tvs:1: bad seed 'x'";
-    QTest::newRow("noise") << "noise maybe" << "s.tvs:1: expected on or off";
-    QTest::newRow("unclosed quote") << "save \"a.tvl" << "s.tvs:1: unclosed quote";
-    QTest::newRow("extra word") << "single now" << "s.tvs:1: unexpected 'now'";
+    QTest::newRow("unknown") << "record 1 points\n\nfoo 1\n"
+                             << "s.tvs:3: unknown command 'foo'";
+    QTest::newRow("bad number") << "amplitude abc nA"
+                                << "s.tvs:1: bad number 'abc'";
+    QTest::newRow("no unit") << "record 10"
+                             << "s.tvs:1: missing unit";
+    QTest::newRow("wrong unit") << "amplitude 5 mA"
+                                << "s.tvs:1: unexpected 'mA'";
+    QTest::newRow("glued wrong unit") << "duration 5s"
+                                      << "s.tvs:1: unexpected unit 's'";
+    QTest::newRow("negative") << "record -5 ms"
+                              << "s.tvs:1: negative duration";
+    QTest::newRow("fraction of a point") << "record 1.5 points"
+                                         << "s.tvs:1: points must be";
+    QTest::newRow("unknown drug") << "drug XYZ 1e-6"
+                                  << "s.tvs:1: unknown drug 'XYZ'";
+    QTest::newRow("missing argument") << "# salt\nsalt 120"
+                                      << "s.tvs:2: missing number";
+    QTest::newRow("bad seed") << "seed x"
+                              << "s.tvs:1: bad seed 'x'";
+    QTest::newRow("noise") << "noise maybe"
+                           << "s.tvs:1: expected on or off";
+    QTest::newRow("unclosed quote") << "save \"a.tvl"
+                                    << "s.tvs:1: unclosed quote";
+    QTest::newRow("extra word") << "single now"
+                                << "s.tvs:1: unexpected 'now'";
     QTest::newRow("range backwards") << "record 5 points\nexport-csv a.csv 10 5"
                                      << "s.tvs:2: FROM is after TO";
-    QTest::newRow("unreadable file") << "load nothing.tvl" << "s.tvs:1: cannot open nothing.tvl";
-    QTest::newRow("not a file") << "load ." << "s.tvs:1: cannot open";
-    QTest::newRow("cannot save") << "save no/such/dir/a.tvl" << "s.tvs:1: cannot create";
+    QTest::newRow("unreadable file") << "load nothing.tvl"
+                                     << "s.tvs:1: cannot open nothing.tvl";
+    QTest::newRow("not a file") << "load ."
+                                << "s.tvs:1: cannot open";
+    QTest::newRow("cannot save") << "save no/such/dir/a.tvl"
+                                 << "s.tvs:1: cannot create";
 }
 
-void ScriptRunnerTest::errorsNameTheLine()
-{
+void ScriptRunnerTest::errorsNameTheLine() {
     QFETCH(QString, script);
     QFETCH(QString, message);
     TExperimentCore core(1);
@@ -176,8 +184,7 @@ void ScriptRunnerTest::errorsNameTheLine()
     QVERIFY(r.Out.isEmpty());
 }
 
-void ScriptRunnerTest::filesBeforeAnErrorStayWhole()
-{
+void ScriptRunnerTest::filesBeforeAnErrorStayWhole() {
     TExperimentCore core(1);
     const Run r = RunScript(core,
                             "record 10 points\nsave a.tvl\nexport-csv a.csv\nrecord 5 points\n"
@@ -196,22 +203,21 @@ void ScriptRunnerTest::filesBeforeAnErrorStayWhole()
              (QStringList{"a.csv", "a.tvl"}));
 }
 
-void ScriptRunnerTest::outOfLimitsClampedWithWarning()
-{
+void ScriptRunnerTest::outOfLimitsClampedWithWarning() {
     TExperimentCore core(1);
     TScriptRunner* seen = nullptr;
     tavrel::TScriptBoxes boxes;
-    const Run r = RunScript(core,
-                            "amplitude 500 nA\nduration 0.001 ms\nrate 5 Hz\n"
-                            "salt 0.1 300\ndrug lidocaine 1 M\namplitude -3nA\n"
-                            "record 1 points\n",
-                            dir_->path(), [&](TScriptRunner& runner) {
-                                seen = &runner;
-                                runner.AddCommand("keep", "keep", [&](TScriptRunner& r2,
-                                                                      const QStringList&) {
-                                    boxes = r2.Boxes();
-                                });
-                            });
+    const Run r =
+        RunScript(core,
+                  "amplitude 500 nA\nduration 0.001 ms\nrate 5 Hz\n"
+                  "salt 0.1 300\ndrug lidocaine 1 M\namplitude -3nA\n"
+                  "record 1 points\n",
+                  dir_->path(), [&](TScriptRunner& runner) {
+                      seen = &runner;
+                      runner.AddCommand("keep", "keep", [&](TScriptRunner& r2, const QStringList&) {
+                          boxes = r2.Boxes();
+                      });
+                  });
     Q_UNUSED(seen);
     QCOMPARE(r.Status, 0);
     for (int line : {1, 2, 3, 4, 5})
@@ -223,23 +229,23 @@ void ScriptRunnerTest::outOfLimitsClampedWithWarning()
     QCOMPARE(core.Preparation().Drugs[2].FinalBathConcentration, 0.1f);
     QCOMPARE(core.MarkerList().at(1).Text, QString("LID= 0.1 M"));
 
-    const Run boxesRun = RunScript(core, "amplitude 500 nA\nduration 0.001 ms\nkeep\n",
-                                   dir_->path(), [&](TScriptRunner& runner) {
-                                       runner.AddCommand("keep", "keep",
-                                                         [&](TScriptRunner& r2, const QStringList&) {
-                                                             boxes = r2.Boxes();
-                                                         });
-                                   });
+    const Run boxesRun =
+        RunScript(core, "amplitude 500 nA\nduration 0.001 ms\nkeep\n", dir_->path(),
+                  [&](TScriptRunner& runner) {
+                      runner.AddCommand("keep", "keep", [&](TScriptRunner& r2, const QStringList&) {
+                          boxes = r2.Boxes();
+                      });
+                  });
     QCOMPARE(boxesRun.Status, 0);
     QCOMPARE(boxes.StimulusCurrent, 2e-7f);
     QCOMPARE(boxes.StimulusDuration, 2e-5f);
 }
 
-void ScriptRunnerTest::csvExport()
-{
+void ScriptRunnerTest::csvExport() {
     TExperimentCore core(4);
-    const Run r = RunScript(core, "record 20 points\nexport-csv part.csv 0.24 0.6ms\n"
-                                  "export-csv all.csv\n",
+    const Run r = RunScript(core,
+                            "record 20 points\nexport-csv part.csv 0.24 0.6ms\n"
+                            "export-csv all.csv\n",
                             dir_->path());
     QCOMPARE(r.Status, 0);
     QFile part(dir_->filePath("part.csv"));
@@ -248,20 +254,19 @@ void ScriptRunnerTest::csvExport()
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines.at(0), QString("Time (ms),Vm (mV)"));
     for (int i = 1; i < lines.size(); ++i) {
-        const int index = i + 1;  // 0.24 ms is sample 2
+        const int index = i + 1; // 0.24 ms is sample 2
         const QStringList cells = lines.at(i).split(',');
         QCOMPARE(cells.size(), 2);
         QCOMPARE(cells.at(0), QString::number(index * 0.12, 'f', 2));
-        QCOMPARE(cells.at(1), QString::number(
-                                  TExperimentCore::SampleToMilliVolts(core.ADC()[index]), 'f', 4));
+        QCOMPARE(cells.at(1),
+                 QString::number(TExperimentCore::SampleToMilliVolts(core.ADC()[index]), 'f', 4));
     }
     QFile all(dir_->filePath("all.csv"));
     QVERIFY(all.open(QIODevice::ReadOnly));
     QCOMPARE(all.readAll().count('\n'), 21);
 }
 
-void ScriptRunnerTest::fullBufferWarns()
-{
+void ScriptRunnerTest::fullBufferWarns() {
     // A recording one point short of full, then a longer record.
     {
         TExperimentCore big(1);
@@ -277,8 +282,7 @@ void ScriptRunnerTest::fullBufferWarns()
     QVERIFY(r.Out.contains("recorded 1 points"));
 }
 
-void ScriptRunnerTest::splitLine_data()
-{
+void ScriptRunnerTest::splitLine_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("words");
     QTest::newRow("plain") << "record  10 ms" << QStringList{"record", "10", "ms"};
@@ -289,30 +293,27 @@ void ScriptRunnerTest::splitLine_data()
     QTest::newRow("tabs") << "\tsalt\t145\t20" << QStringList{"salt", "145", "20"};
 }
 
-void ScriptRunnerTest::splitLine()
-{
+void ScriptRunnerTest::splitLine() {
     QFETCH(QString, line);
     QFETCH(QStringList, words);
     QCOMPARE(TScriptRunner::SplitLine(line), words);
 }
 
-void ScriptRunnerTest::newCommandsPlugIn()
-{
+void ScriptRunnerTest::newCommandsPlugIn() {
     TExperimentCore core(1);
     QStringList got;
-    const Run r = RunScript(core, "Record 3 points\nshout \"a b\" c\n", dir_->path(),
-                            [&](TScriptRunner& runner) {
-                                QVERIFY(!runner.HasCommand("shout"));
-                                runner.AddCommand("shout", "shout WORDS",
-                                                  [&](TScriptRunner& r2, const QStringList& a) {
-                                                      got = a;
-                                                      r2.Warn("heard");
-                                                  });
-                            });
+    const Run r = RunScript(
+        core, "Record 3 points\nshout \"a b\" c\n", dir_->path(), [&](TScriptRunner& runner) {
+            QVERIFY(!runner.HasCommand("shout"));
+            runner.AddCommand("shout", "shout WORDS", [&](TScriptRunner& r2, const QStringList& a) {
+                got = a;
+                r2.Warn("heard");
+            });
+        });
     QCOMPARE(r.Status, 0);
     QCOMPARE(got, (QStringList{"a b", "c"}));
     QVERIFY(r.Err.startsWith("s.tvs:2: warning: heard"));
-    QCOMPARE(core.NumPointsInBuf(), 3);  // command names ignore letter case
+    QCOMPARE(core.NumPointsInBuf(), 3); // command names ignore letter case
 }
 
 QTEST_GUILESS_MAIN(ScriptRunnerTest)
