@@ -12,18 +12,18 @@ namespace tavrel::controls {
 
 namespace {
 
-bool IsNumberChar(char c)
-{
+bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == ',' || c == '.' || c == 'E' ||
            c == 'e';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Strict conversion of a whole run: optional sign, digits with at most one decimal separator,
 // optional exponent with E or e. Anything else (a lone sign, 1.2.3, 5E, +-5) fails.
-bool ConvertRun(const std::string& run, char separator, double& result)
-{
+bool ConvertRun(const std::string& run, char separator, double& result) {
     std::string plain; // the run rewritten with '.' for from_chars
     size_t i = 0;
     if (i < run.size() && (run[i] == '+' || run[i] == '-')) {
@@ -68,8 +68,7 @@ bool ConvertRun(const std::string& run, char separator, double& result)
 } // namespace
 
 std::string EditText(float value, float scale, std::string_view format, std::string_view units,
-                     char decimalSeparator)
-{
+                     char decimalSeparator) {
     const double scaled = static_cast<double>(value) * static_cast<double>(scale);
     std::string text = " ";
     text += text::Format(format, {scaled}, decimalSeparator);
@@ -78,8 +77,7 @@ std::string EditText(float value, float scale, std::string_view format, std::str
     return text;
 }
 
-bool ExtractFloat(std::string_view text, float& value, char decimalSeparator)
-{
+bool ExtractFloat(std::string_view text, float& value, char decimalSeparator) {
     if (text.empty())
         return false;
     std::string run;
@@ -115,8 +113,7 @@ bool ExtractFloat(std::string_view text, float& value, char decimalSeparator)
     return true;
 }
 
-float ApplyLimits(float x, const EditLimits& limits)
-{
+float ApplyLimits(float x, const EditLimits& limits) {
     if (limits.loSet && !(x >= limits.lo))
         x = limits.lo;
     if (limits.hiSet && !(x <= limits.hi))
@@ -125,8 +122,7 @@ float ApplyLimits(float x, const EditLimits& limits)
 }
 
 float ValueFromText(std::string_view text, float value, float scale, const EditLimits& limits,
-                    char decimalSeparator)
-{
+                    char decimalSeparator) {
     if (scale == 0.0f)
         return ApplyLimits(value, limits);
     float scaled = static_cast<float>(static_cast<double>(value) * static_cast<double>(scale));
@@ -141,8 +137,7 @@ namespace tavrel {
 
 namespace {
 
-char SystemDecimalSeparator()
-{
+char SystemDecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 128)
         return point.at(0).toLatin1();
@@ -152,77 +147,63 @@ char SystemDecimalSeparator()
 } // namespace
 
 TValidatedEdit::TValidatedEdit(QWidget* AOwner)
-    : QLineEdit(AOwner), FDecimalSeparator(SystemDecimalSeparator())
-{
-}
+    : QLineEdit(AOwner), FDecimalSeparator(SystemDecimalSeparator()) {}
 
-float TValidatedEdit::Value()
-{
+float TValidatedEdit::Value() {
     UpdateValue();
     return FValue;
 }
 
-void TValidatedEdit::SetValue(float value)
-{
+void TValidatedEdit::SetValue(float value) {
     FValue = controls::ApplyLimits(value, FLimits);
     UpdateText();
 }
 
-void TValidatedEdit::SetScale(float scale)
-{
+void TValidatedEdit::SetScale(float scale) {
     FScale = scale;
     UpdateText();
 }
 
-void TValidatedEdit::SetUnits(const QString& units)
-{
+void TValidatedEdit::SetUnits(const QString& units) {
     FUnits = units;
     UpdateText();
 }
 
-void TValidatedEdit::SetNumberFormat(const QString& format)
-{
+void TValidatedEdit::SetNumberFormat(const QString& format) {
     FFormatString = format;
     UpdateText();
 }
 
-void TValidatedEdit::SetLoLimit(float limit)
-{
+void TValidatedEdit::SetLoLimit(float limit) {
     FLimits.lo = limit;
     FLimits.loSet = true;
     UpdateText();
 }
 
-void TValidatedEdit::SetHiLimit(float limit)
-{
+void TValidatedEdit::SetHiLimit(float limit) {
     FLimits.hi = limit;
     FLimits.hiSet = true;
     UpdateText();
 }
 
-void TValidatedEdit::SetDecimalSeparator(char separator)
-{
+void TValidatedEdit::SetDecimalSeparator(char separator) {
     FDecimalSeparator = separator;
     UpdateText();
 }
 
-void TValidatedEdit::UpdateText()
-{
-    const std::string t =
-        controls::EditText(FValue, FScale, FFormatString.toStdString(), FUnits.toStdString(),
-                           FDecimalSeparator);
+void TValidatedEdit::UpdateText() {
+    const std::string t = controls::EditText(FValue, FScale, FFormatString.toStdString(),
+                                             FUnits.toStdString(), FDecimalSeparator);
     setText(QString::fromStdString(t));
     update();
 }
 
-void TValidatedEdit::UpdateValue()
-{
-    FValue = controls::ValueFromText(text().toStdString(), FValue, FScale, FLimits,
-                                     FDecimalSeparator);
+void TValidatedEdit::UpdateValue() {
+    FValue =
+        controls::ValueFromText(text().toStdString(), FValue, FScale, FLimits, FDecimalSeparator);
 }
 
-void TValidatedEdit::keyPressEvent(QKeyEvent* event)
-{
+void TValidatedEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Consumed here: the box reads, clamps and reformats what was typed.
         UpdateValue();

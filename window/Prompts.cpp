@@ -6,8 +6,7 @@
 
 namespace tavrel {
 
-TPrompts::Answer TQtPrompts::AskYesNo(const QString& question)
-{
+TPrompts::Answer TQtPrompts::AskYesNo(const QString& question) {
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question,
                     QMessageBox::Yes | QMessageBox::No, parent_);
     switch (box.exec()) {
@@ -20,14 +19,12 @@ TPrompts::Answer TQtPrompts::AskYesNo(const QString& question)
     }
 }
 
-void TQtPrompts::Warn(const QString& text)
-{
+void TQtPrompts::Warn(const QString& text) {
     QMessageBox::warning(parent_, QApplication::applicationName(), text);
 }
 
 QString TQtPrompts::ChooseOpenFile(const QString& title, const QString& filter,
-                                   const QString& defaultSuffix)
-{
+                                   const QString& defaultSuffix) {
     QFileDialog dialog(parent_, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Only the folder has to exist; a missing file is reported when it is read.
@@ -39,8 +36,7 @@ QString TQtPrompts::ChooseOpenFile(const QString& title, const QString& filter,
 }
 
 QString TQtPrompts::ChooseSaveFile(const QString& title, const QString& filter,
-                                   const QString& defaultSuffix)
-{
+                                   const QString& defaultSuffix) {
     QFileDialog dialog(parent_, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -50,8 +46,7 @@ QString TQtPrompts::ChooseSaveFile(const QString& title, const QString& filter,
     return dialog.selectedFiles().constFirst();
 }
 
-QString TQtPrompts::ChoosePdfFile(const QString& title)
-{
+QString TQtPrompts::ChoosePdfFile(const QString& title) {
     return ChooseSaveFile(title, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
 }
 

@@ -10,8 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLocale>
@@ -38,22 +38,17 @@ const int kClientHeight = 575;
 TMainFrm::TMainFrm(const QString& commandLineFile, std::unique_ptr<TPrompts> prompts,
                    QWidget* parent)
     : TMainFrm(std::make_unique<TExperimentCore>(), nullptr, commandLineFile, std::move(prompts),
-               parent)
-{
-}
+               parent) {}
 
 TMainFrm::TMainFrm(TExperimentCore& core, std::unique_ptr<TPrompts> prompts, QWidget* parent)
-    : TMainFrm(nullptr, &core, QString(), std::move(prompts), parent)
-{
-}
+    : TMainFrm(nullptr, &core, QString(), std::move(prompts), parent) {}
 
 TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core,
                    const QString& commandLineFile, std::unique_ptr<TPrompts> prompts,
                    QWidget* parent)
     : QMainWindow(parent), FOwnedCore(std::move(owned)), FCore(core ? core : FOwnedCore.get()),
       FPrompts(std::move(prompts)), FCommandLineFile(commandLineFile),
-      FOwnExperiment(core == nullptr)
-{
+      FOwnExperiment(core == nullptr) {
     if (!FPrompts)
         FPrompts = std::make_unique<TQtPrompts>(this);
     const QString point = QLocale::system().decimalPoint();
@@ -74,28 +69,24 @@ TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core
     }
 }
 
-TMainFrm::~TMainFrm()
-{
+TMainFrm::~TMainFrm() {
     // The chart points into the experiment's buffer; let it go before the buffer does.
     if (scDisplay)
         scDisplay->SetDataBuf(nullptr, 0);
 }
 
-void TMainFrm::SetPrompts(std::unique_ptr<TPrompts> prompts)
-{
+void TMainFrm::SetPrompts(std::unique_ptr<TPrompts> prompts) {
     FPrompts = prompts ? std::move(prompts) : std::make_unique<TQtPrompts>(this);
 }
 
-void TMainFrm::ConnectHandlers()
-{
+void TMainFrm::ConnectHandlers() {
     connect(Timer, &QTimer::timeout, this, &TMainFrm::TimerTimer);
     connect(bRecord, &QPushButton::clicked, this, &TMainFrm::bRecordClick);
     connect(bStop, &QPushButton::clicked, this, &TMainFrm::bStopClick);
     connect(bStimulusOn, &QPushButton::clicked, this, &TMainFrm::bStimulusOnClick);
     connect(bStimulusOff, &QPushButton::clicked, this, &TMainFrm::bStimulusOffClick);
     connect(rbSingleStimulus, &QRadioButton::clicked, this, &TMainFrm::rbSingleStimulusClick);
-    connect(rbRepeatedStimulus, &QRadioButton::clicked, this,
-            &TMainFrm::rbRepeatedStimulusClick);
+    connect(rbRepeatedStimulus, &QRadioButton::clicked, this, &TMainFrm::rbRepeatedStimulusClick);
     connect(bNewSaltSoln, &QPushButton::clicked, this, &TMainFrm::bNewSaltSolnClick);
     connect(bStandardSaltSoln, &QPushButton::clicked, this, &TMainFrm::bStandardSaltSolnClick);
     connect(bAddDrug, &QPushButton::clicked, this, &TMainFrm::bAddDrugClick);
@@ -117,8 +108,7 @@ void TMainFrm::ConnectHandlers()
         a->setEnabled(false);
 }
 
-void TMainFrm::showEvent(QShowEvent* event)
-{
+void TMainFrm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!FShown) {
         FShown = true;
@@ -127,14 +117,12 @@ void TMainFrm::showEvent(QShowEvent* event)
     FormResize();
 }
 
-void TMainFrm::resizeEvent(QResizeEvent* event)
-{
+void TMainFrm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();
 }
 
-void TMainFrm::FormShow()
-{
+void TMainFrm::FormShow() {
     // 1. The help file goes to the temporary folder; a missing one shows only when asked for.
     FHelpFile = PrepareHelpFile();
     // 2. The marker list lives in the experiment core, empty from its creation.
@@ -156,8 +144,7 @@ void TMainFrm::FormShow()
     Timer->start();
 }
 
-void TMainFrm::ConfigureChart()
-{
+void TMainFrm::ConfigureChart() {
     scDisplay->SetMaxADCValue(2047);
     scDisplay->SetMinADCValue(-2048);
     scDisplay->SetDisplayGrid(true);
@@ -183,14 +170,12 @@ void TMainFrm::ConfigureChart()
     scDisplay->SetVertCursor(0, scDisplay->MaxPoints() / 2);
 }
 
-bool TMainFrm::FormCloseQuery()
-{
+bool TMainFrm::FormCloseQuery() {
     return FPrompts->AskYesNo(QStringLiteral("Stop Tavrel Program! Are you sure?")) ==
            TPrompts::Answer::Yes;
 }
 
-void TMainFrm::closeEvent(QCloseEvent* event)
-{
+void TMainFrm::closeEvent(QCloseEvent* event) {
     if (FormCloseQuery()) {
         Timer->stop();
         event->accept();
@@ -199,10 +184,11 @@ void TMainFrm::closeEvent(QCloseEvent* event)
     }
 }
 
-void TMainFrm::mnExitClick() { close(); }
+void TMainFrm::mnExitClick() {
+    close();
+}
 
-void TMainFrm::bNewExperimentClick()
-{
+void TMainFrm::bNewExperimentClick() {
     if (FCore->UnsavedData() &&
         FPrompts->AskYesNo(QStringLiteral("Existing experiment will be erased! Are you sure?")) !=
             TPrompts::Answer::Yes)
@@ -210,31 +196,28 @@ void TMainFrm::bNewExperimentClick()
     InitialiseExperiment();
 }
 
-void TMainFrm::mnLoadExperimentClick()
-{
+void TMainFrm::mnLoadExperimentClick() {
     // Only an explicit No stops here.
     if (FCore->UnsavedData() &&
-        FPrompts->AskYesNo(QStringLiteral("Existing experiment will be overwritten! Are you sure?")) ==
-            TPrompts::Answer::No)
+        FPrompts->AskYesNo(QStringLiteral(
+            "Existing experiment will be overwritten! Are you sure?")) == TPrompts::Answer::No)
         return;
-    const QString fileName = FPrompts->ChooseOpenFile(
-        QStringLiteral("Load Experiment "), QStringLiteral(" Nerve Expt. (*.TVL)"),
-        QStringLiteral("TVL"));
+    const QString fileName =
+        FPrompts->ChooseOpenFile(QStringLiteral("Load Experiment "),
+                                 QStringLiteral(" Nerve Expt. (*.TVL)"), QStringLiteral("TVL"));
     if (!fileName.isEmpty())
         LoadExperimentFromFile(fileName);
 }
 
-void TMainFrm::mnSaveExperimentClick()
-{
-    const QString fileName = FPrompts->ChooseSaveFile(
-        QStringLiteral("Save Experiment"), QStringLiteral("  Nerve Expt. (*.TVL)"),
-        QStringLiteral("TVL"));
+void TMainFrm::mnSaveExperimentClick() {
+    const QString fileName =
+        FPrompts->ChooseSaveFile(QStringLiteral("Save Experiment"),
+                                 QStringLiteral("  Nerve Expt. (*.TVL)"), QStringLiteral("TVL"));
     if (!fileName.isEmpty())
         SaveExperimentToFile(fileName);
 }
 
-bool TMainFrm::LoadExperimentFromFile(const QString& fileName)
-{
+bool TMainFrm::LoadExperimentFromFile(const QString& fileName) {
     // A file that cannot be read changes nothing; the user is told which and why.
     const TFileResult r = FCore->LoadExperimentFromFile(fileName);
     if (!r.Ok) {
@@ -243,8 +226,8 @@ bool TMainFrm::LoadExperimentFromFile(const QString& fileName)
         return false;
     }
     if (!r.Warnings.isEmpty())
-        FPrompts->Warn(QStringLiteral("%1:\n%2")
-                           .arg(QDir::toNativeSeparators(fileName), r.Warnings.join('\n')));
+        FPrompts->Warn(QStringLiteral("%1:\n%2").arg(QDir::toNativeSeparators(fileName),
+                                                     r.Warnings.join('\n')));
     // Different from the scroll bar's 0, so the next tick shows the recording from its start.
     scDisplay->SetXOffset(-1);
     sbDisplay->setValue(0);
@@ -253,11 +236,11 @@ bool TMainFrm::LoadExperimentFromFile(const QString& fileName)
     return true;
 }
 
-bool TMainFrm::SaveExperimentToFile(const QString& fileName)
-{
-    const TFileResult r = FCore->SaveExperimentToFile(
-        fileName, [this] { FPrompts->Warn(QString::fromLatin1(files::kArrayFullText.data(),
-                                                               files::kArrayFullText.size())); });
+bool TMainFrm::SaveExperimentToFile(const QString& fileName) {
+    const TFileResult r = FCore->SaveExperimentToFile(fileName, [this] {
+        FPrompts->Warn(
+            QString::fromLatin1(files::kArrayFullText.data(), files::kArrayFullText.size()));
+    });
     if (!r.Ok) {
         FPrompts->Warn(QStringLiteral("The experiment could not be saved to %1.\n%2")
                            .arg(QDir::toNativeSeparators(fileName), r.Error));

@@ -195,7 +195,7 @@ private:
     std::unique_ptr<TPrompts> FPrompts;
     QString FCommandLineFile;
     QString FHelpFile;
-    int FNumPointsDisplayed = 0; // paging counter
+    int FNumPointsDisplayed = 0;  // paging counter
     char FDecimalSeparator = '.'; // of numbers in marker texts, from the system locale
     bool FShown = false;
     bool FOwnExperiment = true;

@@ -20,12 +20,9 @@
 namespace tavrel {
 
 TPictureBox::TPictureBox(const QString& fileName, QWidget* parent)
-    : QWidget(parent), FRenderer(new QSvgRenderer(fileName, this))
-{
-}
+    : QWidget(parent), FRenderer(new QSvgRenderer(fileName, this)) {}
 
-QSize TPictureBox::PictureSize() const
-{
+QSize TPictureBox::PictureSize() const {
     const QSize natural = FRenderer->defaultSize();
     if (natural.isEmpty())
         return {};
@@ -34,8 +31,7 @@ QSize TPictureBox::PictureSize() const
     return natural.scaled(size(), Qt::KeepAspectRatio);
 }
 
-void TPictureBox::paintEvent(QPaintEvent*)
-{
+void TPictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     FRenderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(PictureSize())));
@@ -43,38 +39,33 @@ void TPictureBox::paintEvent(QPaintEvent*)
 
 namespace {
 
-QFont WindowFont()
-{
+QFont WindowFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
     return font;
 }
 
-QFont BoldFont(int pixelSize = 13)
-{
+QFont BoldFont(int pixelSize = 13) {
     QFont font = WindowFont();
     font.setPixelSize(pixelSize);
     font.setBold(true);
     return font;
 }
 
-template <class W> W* Place(W* w, int left, int top, int width, int height)
-{
+template <class W> W* Place(W* w, int left, int top, int width, int height) {
     w->setGeometry(left, top, width, height);
     return w;
 }
 
 QGroupBox* Group(const char* name, const QString& caption, QWidget* parent, int left, int top,
-                 int width, int height)
-{
+                 int width, int height) {
     auto* g = Place(new QGroupBox(caption, parent), left, top, width, height);
     g->setObjectName(QLatin1String(name));
     return g;
 }
 
-QPushButton* Button(const char* name, const QString& caption, const QString& hint,
-                    QWidget* parent, int left, int top, int width, int height)
-{
+QPushButton* Button(const char* name, const QString& caption, const QString& hint, QWidget* parent,
+                    int left, int top, int width, int height) {
     auto* b = Place(new QPushButton(caption, parent), left, top, width, height);
     b->setObjectName(QLatin1String(name));
     b->setFont(BoldFont());
@@ -85,8 +76,7 @@ QPushButton* Button(const char* name, const QString& caption, const QString& hin
 
 // Labels size themselves to their text from the designed top-left corner.
 QLabel* Label(const char* name, const QString& caption, QWidget* parent, int left, int top,
-              const QFont& font = WindowFont())
-{
+              const QFont& font = WindowFont()) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QLatin1String(name));
     l->setFont(font);
@@ -96,8 +86,7 @@ QLabel* Label(const char* name, const QString& caption, QWidget* parent, int lef
 }
 
 TValidatedEdit* Edit(const char* name, const QString& hint, QWidget* parent, int left, int top,
-                     int width, int height)
-{
+                     int width, int height) {
     auto* e = Place(new TValidatedEdit(parent), left, top, width, height);
     e->setObjectName(QLatin1String(name));
     e->setToolTip(hint);
@@ -106,8 +95,7 @@ TValidatedEdit* Edit(const char* name, const QString& hint, QWidget* parent, int
 
 // In the order a stored design assigns them: Value before the limits exist.
 void Configure(TValidatedEdit* e, float value, float scale, const char* units, const char* format,
-               float lo, float hi)
-{
+               float lo, float hi) {
     e->SetValue(value);
     e->SetScale(scale);
     e->SetUnits(QString::fromUtf8(units));
@@ -118,8 +106,7 @@ void Configure(TValidatedEdit* e, float value, float scale, const char* units, c
 
 } // namespace
 
-void TMainFrm::CreateControls()
-{
+void TMainFrm::CreateControls() {
     setFont(WindowFont());
     // Group captions sit on the frame's top line, so controls placed just below the caption
     // clear the frame as designed.
@@ -143,9 +130,9 @@ void TMainFrm::CreateControls()
     GroupBox6 = Group("GroupBox6", QStringLiteral(" Stimulator "), ControlsGrp, 8, 64, 209, 193);
     bStimulusOn = Button("bStimulusOn", QStringLiteral("Stimulate Nerve"),
                          QStringLiteral("Stimulate nerve"), GroupBox6, 8, 20, 137, 25);
-    bStimulusOff = Button("bStimulusOff", QStringLiteral("Stop"),
-                          QStringLiteral("Stop repeated stimulation of nerve"), GroupBox6, 152, 20,
-                          49, 25);
+    bStimulusOff =
+        Button("bStimulusOff", QStringLiteral("Stop"),
+               QStringLiteral("Stop repeated stimulation of nerve"), GroupBox6, 152, 20, 49, 25);
     GroupBox1 = Group("GroupBox1", QStringLiteral(" Stimulus "), GroupBox6, 8, 48, 193, 65);
     Label5 = Label("Label5", QStringLiteral("Amplitude"), GroupBox1, 8, 13);
     Label3 = Label("Label3", QStringLiteral("Duration"), GroupBox1, 96, 13);
@@ -154,14 +141,14 @@ void TMainFrm::CreateControls()
     edStimulusDuration = Edit("edStimulusDuration", QStringLiteral("Nerve stimulus duration"),
                               GroupBox1, 96, 30, 89, 24);
     StimulusModeGrp = Group("StimulusModeGrp", QString(), GroupBox6, 8, 112, 193, 73);
-    rbSingleStimulus = Place(new QRadioButton(QStringLiteral("Single"), StimulusModeGrp), 8, 20,
-                             65, 17);
+    rbSingleStimulus =
+        Place(new QRadioButton(QStringLiteral("Single"), StimulusModeGrp), 8, 20, 65, 17);
     rbSingleStimulus->setObjectName(QStringLiteral("rbSingleStimulus"));
     rbSingleStimulus->setFont(BoldFont());
     rbSingleStimulus->setToolTip(QStringLiteral("Single nerve stimulus"));
     rbSingleStimulus->setChecked(true);
-    rbRepeatedStimulus = Place(new QRadioButton(QStringLiteral("Repeated"), StimulusModeGrp), 8,
-                               40, 89, 17);
+    rbRepeatedStimulus =
+        Place(new QRadioButton(QStringLiteral("Repeated"), StimulusModeGrp), 8, 40, 89, 17);
     rbRepeatedStimulus->setObjectName(QStringLiteral("rbRepeatedStimulus"));
     rbRepeatedStimulus->setFont(BoldFont());
     rbRepeatedStimulus->setToolTip(QStringLiteral("Repeated nerve stimulus"));
@@ -180,21 +167,23 @@ void TMainFrm::CreateControls()
     edNaConc = Edit("edNaConc", bathHint, GroupBox5, 136, 24, 65, 24);
     Label6 = Label("Label6", QStringLiteral("Potassium (K)"), GroupBox5, 31, 56, BoldFont(15));
     edKConc = Edit("edKConc", bathHint, GroupBox5, 136, 56, 65, 24);
-    bNewSaltSoln = Button("bNewSaltSoln", QStringLiteral("New Salt Solution"),
-                          QStringLiteral("Flush bath with new salt solution "), GroupBox5, 8, 88,
-                          193, 20);
+    bNewSaltSoln =
+        Button("bNewSaltSoln", QStringLiteral("New Salt Solution"),
+               QStringLiteral("Flush bath with new salt solution "), GroupBox5, 8, 88, 193, 20);
     bStandardSaltSoln = Button("bStandardSaltSoln", QStringLiteral("Standard Salt Solution"),
                                QStringLiteral("Flush bath with standard salt solution"), GroupBox5,
                                8, 112, 193, 20);
 
-    AntagonistGrp = Group("AntagonistGrp", QStringLiteral(" Drugs "), ControlsGrp, 8, 416, 209, 137);
+    AntagonistGrp =
+        Group("AntagonistGrp", QStringLiteral(" Drugs "), ControlsGrp, 8, 416, 209, 137);
     cbDrug = Place(new QComboBox(AntagonistGrp), 8, 20, 193, 24);
     cbDrug->setObjectName(QStringLiteral("cbDrug"));
     cbDrug->setEditable(false);
     cbDrug->setToolTip(QStringLiteral("Select drug to add to bath"));
     Label4 = Label("Label4", QStringLiteral("Concentration"), AntagonistGrp, 36, 48);
-    edDrugConc = Edit("edDrugConc", QStringLiteral("Select concentration of drug to be added to bath"),
-                      AntagonistGrp, 120, 48, 81, 24);
+    edDrugConc =
+        Edit("edDrugConc", QStringLiteral("Select concentration of drug to be added to bath"),
+             AntagonistGrp, 120, 48, 81, 24);
     bAddDrug = Button("bAddDrug", QStringLiteral("Add Drug to Bath"),
                       QStringLiteral("Add drug to bath"), AntagonistGrp, 8, 80, 193, 20);
     Button2 = Button("Button2", QStringLiteral("Remove All Drugs "),
@@ -256,17 +245,20 @@ void TMainFrm::CreateControls()
     bStop = Button("bStop", QStringLiteral("Stop"), QStringLiteral("Stop chart recorder running"),
                    ChartPage, 72, 440, 41, 25);
 
-    ExptSetup = Place(new TPictureBox(QStringLiteral(":/apparatus.svg"), ExperimentPage), 8, 0,
-                      560, 513);
+    ExptSetup =
+        Place(new TPictureBox(QStringLiteral(":/apparatus.svg"), ExperimentPage), 8, 0, 560, 513);
     ExptSetup->setObjectName(QStringLiteral("ExptSetup"));
 
     // Keyboard order: down the left column group by group, then the chart page.
-    const QList<QWidget*> order = {bNewExperiment,    edNaConc,           bNewSaltSoln,
-                                   edKConc,           bStandardSaltSoln,  cbDrug,
-                                   edDrugConc,        bAddDrug,           Button2,
-                                   bStimulusOn,       edStimulusCurrent,  edStimulusDuration,
-                                   rbSingleStimulus,  rbRepeatedStimulus, edStimulusRate,
-                                   bStimulusOff,      DisplayPage,        sbDisplay,
+    const QList<QWidget*> order = {bNewExperiment,    edNaConc,
+                                   bNewSaltSoln,      edKConc,
+                                   bStandardSaltSoln, cbDrug,
+                                   edDrugConc,        bAddDrug,
+                                   Button2,           bStimulusOn,
+                                   edStimulusCurrent, edStimulusDuration,
+                                   rbSingleStimulus,  rbRepeatedStimulus,
+                                   edStimulusRate,    bStimulusOff,
+                                   DisplayPage,       sbDisplay,
                                    bRecord,           bStop};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -281,8 +273,7 @@ void TMainFrm::CreateControls()
     Timer->setInterval(50);
 }
 
-void TMainFrm::CreateMenu()
-{
+void TMainFrm::CreateMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     auto item = [this](QMenu* menu, const char* name, const QString& caption) {

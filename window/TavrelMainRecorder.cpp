@@ -27,16 +27,16 @@ const int kScrollGrowth = 1000;
 
 } // namespace
 
-bool TMainFrm::Recording() const { return !bRecord->isEnabled(); }
+bool TMainFrm::Recording() const {
+    return !bRecord->isEnabled();
+}
 
-void TMainFrm::ConnectCore()
-{
+void TMainFrm::ConnectCore() {
     connect(FCore, &TExperimentCore::MarkerAdded, this, &TMainFrm::ShowNewMarker);
     connect(FCore, &TExperimentCore::ExperimentReset, this, &TMainFrm::ResetRecorder);
 }
 
-void TMainFrm::TimerTimer()
-{
+void TMainFrm::TimerTimer() {
     // The zero line returns to 0 whatever was dragged since the last tick.
     scDisplay->SetHorCursor(0, 0);
     if (Recording()) {
@@ -56,23 +56,20 @@ void TMainFrm::TimerTimer()
     scDisplay->Invalidate();
 }
 
-void TMainFrm::SetChartWindow(int XOffset)
-{
+void TMainFrm::SetChartWindow(int XOffset) {
     scDisplay->SetXOffset(XOffset);
     SetChartData(XOffset);
 }
 
-void TMainFrm::SetChartData(int first)
-{
+void TMainFrm::SetChartData(int first) {
     // The chart may read up to the end of the buffer and no further.
     first = std::clamp(first, 0, TExperimentCore::ADCBufferSize);
-    const auto bytes = static_cast<std::size_t>(TExperimentCore::ADCBufferSize - first) *
-                       sizeof(int16_t);
+    const auto bytes =
+        static_cast<std::size_t>(TExperimentCore::ADCBufferSize - first) * sizeof(int16_t);
     scDisplay->SetDataBuf(const_cast<int16_t*>(FCore->ADC() + first), bytes);
 }
 
-void TMainFrm::AddPointToChart()
-{
+void TMainFrm::AddPointToChart() {
     if (FNumPointsDisplayed >= kPageTurnAt) {
         FNumPointsDisplayed = kPointsKept;
         sbDisplay->setValue(FCore->NumPointsInBuf() - kPointsKept + 1);
@@ -95,8 +92,7 @@ void TMainFrm::AddPointToChart()
         StopRecorderBufferFull();
 }
 
-void TMainFrm::StopRecorderBufferFull()
-{
+void TMainFrm::StopRecorderBufferFull() {
     if (!Recording())
         return;
     bStopClick();
@@ -105,8 +101,7 @@ void TMainFrm::StopRecorderBufferFull()
                        .arg(TExperimentCore::ADCBufferSize));
 }
 
-void TMainFrm::bRecordClick()
-{
+void TMainFrm::bRecordClick() {
     bRecord->setEnabled(false);
     bStop->setEnabled(true);
     sbDisplay->setEnabled(false);
@@ -123,8 +118,7 @@ void TMainFrm::bRecordClick()
     UpdateDisplayMarkers();
 }
 
-void TMainFrm::bStopClick()
-{
+void TMainFrm::bStopClick() {
     bRecord->setEnabled(true);
     bStop->setEnabled(false);
     sbDisplay->setEnabled(true);
@@ -135,8 +129,7 @@ void TMainFrm::bStopClick()
     bStimulusOff->setEnabled(false);
 }
 
-void TMainFrm::UpdateDisplayMarkers()
-{
+void TMainFrm::UpdateDisplayMarkers() {
     scDisplay->ClearMarkers();
     const int xOffset = scDisplay->XOffset();
     for (const TChartMarker& m : FCore->MarkerList()) {
@@ -146,21 +139,20 @@ void TMainFrm::UpdateDisplayMarkers()
     }
 }
 
-void TMainFrm::AddChartMarker(const QString& Text) { FCore->AddChartMarker(Text); }
+void TMainFrm::AddChartMarker(const QString& Text) {
+    FCore->AddChartMarker(Text);
+}
 
-void TMainFrm::ShowNewMarker(const TChartMarker& marker)
-{
+void TMainFrm::ShowNewMarker(const TChartMarker& marker) {
     // Placed at the end of the recording, also when that lies outside the window.
     scDisplay->AddMarker(FCore->NumPointsInBuf() - scDisplay->XOffset(), marker.Text);
 }
 
-void TMainFrm::InitialiseExperiment()
-{
+void TMainFrm::InitialiseExperiment() {
     FCore->InitialiseExperiment(); // the window's part follows in ResetRecorder
 }
 
-void TMainFrm::ResetRecorder()
-{
+void TMainFrm::ResetRecorder() {
     FillDrugList();
     // The window's offset stays: the next browsing tick moves it back to the start.
     SetChartData(0);
@@ -174,8 +166,7 @@ void TMainFrm::ResetRecorder()
     FCore->SetUnsavedData(false);
 }
 
-void TMainFrm::ShowCoreState()
-{
+void TMainFrm::ShowCoreState() {
     FillDrugList();
     SetTimeScale();
     const int n = FCore->NumPointsInBuf();
@@ -200,24 +191,21 @@ void TMainFrm::ShowCoreState()
     scDisplay->Invalidate();
 }
 
-void TMainFrm::SetTimeScale()
-{
+void TMainFrm::SetTimeScale() {
     // Time per chart point in ms.
     const model::TCell& cell = FCore->Preparation().Cell;
-    scDisplay->SetTScale(static_cast<float>(1000.0 * static_cast<double>(cell.dt) *
-                                            cell.NumStepsPerDisplayPoint));
+    scDisplay->SetTScale(
+        static_cast<float>(1000.0 * static_cast<double>(cell.dt) * cell.NumStepsPerDisplayPoint));
 }
 
-void TMainFrm::FillDrugList()
-{
+void TMainFrm::FillDrugList() {
     cbDrug->clear();
     for (const model::TDrugListItem& item : FCore->Preparation().DrugList())
         cbDrug->addItem(QString::fromStdString(item.Name), item.Index);
     cbDrug->setCurrentIndex(0);
 }
 
-void TMainFrm::UpdateStimulatorButtons()
-{
+void TMainFrm::UpdateStimulatorButtons() {
     if (!Recording())
         return;
     const bool inProgress = FCore->StimulusInProgress();
@@ -225,42 +213,43 @@ void TMainFrm::UpdateStimulatorButtons()
     bStimulusOff->setEnabled(inProgress);
 }
 
-void TMainFrm::bStimulusOnClick()
-{
+void TMainFrm::bStimulusOnClick() {
     bStimulusOn->setEnabled(false);
     bStimulusOff->setEnabled(true);
     FCore->StimulateNerve(edStimulusCurrent->Value(), edStimulusDuration->Value());
 }
 
-void TMainFrm::bStimulusOffClick()
-{
+void TMainFrm::bStimulusOffClick() {
     bStimulusOn->setEnabled(true);
     bStimulusOff->setEnabled(false);
     FCore->StopStimulus();
 }
 
-void TMainFrm::rbSingleStimulusClick() { RatePanel->hide(); }
+void TMainFrm::rbSingleStimulusClick() {
+    RatePanel->hide();
+}
 
-void TMainFrm::rbRepeatedStimulusClick() { RatePanel->show(); }
+void TMainFrm::rbRepeatedStimulusClick() {
+    RatePanel->show();
+}
 
-void TMainFrm::bNewSaltSolnClick()
-{
+void TMainFrm::bNewSaltSolnClick() {
     FCore->NewSaltSolution(edNaConc->Value(), edKConc->Value(), FDecimalSeparator);
 }
 
-void TMainFrm::bStandardSaltSolnClick()
-{
+void TMainFrm::bStandardSaltSolnClick() {
     edNaConc->SetValue(120.0f);
     edKConc->SetValue(5.0f);
     bNewSaltSolnClick();
 }
 
-void TMainFrm::bAddDrugClick()
-{
+void TMainFrm::bAddDrugClick() {
     const int d = cbDrug->currentData().toInt();
     FCore->AddDrug(d, edDrugConc->Value(), FDecimalSeparator);
 }
 
-void TMainFrm::Button2Click() { FCore->RemoveAllDrugs(); }
+void TMainFrm::Button2Click() {
+    FCore->RemoveAllDrugs();
+}
 
 } // namespace tavrel

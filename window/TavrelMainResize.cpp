@@ -13,8 +13,7 @@
 
 namespace tavrel {
 
-void TMainFrm::FormResize()
-{
+void TMainFrm::FormResize() {
     if (!ControlsGrp)
         return;
     const QWidget* client = centralWidget();

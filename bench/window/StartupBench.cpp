@@ -13,8 +13,7 @@ extern char** environ;
 
 namespace {
 
-void StartToFirstPaint(benchmark::State& state)
-{
+void StartToFirstPaint(benchmark::State& state) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     char* argv[] = {const_cast<char*>(STARTUP_PROBE), nullptr};
     long peakKiB = 0;

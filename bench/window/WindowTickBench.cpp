@@ -22,8 +22,7 @@ public:
     QString ChoosePdfFile(const QString&) override { return {}; }
 };
 
-void RecordingTick(benchmark::State& state)
-{
+void RecordingTick(benchmark::State& state) {
     tavrel::TMainFrm w(QString(), std::make_unique<QuietPrompts>());
     w.show();
     QApplication::processEvents();
@@ -50,8 +49,7 @@ void RecordingTick(benchmark::State& state)
 
 BENCHMARK(RecordingTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

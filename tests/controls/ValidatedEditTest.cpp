@@ -31,16 +31,14 @@ private slots:
 namespace {
 
 // Types over the whole box as a user would.
-void TypeOver(TValidatedEdit& ed, const QString& typed)
-{
+void TypeOver(TValidatedEdit& ed, const QString& typed) {
     ed.selectAll();
     QTest::keyClicks(&ed, typed);
 }
 
 // Configures a box in the order a window's design assigns properties.
 void Configure(TValidatedEdit& ed, float value, float scale, const char* units, const char* format,
-               float lo, float hi)
-{
+               float lo, float hi) {
     ed.SetValue(value);
     ed.SetScale(scale);
     ed.SetUnits(units);
@@ -51,26 +49,48 @@ void Configure(TValidatedEdit& ed, float value, float scale, const char* units, 
 
 } // namespace
 
-void ValidatedEditTest::shownText_data()
-{
+void ValidatedEditTest::shownText_data() {
     QTest::addColumn<float>("value");
     QTest::addColumn<float>("scale");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("units");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("current nA") << 6e-9f << 1e9f << "%.4g" << "nA" << "." << " 6 nA";
-    QTest::newRow("duration ms") << 0.0015f << 1000.0f << "%.3f" << "ms" << "." << " 1.500 ms";
-    QTest::newRow("drug M") << 1e-6f << 1.0f << "%.3g" << "M" << "." << " 1E-006 M";
-    QTest::newRow("sodium mM") << 120.0f << 1.0f << "%.3g" << "mM" << "." << " 120 mM";
-    QTest::newRow("potassium mM") << 5.0f << 1.0f << "%.3g" << "mM" << "." << " 5 mM";
-    QTest::newRow("rate Hz") << 100.0f << 1.0f << "%.4g" << "Hz" << "." << " 100 Hz";
-    QTest::newRow("no units, trailing space") << 2.5f << 1.0f << "%.4g" << "" << "." << " 2.5 ";
-    QTest::newRow("comma locale") << 0.0015f << 1000.0f << "%.3f" << "ms" << "," << " 1,500 ms";
+    QTest::newRow("current nA") << 6e-9f << 1e9f << "%.4g"
+                                << "nA"
+                                << "."
+                                << " 6 nA";
+    QTest::newRow("duration ms") << 0.0015f << 1000.0f << "%.3f"
+                                 << "ms"
+                                 << "."
+                                 << " 1.500 ms";
+    QTest::newRow("drug M") << 1e-6f << 1.0f << "%.3g"
+                            << "M"
+                            << "."
+                            << " 1E-006 M";
+    QTest::newRow("sodium mM") << 120.0f << 1.0f << "%.3g"
+                               << "mM"
+                               << "."
+                               << " 120 mM";
+    QTest::newRow("potassium mM") << 5.0f << 1.0f << "%.3g"
+                                  << "mM"
+                                  << "."
+                                  << " 5 mM";
+    QTest::newRow("rate Hz") << 100.0f << 1.0f << "%.4g"
+                             << "Hz"
+                             << "."
+                             << " 100 Hz";
+    QTest::newRow("no units, trailing space") << 2.5f << 1.0f << "%.4g"
+                                              << ""
+                                              << "."
+                                              << " 2.5 ";
+    QTest::newRow("comma locale") << 0.0015f << 1000.0f << "%.3f"
+                                  << "ms"
+                                  << ","
+                                  << " 1,500 ms";
 }
 
-void ValidatedEditTest::shownText()
-{
+void ValidatedEditTest::shownText() {
     QFETCH(float, value);
     QFETCH(float, scale);
     QFETCH(QString, format);
@@ -92,33 +112,48 @@ void ValidatedEditTest::shownText()
     QCOMPARE(ed.text(), expected);
 }
 
-void ValidatedEditTest::extract_data()
-{
+void ValidatedEditTest::extract_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<bool>("read");
     QTest::addColumn<float>("expected");
-    QTest::newRow("shown text") << " 120 mM" << "." << true << 120.0f;
-    QTest::newRow("letters around") << "abc12def" << "." << true << 12.0f;
-    QTest::newRow("first run only") << "3 and 4" << "." << true << 3.0f;
-    QTest::newRow("exponent") << "-2.5e-3" << "." << true << -2.5e-3f;
-    QTest::newRow("capital E") << " 1E-006 M" << "." << true << 1e-6f;
-    QTest::newRow("comma typed, point locale") << "1,5" << "." << true << 1.5f;
-    QTest::newRow("point typed, comma locale") << "1.5" << "," << true << 1.5f;
-    QTest::newRow("leading e") << "e12" << "." << false << 0.0f;
-    QTest::newRow("lone minus") << "-" << "." << false << 0.0f;
-    QTest::newRow("two separators") << "1.2.3" << "." << false << 0.0f;
-    QTest::newRow("bare exponent") << "5E" << "." << false << 0.0f;
-    QTest::newRow("two signs") << "+-5" << "." << false << 0.0f;
-    QTest::newRow("letters only") << "mM" << "." << false << 0.0f;
-    QTest::newRow("empty") << "" << "." << false << 0.0f;
-    QTest::newRow("beyond float range") << "1e39" << "." << false << 0.0f;
-    QTest::newRow("beyond double range") << "-1e400" << "." << false << 0.0f;
-    QTest::newRow("other separator") << "1.5" << "\xb7" << false << 0.0f;
+    QTest::newRow("shown text") << " 120 mM"
+                                << "." << true << 120.0f;
+    QTest::newRow("letters around") << "abc12def"
+                                    << "." << true << 12.0f;
+    QTest::newRow("first run only") << "3 and 4"
+                                    << "." << true << 3.0f;
+    QTest::newRow("exponent") << "-2.5e-3"
+                              << "." << true << -2.5e-3f;
+    QTest::newRow("capital E") << " 1E-006 M"
+                               << "." << true << 1e-6f;
+    QTest::newRow("comma typed, point locale") << "1,5"
+                                               << "." << true << 1.5f;
+    QTest::newRow("point typed, comma locale") << "1.5"
+                                               << "," << true << 1.5f;
+    QTest::newRow("leading e") << "e12"
+                               << "." << false << 0.0f;
+    QTest::newRow("lone minus") << "-"
+                                << "." << false << 0.0f;
+    QTest::newRow("two separators") << "1.2.3"
+                                    << "." << false << 0.0f;
+    QTest::newRow("bare exponent") << "5E"
+                                   << "." << false << 0.0f;
+    QTest::newRow("two signs") << "+-5"
+                               << "." << false << 0.0f;
+    QTest::newRow("letters only") << "mM"
+                                  << "." << false << 0.0f;
+    QTest::newRow("empty") << ""
+                           << "." << false << 0.0f;
+    QTest::newRow("beyond float range") << "1e39"
+                                        << "." << false << 0.0f;
+    QTest::newRow("beyond double range") << "-1e400"
+                                         << "." << false << 0.0f;
+    QTest::newRow("other separator") << "1.5"
+                                     << "\xb7" << false << 0.0f;
 }
 
-void ValidatedEditTest::extract()
-{
+void ValidatedEditTest::extract() {
     QFETCH(QString, text);
     QFETCH(QString, separator);
     QFETCH(bool, read);
@@ -129,8 +164,7 @@ void ValidatedEditTest::extract()
     QCOMPARE(value, read ? expected : before);
 }
 
-void ValidatedEditTest::limits_data()
-{
+void ValidatedEditTest::limits_data() {
     QTest::addColumn<float>("x");
     QTest::addColumn<bool>("loSet");
     QTest::addColumn<float>("lo");
@@ -147,8 +181,7 @@ void ValidatedEditTest::limits_data()
     QTest::newRow("crossed limits end high") << 3.0f << true << 10.0f << true << 5.0f << 5.0f;
 }
 
-void ValidatedEditTest::limits()
-{
+void ValidatedEditTest::limits() {
     QFETCH(float, x);
     QFETCH(bool, loSet);
     QFETCH(float, lo);
@@ -158,24 +191,30 @@ void ValidatedEditTest::limits()
     QCOMPARE(ApplyLimits(x, EditLimits{loSet, lo, hiSet, hi}), expected);
 }
 
-void ValidatedEditTest::typedEntry_data()
-{
+void ValidatedEditTest::typedEntry_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("sodium above limit") << "Na" << "500" << 200.0f << " 200 mM";
-    QTest::newRow("sodium letters only") << "Na" << "lots" << 120.0f << " 120 mM";
-    QTest::newRow("sodium comma") << "Na" << "12,5" << 12.5f << " 12.5 mM";
-    QTest::newRow("duration below limit") << "Dur" << "0.001" << 2e-5f << " 0.020 ms";
-    QTest::newRow("duration above limit") << "Dur" << "250" << 0.1f << " 100.000 ms";
-    QTest::newRow("duration in ms") << "Dur" << "2.5 ms" << 0.0025f << " 2.500 ms";
-    QTest::newRow("current negative") << "I" << "-12.5" << -1.25e-8f << " -12.5 nA";
-    QTest::newRow("current huge") << "I" << "1e50" << 6e-9f << " 6 nA";
+    QTest::newRow("sodium above limit") << "Na"
+                                        << "500" << 200.0f << " 200 mM";
+    QTest::newRow("sodium letters only") << "Na"
+                                         << "lots" << 120.0f << " 120 mM";
+    QTest::newRow("sodium comma") << "Na"
+                                  << "12,5" << 12.5f << " 12.5 mM";
+    QTest::newRow("duration below limit") << "Dur"
+                                          << "0.001" << 2e-5f << " 0.020 ms";
+    QTest::newRow("duration above limit") << "Dur"
+                                          << "250" << 0.1f << " 100.000 ms";
+    QTest::newRow("duration in ms") << "Dur"
+                                    << "2.5 ms" << 0.0025f << " 2.500 ms";
+    QTest::newRow("current negative") << "I"
+                                      << "-12.5" << -1.25e-8f << " -12.5 nA";
+    QTest::newRow("current huge") << "I"
+                                  << "1e50" << 6e-9f << " 6 nA";
 }
 
-void ValidatedEditTest::typedEntry()
-{
+void ValidatedEditTest::typedEntry() {
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(float, value);
@@ -195,8 +234,7 @@ void ValidatedEditTest::typedEntry()
     QCOMPARE(ed.Value(), value);
 }
 
-void ValidatedEditTest::readingValueDoesNotRewriteText()
-{
+void ValidatedEditTest::readingValueDoesNotRewriteText() {
     TValidatedEdit ed;
     Configure(ed, 120.0f, 1.0f, "mM", "%.3g", 0.25f, 200.0f);
     TypeOver(ed, "500");
@@ -207,8 +245,7 @@ void ValidatedEditTest::readingValueDoesNotRewriteText()
     QCOMPARE(ed.text(), QString(" 200 mM"));
 }
 
-void ValidatedEditTest::leavingWithoutEnterChangesNothing()
-{
+void ValidatedEditTest::leavingWithoutEnterChangesNothing() {
     QWidget parent;
     TValidatedEdit ed(&parent);
     QLineEdit other(&parent);
@@ -224,8 +261,7 @@ void ValidatedEditTest::leavingWithoutEnterChangesNothing()
     QCOMPARE(ed.text(), QString(" 5 mM"));
 }
 
-void ValidatedEditTest::limitSetLaterDoesNotReclamp()
-{
+void ValidatedEditTest::limitSetLaterDoesNotReclamp() {
     TValidatedEdit ed;
     ed.SetValue(1.0f);
     ed.SetLoLimit(3.0f);
@@ -236,8 +272,7 @@ void ValidatedEditTest::limitSetLaterDoesNotReclamp()
     QCOMPARE(ed.text(), QString(" 3 "));
 }
 
-void ValidatedEditTest::commaLocaleBox()
-{
+void ValidatedEditTest::commaLocaleBox() {
     TValidatedEdit ed;
     ed.SetDecimalSeparator(',');
     Configure(ed, 0.0015f, 1000.0f, "ms", "%.3f", 2e-5f, 0.1f);

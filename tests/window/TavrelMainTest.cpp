@@ -34,30 +34,26 @@ public:
     QList<Answer> answers; // when none are left: No
     QStringList questions;
     QStringList warnings;
-    QStringList files; // chosen in file dialogs, in order; when none are left: cancelled
+    QStringList files;   // chosen in file dialogs, in order; when none are left: cancelled
     QStringList dialogs; // "title|filter|suffix"
 
-    Answer AskYesNo(const QString& question) override
-    {
+    Answer AskYesNo(const QString& question) override {
         questions << question;
         return answers.isEmpty() ? Answer::No : answers.takeFirst();
     }
     void Warn(const QString& text) override { warnings << text; }
     QString ChooseOpenFile(const QString& title, const QString& filter,
-                           const QString& suffix) override
-    {
+                           const QString& suffix) override {
         return Choose(title, filter, suffix);
     }
     QString ChooseSaveFile(const QString& title, const QString& filter,
-                           const QString& suffix) override
-    {
+                           const QString& suffix) override {
         return Choose(title, filter, suffix);
     }
     QString ChoosePdfFile(const QString& title) override { return Choose(title, "pdf", "pdf"); }
 
 private:
-    QString Choose(const QString& title, const QString& filter, const QString& suffix)
-    {
+    QString Choose(const QString& title, const QString& filter, const QString& suffix) {
         dialogs << title + "|" + filter + "|" + suffix;
         return files.isEmpty() ? QString() : files.takeFirst();
     }
@@ -70,8 +66,7 @@ struct Fixture {
 };
 
 // The real window, shown off screen; ticks come from the test, not the timer.
-Fixture Open(const QString& commandLineFile = QString())
-{
+Fixture Open(const QString& commandLineFile = QString()) {
     auto prompts = std::make_unique<ScriptedPrompts>();
     Fixture f;
     f.prompts = prompts.get();
@@ -84,16 +79,14 @@ Fixture Open(const QString& commandLineFile = QString())
     return f;
 }
 
-void Ticks(TMainFrm& w, int n)
-{
+void Ticks(TMainFrm& w, int n) {
     for (int i = 0; i < n; ++i)
         w.TimerTimer();
 }
 
 // An experiment file of `n` samples (sample i = i % 1000) and the given markers.
 QString WriteRecording(const QTemporaryDir& dir, const QString& name, int n,
-                       const std::vector<tavrel::files::TMarker>& markers = {})
-{
+                       const std::vector<tavrel::files::TMarker>& markers = {}) {
     std::vector<int16_t> samples(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         samples[static_cast<size_t>(i)] = static_cast<int16_t>(i % 1000);
@@ -109,8 +102,7 @@ struct Enabling {
     bool record, stop, scroll, newExperiment, tissue, stimOn, stimOff;
 };
 
-void CheckEnabling(const TMainFrm& w, const Enabling& e)
-{
+void CheckEnabling(const TMainFrm& w, const Enabling& e) {
     QCOMPARE(w.bRecord->isEnabled(), e.record);
     QCOMPARE(w.bStop->isEnabled(), e.stop);
     QCOMPARE(w.sbDisplay->isEnabled(), e.scroll);
@@ -127,8 +119,7 @@ void CheckEnabling(const TMainFrm& w, const Enabling& e)
 const Enabling kStopped{true, false, true, true, true, false, false};
 const Enabling kRecording{false, true, false, false, false, true, false};
 
-int MaxSample(const TExperimentCore& core, int from, int to)
-{
+int MaxSample(const TExperimentCore& core, int from, int to) {
     return *std::max_element(core.ADC() + from, core.ADC() + to);
 }
 
@@ -164,8 +155,7 @@ private:
     QTemporaryDir dir;
 };
 
-void TavrelMainTest::startUp()
-{
+void TavrelMainTest::startUp() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     QCOMPARE(w.windowTitle(), QString("Tavrel V1.2.1 (8/10/14)"));
@@ -224,8 +214,7 @@ void TavrelMainTest::startUp()
     QCOMPARE(next, w.bNewSaltSoln);
 }
 
-void TavrelMainTest::commandLineFile_data()
-{
+void TavrelMainTest::commandLineFile_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("create");
     QTest::addColumn<int>("loaded");
@@ -235,8 +224,7 @@ void TavrelMainTest::commandLineFile_data()
     QTest::newRow("missing .tvl ignored") << "absent.tvl" << false << 0;
 }
 
-void TavrelMainTest::commandLineFile()
-{
+void TavrelMainTest::commandLineFile() {
     QFETCH(QString, name);
     QFETCH(bool, create);
     QFETCH(int, loaded);
@@ -254,8 +242,7 @@ void TavrelMainTest::commandLineFile()
         QCOMPARE(int(w.Core().ADC()[999]), 999);
 }
 
-void TavrelMainTest::recordStopEnabling()
-{
+void TavrelMainTest::recordStopEnabling() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     w.bRecordClick();
@@ -276,8 +263,7 @@ void TavrelMainTest::recordStopEnabling()
     QVERIFY(w.RatePanel->isHidden());
 }
 
-void TavrelMainTest::firstRecordPaging()
-{
+void TavrelMainTest::firstRecordPaging() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     const TExperimentCore& core = w.Core();
@@ -313,8 +299,7 @@ void TavrelMainTest::firstRecordPaging()
     QCOMPARE(w.scDisplay->XOffset(), core.NumPointsInBuf() + 1);
 }
 
-void TavrelMainTest::recordAfterLoadClampsToLoadedSamples()
-{
+void TavrelMainTest::recordAfterLoadClampsToLoadedSamples() {
     const QString path = WriteRecording(dir, "clamp.tvl", 1500);
     Fixture f = Open(path);
     TMainFrm& w = *f.frm;
@@ -327,8 +312,7 @@ void TavrelMainTest::recordAfterLoadClampsToLoadedSamples()
     QCOMPARE(w.Core().NumPointsInBuf(), 1501);
 }
 
-void TavrelMainTest::browsing()
-{
+void TavrelMainTest::browsing() {
     const QString path = WriteRecording(dir, "browse.tvl", 5000);
     Fixture f = Open(path);
     TMainFrm& w = *f.frm;
@@ -352,11 +336,10 @@ void TavrelMainTest::browsing()
     QCOMPARE(w.scDisplay->GetHorCursor(0), 0);
 }
 
-void TavrelMainTest::markersInWindow()
-{
-    const QString path = WriteRecording(dir, "markers.tvl", 3000,
-                                        {{"first point", 500}, {"last point", 1499},
-                                         {"past the window", 1500}, {"inside", 700}});
+void TavrelMainTest::markersInWindow() {
+    const QString path = WriteRecording(
+        dir, "markers.tvl", 3000,
+        {{"first point", 500}, {"last point", 1499}, {"past the window", 1500}, {"inside", 700}});
     Fixture f = Open(path);
     TMainFrm& w = *f.frm;
     QCOMPARE(w.Core().MarkerList().size(), 4);
@@ -369,8 +352,7 @@ void TavrelMainTest::markersInWindow()
     QCOMPARE(w.scDisplay->MarkerCount(), 3);
 }
 
-void TavrelMainTest::stimulusEvokesActionPotential()
-{
+void TavrelMainTest::stimulusEvokesActionPotential() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     const TExperimentCore& core = w.Core();
@@ -393,8 +375,7 @@ void TavrelMainTest::stimulusEvokesActionPotential()
     QVERIFY(w.bStimulusOn->isEnabled());
 }
 
-void TavrelMainTest::bathChangesLeaveMarkers()
-{
+void TavrelMainTest::bathChangesLeaveMarkers() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     const TExperimentCore& core = w.Core();
@@ -420,8 +401,7 @@ void TavrelMainTest::bathChangesLeaveMarkers()
     QCOMPARE(core.Preparation().Cell.Na.FinalCOut, 120.0f);
 }
 
-void TavrelMainTest::saveThroughMenu()
-{
+void TavrelMainTest::saveThroughMenu() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     w.bRecordClick();
@@ -451,8 +431,7 @@ void TavrelMainTest::saveThroughMenu()
     QCOMPARE(w.scDisplay->XOffset(), -1);
 }
 
-void TavrelMainTest::fullHeaderWarnsArrayFull()
-{
+void TavrelMainTest::fullHeaderWarnsArrayFull() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     for (int i = 0; i < 300; ++i)
@@ -465,8 +444,7 @@ void TavrelMainTest::fullHeaderWarnsArrayFull()
     QCOMPARE(QFileInfo(path).size(), 8192);
 }
 
-void TavrelMainTest::loadConfirmation_data()
-{
+void TavrelMainTest::loadConfirmation_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("loads");
     QTest::newRow("No stops") << int(Answer::No) << false;
@@ -474,8 +452,7 @@ void TavrelMainTest::loadConfirmation_data()
     QTest::newRow("dismissed goes on") << int(Answer::Dismissed) << true;
 }
 
-void TavrelMainTest::loadConfirmation()
-{
+void TavrelMainTest::loadConfirmation() {
     QFETCH(int, answer);
     QFETCH(bool, loads);
     const QString path = WriteRecording(dir, "confirm.tvl", 1200);
@@ -505,8 +482,7 @@ void TavrelMainTest::loadConfirmation()
     QCOMPARE(w.Core().NumPointsInBuf(), 1200);
 }
 
-void TavrelMainTest::failedLoadAndSaveAreReported()
-{
+void TavrelMainTest::failedLoadAndSaveAreReported() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     w.bRecordClick();
@@ -535,8 +511,7 @@ void TavrelMainTest::failedLoadAndSaveAreReported()
     QVERIFY(w.Core().UnsavedData());
 }
 
-void TavrelMainTest::newExperiment_data()
-{
+void TavrelMainTest::newExperiment_data() {
     QTest::addColumn<bool>("recorded");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asked");
@@ -547,8 +522,7 @@ void TavrelMainTest::newExperiment_data()
     QTest::newRow("unsaved, dismissed") << true << int(Answer::Dismissed) << true << false;
 }
 
-void TavrelMainTest::newExperiment()
-{
+void TavrelMainTest::newExperiment() {
     QFETCH(bool, recorded);
     QFETCH(int, answer);
     QFETCH(bool, asked);
@@ -572,8 +546,7 @@ void TavrelMainTest::newExperiment()
     CheckEnabling(w, kStopped);
 }
 
-void TavrelMainTest::closeQuery()
-{
+void TavrelMainTest::closeQuery() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     w.bRecordClick();
@@ -591,8 +564,7 @@ void TavrelMainTest::closeQuery()
     QCOMPARE(f.prompts->questions.size(), 3);
 }
 
-void TavrelMainTest::resizeFloors()
-{
+void TavrelMainTest::resizeFloors() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     // At the designed size the chart fills its page above the scroll bar.
@@ -622,8 +594,7 @@ void TavrelMainTest::resizeFloors()
     QCOMPARE(w.ExptSetup->pos(), QPoint(4, 4));
 }
 
-void TavrelMainTest::bufferFullStopsRecorder()
-{
+void TavrelMainTest::bufferFullStopsRecorder() {
     const int capacity = TExperimentCore::ADCBufferSize;
     const QString path = WriteRecording(dir, "nearly-full.tvl", capacity - 1);
     Fixture f = Open(path);
@@ -651,8 +622,7 @@ void TavrelMainTest::bufferFullStopsRecorder()
     w.scDisplay->Paint();
 }
 
-void TavrelMainTest::windowOverExistingExperiment()
-{
+void TavrelMainTest::windowOverExistingExperiment() {
     TExperimentCore core(7);
     core.StartRecording();
     for (int i = 0; i < 1500; ++i)
