@@ -48,7 +48,7 @@ TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core
                    QWidget* parent)
     : QMainWindow(parent), FOwnedCore(std::move(owned)), FCore(core ? core : FOwnedCore.get()),
       FPrompts(std::move(prompts)), FCommandLineFile(commandLineFile),
-      FOwnExperiment(core == nullptr) {
+      FHelpSearchFolders(HelpSearchFolders()), FOwnExperiment(core == nullptr) {
     if (!FPrompts)
         FPrompts = std::make_unique<TQtPrompts>(this);
     const QString point = QLocale::system().decimalPoint();
@@ -124,7 +124,7 @@ void TMainFrm::resizeEvent(QResizeEvent* event) {
 
 void TMainFrm::FormShow() {
     // 1. The help file goes to the temporary folder; a missing one shows only when asked for.
-    FHelpFile = PrepareHelpFile();
+    FHelpFile = PrepareHelpFile(FHelpSearchFolders);
     // 2. The marker list lives in the experiment core, empty from its creation.
     // 3. The chart.
     ConfigureChart();

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -64,6 +65,8 @@ public:
     void SetPrompts(std::unique_ptr<TPrompts> prompts);
     // The copy of the help file in the temporary folder, set by FormShow.
     QString HelpFile() const { return FHelpFile; }
+    // Where start-up looks for the help file; set before the window is first shown.
+    void SetHelpSearchFolders(const QStringList& folders) { FHelpSearchFolders = folders; }
     bool Recording() const;
 
     // Start-up and layout.
@@ -195,6 +198,7 @@ private:
     std::unique_ptr<TPrompts> FPrompts;
     QString FCommandLineFile;
     QString FHelpFile;
+    QStringList FHelpSearchFolders;
     int FNumPointsDisplayed = 0;  // paging counter
     char FDecimalSeparator = '.'; // of numbers in marker texts, from the system locale
     bool FShown = false;

@@ -26,6 +26,7 @@ private slots:
     void leavingWithoutEnterChangesNothing();
     void limitSetLaterDoesNotReclamp();
     void commaLocaleBox();
+    void zeroScaleKeepsValue();
 };
 
 namespace {
@@ -281,6 +282,15 @@ void ValidatedEditTest::commaLocaleBox() {
     QTest::keyClick(&ed, Qt::Key_Return);
     QCOMPARE(ed.text(), QString(" 2,250 ms"));
     QCOMPARE(ed.Value(), 0.00225f);
+}
+
+void ValidatedEditTest::zeroScaleKeepsValue() {
+    // The typed number cannot be converted back; the value stays instead of becoming infinite.
+    const EditLimits none;
+    QCOMPARE(tavrel::controls::ValueFromText("5", 2.0f, 0.0f, none, '.'), 2.0f);
+    QCOMPARE(
+        tavrel::controls::ValueFromText("5", 2.0f, 0.0f, EditLimits{true, 3.0f, false, 0.0f}, '.'),
+        3.0f);
 }
 
 QTEST_MAIN(ValidatedEditTest)

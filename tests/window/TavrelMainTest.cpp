@@ -130,6 +130,7 @@ class TavrelMainTest : public QObject {
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void startUp();
+    void startsWithoutHelpFile();
     void commandLineFile_data();
     void commandLineFile();
     void recordStopEnabling();
@@ -212,6 +213,19 @@ void TavrelMainTest::startUp() {
     while (next && next->focusPolicy() == Qt::NoFocus)
         next = next->nextInFocusChain();
     QCOMPARE(next, w.bNewSaltSoln);
+}
+
+void TavrelMainTest::startsWithoutHelpFile() {
+    auto prompts = std::make_unique<ScriptedPrompts>();
+    ScriptedPrompts* asked = prompts.get();
+    TMainFrm w(QString(), std::move(prompts));
+    w.SetHelpSearchFolders({dir.filePath("no help here")});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.Timer->isActive());
+    QCOMPARE(w.HelpFile(), QDir(QDir::tempPath()).filePath("tavrel.html"));
+    QVERIFY(asked->warnings.isEmpty());
+    CheckEnabling(w, kStopped);
 }
 
 void TavrelMainTest::commandLineFile_data() {
