@@ -2,6 +2,8 @@
 // commands (new experiment, load, save, exit).
 #include "TavrelMain.h"
 
+#include "ChartOutput.h"
+
 #include "ExperimentCore.h"
 #include "HelpWindow.h"
 #include "ScopeDisplay.h"
@@ -16,6 +18,7 @@
 #include <QGroupBox>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -102,10 +105,6 @@ void TMainFrm::ConnectHandlers() {
     connect(mnContents, &QAction::triggered, this, &TMainFrm::mnContentsClick);
     // The page that becomes visible is laid out again (the notebook sizes only that one).
     connect(DisplayPage, &QTabWidget::currentChanged, this, [this] { FormResize(); });
-
-    // Printing, copying and help come with the chart output; until then they are not offered.
-    for (QAction* a : {mnPrint, mnPrinterSetup, mnCopyData, mnCopyImage, mnContents})
-        a->setEnabled(false);
 }
 
 void TMainFrm::showEvent(QShowEvent* event) {
@@ -250,10 +249,32 @@ bool TMainFrm::SaveExperimentToFile(const QString& fileName) {
 }
 
 // Wired by the chart output and help.
-void TMainFrm::mnPrintClick() {}
-void TMainFrm::mnPrinterSetupClick() {}
-void TMainFrm::mnCopyDataClick() {}
-void TMainFrm::mnCopyImageClick() {}
-void TMainFrm::mnContentsClick() {}
+QPrinter& TMainFrm::Printer() {
+    // Made on first use: looking for installed printers costs time the start-up need not spend.
+    if (!FPrinter)
+        FPrinter = MakeChartPrinter();
+    return *FPrinter;
+}
+
+void TMainFrm::ReportOutput(const ChartOutputResult& result) {
+    if (!result && !result.reason.isEmpty())
+        FPrompts->Warn(result.reason);
+}
+
+void TMainFrm::mnPrintClick() {
+    ReportOutput(PrintChart(*scDisplay, Printer(), *FPrompts));
+}
+void TMainFrm::mnPrinterSetupClick() {
+    ShowPrinterSetup(this, Printer());
+}
+void TMainFrm::mnCopyDataClick() {
+    ReportOutput(CopyChartData(*scDisplay));
+}
+void TMainFrm::mnCopyImageClick() {
+    ReportOutput(CopyChartImage(*scDisplay));
+}
+void TMainFrm::mnContentsClick() {
+    ShowHelpContents(this, FHelpFile);
+}
 
 } // namespace tavrel

@@ -17,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -28,6 +29,7 @@ class TScopeDisplay;
 namespace tavrel {
 
 class TExperimentCore;
+struct ChartOutputResult;
 struct TChartMarker;
 class TValidatedEdit;
 
@@ -65,6 +67,8 @@ public:
     void SetPrompts(std::unique_ptr<TPrompts> prompts);
     // The copy of the help file in the temporary folder, set by FormShow.
     QString HelpFile() const { return FHelpFile; }
+    // The printer that Print and Printer Setup use; the PDF printer where none is installed.
+    QPrinter& Printer();
     // Where start-up looks for the help file; set before the window is first shown.
     void SetHelpSearchFolders(const QStringList& folders) { FHelpSearchFolders = folders; }
     bool Recording() const;
@@ -198,6 +202,8 @@ private:
     std::unique_ptr<TPrompts> FPrompts;
     QString FCommandLineFile;
     QString FHelpFile;
+    std::unique_ptr<QPrinter> FPrinter;
+    void ReportOutput(const ChartOutputResult& result);
     QStringList FHelpSearchFolders;
     int FNumPointsDisplayed = 0;  // paging counter
     char FDecimalSeparator = '.'; // of numbers in marker texts, from the system locale

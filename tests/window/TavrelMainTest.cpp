@@ -1,9 +1,11 @@
 #include <QtTest>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -138,6 +140,7 @@ private slots:
     void recordAfterLoadClampsToLoadedSamples();
     void browsing();
     void markersInWindow();
+    void outputMenuCommands();
     void stimulusEvokesActionPotential();
     void bathChangesLeaveMarkers();
     void saveThroughMenu();
@@ -658,6 +661,43 @@ void TavrelMainTest::windowOverExistingExperiment() {
     w.TimerTimer();
     QCOMPARE(core.NumPointsInBuf(), 1501);
     QVERIFY(core.Recording());
+}
+
+// Print, Copy Data, Copy Image and Help Contents reach the chart output from the menu.
+void TavrelMainTest::outputMenuCommands() {
+    Fixture f = Open();
+    TMainFrm& w = *f.frm;
+    QVERIFY(w.mnPrint->isEnabled() && w.mnCopyData->isEnabled() && w.mnContents->isEnabled());
+    w.bRecordClick();
+    Ticks(w, 50); // the first Record shows the recording from index 1: 49 points
+
+    QGuiApplication::clipboard()->clear();
+    w.mnCopyData->trigger();
+    const QString text = QGuiApplication::clipboard()->text();
+    QVERIFY(text.startsWith("0\t"));
+    QVERIFY2(text.count("\r\n") == 49,
+             qPrintable(QString::number(text.count("\r\n")) + ": " + text.left(120)));
+
+    w.mnCopyImage->trigger();
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
+
+    if (w.Printer().outputFormat() != QPrinter::PdfFormat)
+        QSKIP("a real printer is installed; printing is not tried here");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("chart.pdf");
+    f.prompts->files << pdf;
+    w.mnPrint->trigger();
+    QVERIFY2(f.prompts->warnings.isEmpty(), qPrintable(f.prompts->warnings.join('\n')));
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    // Cancelling the file choice prints nothing and says nothing.
+    w.mnPrint->trigger();
+    QVERIFY(f.prompts->warnings.isEmpty());
+
+    w.mnContents->trigger();
+    const auto tops = QApplication::topLevelWidgets();
+    QVERIFY(std::any_of(tops.begin(), tops.end(), [&](QWidget* t) {
+        return t != &w && t->isVisible() && t->windowTitle().contains("Help", Qt::CaseInsensitive);
+    }));
 }
 
 QTEST_MAIN(TavrelMainTest)
