@@ -174,7 +174,9 @@ int TScriptRunner::RunText(const QString& text, const QString& scriptName) {
     FFresh = FCore.NumPointsInBuf() == 0 && FCore.MarkerList().isEmpty() &&
              FCore.Preparation().Cell.Step == 0;
     Restart();
-    const QStringList lines = text.split(u'\n');
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    const QStringList lines =
+        (text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text).split(u'\n');
     try {
         for (const QString& raw : lines) {
             ++FLine;

@@ -303,7 +303,7 @@ void ScriptRunnerTest::newCommandsPlugIn() {
     TExperimentCore core(1);
     QStringList got;
     const Run r = RunScript(
-        core, "Record 3 points\nshout \"a b\" c\n", dir_->path(), [&](TScriptRunner& runner) {
+        core, "\uFEFFRecord 3 points\r\nshout \"a b\" c\n", dir_->path(), [&](TScriptRunner& runner) {
             QVERIFY(!runner.HasCommand("shout"));
             runner.AddCommand("shout", "shout WORDS", [&](TScriptRunner& r2, const QStringList& a) {
                 got = a;
@@ -313,7 +313,7 @@ void ScriptRunnerTest::newCommandsPlugIn() {
     QCOMPARE(r.Status, 0);
     QCOMPARE(got, (QStringList{"a b", "c"}));
     QVERIFY(r.Err.startsWith("s.tvs:2: warning: heard"));
-    QCOMPARE(core.NumPointsInBuf(), 3); // command names ignore letter case
+    QCOMPARE(core.NumPointsInBuf(), 3); // a byte-order mark, CR LF and letter case are fine
 }
 
 QTEST_GUILESS_MAIN(ScriptRunnerTest)
