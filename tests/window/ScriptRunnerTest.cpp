@@ -204,41 +204,34 @@ void ScriptRunnerTest::filesBeforeAnErrorStayWhole() {
 }
 
 void ScriptRunnerTest::outOfLimitsClampedWithWarning() {
-    TExperimentCore core(1);
-    TScriptRunner* seen = nullptr;
+    // "keep" copies what the boxes hold at the end, the values a click would read.
     tavrel::TScriptBoxes boxes;
-    const Run r =
-        RunScript(core,
-                  "amplitude 500 nA\nduration 0.001 ms\nrate 5 Hz\n"
-                  "salt 0.1 300\ndrug lidocaine 1 M\namplitude -3nA\n"
-                  "record 1 points\n",
-                  dir_->path(), [&](TScriptRunner& runner) {
-                      seen = &runner;
-                      runner.AddCommand("keep", "keep", [&](TScriptRunner& r2, const QStringList&) {
-                          boxes = r2.Boxes();
-                      });
-                  });
-    Q_UNUSED(seen);
+    const auto keep = [&](TScriptRunner& runner) {
+        runner.AddCommand("keep", "keep",
+                          [&](TScriptRunner& r2, const QStringList&) { boxes = r2.Boxes(); });
+    };
+    TExperimentCore core(1);
+    const Run r = RunScript(core,
+                            "amplitude 500 nA\nduration 0.001 ms\nrate 5 Hz\n"
+                            "salt 0.1 300\ndrug lidocaine 1 M\namplitude -3nA\n"
+                            "record 1 points\nkeep\n",
+                            dir_->path(), keep);
     QCOMPARE(r.Status, 0);
     for (int line : {1, 2, 3, 4, 5})
         QVERIFY2(r.Err.contains(QString("s.tvs:%1: warning:").arg(line)), qPrintable(r.Err));
     QVERIFY(!r.Err.contains("s.tvs:6:"));
+    QCOMPARE(boxes.StimulusCurrent, -3e-9f);
+    QCOMPARE(boxes.StimulusDuration, 2e-5f);
+    QCOMPARE(boxes.StimulusRate, 20.0f);
     QCOMPARE(core.Preparation().StimulusRate(), 20.0f);
     QCOMPARE(core.Preparation().Cell.Na.FinalCOut, 0.25f);
     QCOMPARE(core.Preparation().Cell.K.FinalCOut, 200.0f);
     QCOMPARE(core.Preparation().Drugs[2].FinalBathConcentration, 0.1f);
     QCOMPARE(core.MarkerList().at(1).Text, QString("LID= 0.1 M"));
 
-    const Run boxesRun =
-        RunScript(core, "amplitude 500 nA\nduration 0.001 ms\nkeep\n", dir_->path(),
-                  [&](TScriptRunner& runner) {
-                      runner.AddCommand("keep", "keep", [&](TScriptRunner& r2, const QStringList&) {
-                          boxes = r2.Boxes();
-                      });
-                  });
-    QCOMPARE(boxesRun.Status, 0);
+    const Run high = RunScript(core, "amplitude 500 nA\nkeep\n", dir_->path(), keep);
+    QCOMPARE(high.Status, 0);
     QCOMPARE(boxes.StimulusCurrent, 2e-7f);
-    QCOMPARE(boxes.StimulusDuration, 2e-5f);
 }
 
 void ScriptRunnerTest::csvExport() {
@@ -302,14 +295,15 @@ void ScriptRunnerTest::splitLine() {
 void ScriptRunnerTest::newCommandsPlugIn() {
     TExperimentCore core(1);
     QStringList got;
-    const Run r = RunScript(
-        core, "\uFEFFRecord 3 points\r\nshout \"a b\" c\n", dir_->path(), [&](TScriptRunner& runner) {
-            QVERIFY(!runner.HasCommand("shout"));
-            runner.AddCommand("shout", "shout WORDS", [&](TScriptRunner& r2, const QStringList& a) {
-                got = a;
-                r2.Warn("heard");
-            });
-        });
+    const Run r = RunScript(core, "\uFEFFRecord 3 points\r\nshout \"a b\" c\n", dir_->path(),
+                            [&](TScriptRunner& runner) {
+                                QVERIFY(!runner.HasCommand("shout"));
+                                runner.AddCommand("shout", "shout WORDS",
+                                                  [&](TScriptRunner& r2, const QStringList& a) {
+                                                      got = a;
+                                                      r2.Warn("heard");
+                                                  });
+                            });
     QCOMPARE(r.Status, 0);
     QCOMPARE(got, (QStringList{"a b", "c"}));
     QVERIFY(r.Err.startsWith("s.tvs:2: warning: heard"));
