@@ -151,6 +151,9 @@ public:
     double RandomNormal(double mean, double sd);
 
     TCell Cell;
+    // The noise width the set-up of a fresh preparation writes into Cell.Noise, A. A script that
+    // switches the noise off sets it to 0 so that even the first call is free of noise.
+    float SetUpNoise = 5e-10f;
     TDrug Drugs[MaxDrugs];
     int32_t NumDrugs = 0;
 

@@ -72,7 +72,7 @@ template <typename Real> float TPreparation::RunModelIn() {
     // A. Set-up in the first call after InitialiseExperiment.
     if (c.Step == 0) {
         c.t = 0;
-        c.Noise = 5e-10f;
+        c.Noise = SetUpNoise;
         c.Na.GMAX = F(REAL(0.12) * c.Area);
         c.K.GMAX = F(REAL(0.036) * c.Area);
         c.Cl.GMAX = F(REAL(0.005) * c.Area);

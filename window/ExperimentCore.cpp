@@ -106,6 +106,7 @@ void TExperimentCore::SetNoiseEnabled(bool on) {
     if (on == FNoiseEnabled)
         return;
     FNoiseEnabled = on;
+    FPreparation->SetUpNoise = on ? FNoiseWidth : 0.0f;
     if (!on) {
         if (cell.Noise != 0.0f)
             FNoiseWidth = cell.Noise;

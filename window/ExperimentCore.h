@@ -87,9 +87,8 @@ public:
 
     // Restarts the program's random source with a fixed seed; later draws follow it.
     void SeedRandom(uint64_t seed);
-    // Off keeps the model's Noise at 0 before and after every RunModel from now on. On by
-    // default. (The set-up inside the first RunModel after a fresh preparation writes Noise
-    // itself, so that call's six steps still carry noise.)
+    // Off keeps the model's Noise at 0 in every RunModel from now on, also through the set-up
+    // of the first call after a fresh preparation. On by default.
     void SetNoiseEnabled(bool on);
     bool NoiseEnabled() const { return FNoiseEnabled; }
 

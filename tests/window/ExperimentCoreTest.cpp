@@ -142,6 +142,16 @@ void ExperimentCoreTest::noiseOffAndOn() {
     QVERIFY(std::all_of(core.ADC() + 200, core.ADC() + 300,
                         [&](int16_t s) { return s == core.ADC()[299]; }));
 
+    // Without noise, from the very first call on, the seed makes no difference at rest.
+    auto quiet = [](uint64_t seed) {
+        TExperimentCore c(seed);
+        c.SetNoiseEnabled(false);
+        c.StartRecording();
+        Record(c, 50);
+        return std::vector<int16_t>(c.ADC(), c.ADC() + 50);
+    };
+    QCOMPARE(quiet(1), quiet(2));
+
     core.SetNoiseEnabled(true);
     QCOMPARE(core.Preparation().Cell.Noise, 5e-10f);
     Record(core, 100);
