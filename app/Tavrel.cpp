@@ -30,7 +30,8 @@ const char* const kUsage =
     "  record DURATION ms|s|points\n"
     "  amplitude V nA | duration V ms | single | repeated | rate V Hz | stimulate\n"
     "  stop-stimulus | salt NA K | standard-salt | drug TTX|DAP|LID CONC | remove-drugs\n"
-    "  export-csv FILE [FROM TO]\n";
+    "  export-csv FILE [FROM TO] | print-pdf FILE.pdf [FROM TO]\n"
+    "  export-image FILE.svg|FILE.png [FROM TO] | screenshot FILE.png   (FROM, TO in ms)\n";
 
 struct Options {
     bool Help = false;
@@ -89,7 +90,10 @@ bool NoDisplay() {
 // else goes through.
 QtMessageHandler gPreviousHandler = nullptr;
 void ScriptMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && message.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set"))
+    // Notes of the off-screen platform that say nothing about the script.
+    if (type == QtWarningMsg &&
+        (message.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set") ||
+         message.contains("does not support propagateSizeHints")))
         return;
     if (gPreviousHandler)
         gPreviousHandler(type, context, message);

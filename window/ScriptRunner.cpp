@@ -48,6 +48,7 @@ QString Ms(double ms) {
 TScriptRunner::TScriptRunner(TExperimentCore& core, QTextStream& out, QTextStream& err)
     : FCore(core), FOut(out), FErr(err) {
     AddStandardCommands();
+    AddOutputCommands();
 }
 
 void TScriptRunner::AddCommand(const QString& name, const QString& usage, Handler handler) {

@@ -82,6 +82,10 @@ public:
     double ReadNumber(const QStringList& args, int& pos, const QStringList& units,
                       QString* unit = nullptr);
 
+    // An optional "FROM TO" pair of times in ms of the recording from `args[pos]` on, checked
+    // and ending the arguments. Without one: the whole recording, 0 to its last sample.
+    void ReadTimeSpan(const QStringList& args, int pos, double& from, double& to);
+
     // Splits a line into words: whitespace separates, "double quotes" group, '#' outside
     // quotes starts a comment. Throws TScriptError on an unclosed quote.
     static QStringList SplitLine(const QString& line);
@@ -92,6 +96,8 @@ private:
         Handler Run;
     };
     void AddStandardCommands();
+    // Pictures of the chart and the window: print-pdf, export-image, screenshot.
+    void AddOutputCommands();
     void Restart(); // Record pressed again after a fresh experiment
 
     TExperimentCore& FCore;

@@ -172,6 +172,12 @@ void ScriptRunnerTest::errorsNameTheLine_data() {
                                 << "s.tvs:1: cannot open";
     QTest::newRow("cannot save") << "save no/such/dir/a.tvl"
                                  << "s.tvs:1: cannot create";
+    QTest::newRow("picture type") << "record 5 points\nexport-image a.txt"
+                                  << "s.tvs:2: the file name must end in .svg or .png";
+    QTest::newRow("page without file") << "print-pdf"
+                                       << "s.tvs:1: missing file name";
+    QTest::newRow("half a span") << "print-pdf a.pdf 5"
+                                 << "s.tvs:1: missing TO";
 }
 
 void ScriptRunnerTest::errorsNameTheLine() {

@@ -1,0 +1,69 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+
+#include "ExperimentCore.h"
+#include "ScriptRunner.h"
+
+using tavrel::TExperimentCore;
+using tavrel::TScriptRunner;
+
+// The drawing script commands: what a teacher prepares for a handout.
+class ScriptOutputTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pagePictureAndScreenshot();
+};
+
+void ScriptOutputTest::pagePictureAndScreenshot() {
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    TExperimentCore core(5);
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    TScriptRunner runner(core, out, err);
+    const int status = runner.RunText("record 10 ms\nstimulate\nrecord 20 ms\n"
+                                      "drug TTX 1e-6\nrecord 10 ms\n"
+                                      "print-pdf page.pdf\nprint-pdf part.pdf 5 15\n"
+                                      "export-image pic.svg\nexport-image pic.png 0 20\n"
+                                      "screenshot window.png\n",
+                                      "s.tvs");
+    QDir::setCurrent(old);
+    QCOMPARE(status, 0);
+    for (const char* name : {"page.pdf", "part.pdf", "pic.svg", "pic.png", "window.png"})
+        QVERIFY2(outText.contains(name), qPrintable(outText));
+
+    // The whole recording's page carries the marker; the 5..15 ms page, before it, does not.
+    auto pdfText = [&](const QString& name) {
+        QProcess p;
+        p.start("pdftotext", {dir.filePath(name), "-"});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString page = pdfText("page.pdf");
+    QVERIFY2(page.contains("TTX= 1E-6 M") && page.contains("10 mV"), qPrintable(page));
+    QVERIFY(!pdfText("part.pdf").contains("TTX"));
+
+    QSvgRenderer svg(dir.filePath("pic.svg"));
+    QVERIFY(svg.isValid());
+    QCOMPARE(QImage(dir.filePath("pic.png")).size(), QSize(600, 400));
+
+    // The window as it stands: the trace's action potential reaches the top half of the chart.
+    const QImage shot(dir.filePath("window.png"));
+    QVERIFY(shot.width() >= 800 && shot.height() >= 500);
+    int blue = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = shot.width() / 3; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            blue += c.blue() > 150 && c.red() < 80 && c.green() < 80;
+        }
+    QVERIFY2(blue > 100, qPrintable(QString::number(blue)));
+}
+
+QTEST_MAIN(ScriptOutputTest)
+#include "ScriptOutputTest.moc"
