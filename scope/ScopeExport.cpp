@@ -4,6 +4,8 @@
 #include "ScopeExportText.h"
 #include "ScopePrintLayout.h"
 
+#include "ScopeWaitCursor.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -18,14 +20,6 @@
 using namespace tavrel::scope;
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The screen is the picture's reference device: its text comes out the size it has on screen.
 int ScreenDpi() {

@@ -3,6 +3,8 @@
 #include "ScopeDisplay.h"
 #include "ScopePrintLayout.h"
 
+#include "ScopeWaitCursor.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPainter>
@@ -15,15 +17,6 @@
 using namespace tavrel::scope;
 
 namespace {
-
-// The hourglass for as long as the page is being drawn, restored however the drawing ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 bool SymbolFaceInstalled() {
     static const bool installed =
