@@ -7,8 +7,7 @@
 
 namespace tavrel::text {
 
-long long FormatArg::asInt() const
-{
+long long FormatArg::asInt() const {
     switch (kind_) {
     case Kind::Int:
         return i_;
@@ -20,8 +19,7 @@ long long FormatArg::asInt() const
     return 0;
 }
 
-double FormatArg::asReal() const
-{
+double FormatArg::asReal() const {
     switch (kind_) {
     case Kind::Int:
         return static_cast<double>(i_);
@@ -35,7 +33,7 @@ double FormatArg::asReal() const
 
 namespace {
 
-struct Spec {
+struct Field {
     bool leftAlign = false;
     bool zeroPad = false;
     bool plusSign = false;
@@ -45,16 +43,14 @@ struct Spec {
     char conversion = 0;
 };
 
-std::string NonFinite(double v)
-{
+std::string NonFinite(double v) {
     if (std::isnan(v))
         return "NAN";
     return v < 0 ? "-INF" : "INF";
 }
 
 // Rewrites a C-style exponent ("e-06", "e+20") as capital E, minus sign only, three digits.
-std::string FixExponent(const std::string& s, bool capital)
-{
+std::string FixExponent(const std::string& s, bool capital) {
     const auto e = s.find_first_of("eE");
     if (e == std::string::npos)
         return s;
@@ -70,8 +66,7 @@ std::string FixExponent(const std::string& s, bool capital)
     return mantissa + (capital ? "E" : "e") + (negative ? "-" : "") + exp;
 }
 
-std::string ToChars(double v, std::chars_format fmt, int precision)
-{
+std::string ToChars(double v, std::chars_format fmt, int precision) {
     char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, v, fmt, precision);
     if (r.ec != std::errc())
@@ -79,8 +74,7 @@ std::string ToChars(double v, std::chars_format fmt, int precision)
     return std::string(buf, r.ptr);
 }
 
-void SetSeparator(std::string& s, char sep)
-{
+void SetSeparator(std::string& s, char sep) {
     if (sep == '.')
         return;
     for (char& c : s)
@@ -88,15 +82,14 @@ void SetSeparator(std::string& s, char sep)
             c = sep;
 }
 
-std::string Pad(std::string body, const Spec& spec, bool numeric)
-{
+std::string Pad(std::string body, const Field& field, bool numeric) {
     const int len = static_cast<int>(body.size());
-    if (spec.width <= len)
+    if (field.width <= len)
         return body;
-    const int fill = spec.width - len;
-    if (spec.leftAlign)
+    const int fill = field.width - len;
+    if (field.leftAlign)
         return body + std::string(fill, ' ');
-    if (spec.zeroPad && numeric) {
+    if (field.zeroPad && numeric) {
         size_t at = (!body.empty() && (body[0] == '-' || body[0] == '+' || body[0] == ' ')) ? 1 : 0;
         body.insert(at, std::string(fill, '0'));
         return body;
@@ -104,19 +97,17 @@ std::string Pad(std::string body, const Spec& spec, bool numeric)
     return std::string(fill, ' ') + body;
 }
 
-std::string SignPrefix(double v, const Spec& spec)
-{
+std::string SignPrefix(double v, const Field& field) {
     if (std::signbit(v))
         return "";
-    if (spec.plusSign)
+    if (field.plusSign)
         return "+";
-    if (spec.spaceSign)
+    if (field.spaceSign)
         return " ";
     return "";
 }
 
-std::string General(double v, int precision, char sep)
-{
+std::string General(double v, int precision, char sep) {
     if (!std::isfinite(v))
         return NonFinite(v);
     if (precision <= 0)
@@ -126,11 +117,10 @@ std::string General(double v, int precision, char sep)
     return s;
 }
 
-std::string FormatOne(const Spec& spec, const FormatArg* arg, char sep)
-{
+std::string FormatOne(const Field& field, const FormatArg* arg, char sep) {
     static const FormatArg zero(0);
     static const FormatArg empty("");
-    switch (spec.conversion) {
+    switch (field.conversion) {
     case 'd':
     case 'i':
     case 'u': {
@@ -138,14 +128,14 @@ std::string FormatOne(const Spec& spec, const FormatArg* arg, char sep)
         long long v = a.asInt();
         std::string s = std::to_string(v);
         if (v >= 0)
-            s = SignPrefix(0.0, spec) + s;
-        if (spec.precision >= 0) {
+            s = SignPrefix(0.0, field) + s;
+        if (field.precision >= 0) {
             size_t at = (s[0] == '-' || s[0] == '+' || s[0] == ' ') ? 1 : 0;
             int digits = static_cast<int>(s.size() - at);
-            if (digits < spec.precision)
-                s.insert(at, std::string(spec.precision - digits, '0'));
+            if (digits < field.precision)
+                s.insert(at, std::string(field.precision - digits, '0'));
         }
-        return Pad(s, spec, spec.precision < 0);
+        return Pad(s, field, field.precision < 0);
     }
     case 's': {
         const FormatArg& a = arg ? *arg : empty;
@@ -156,9 +146,9 @@ std::string FormatOne(const Spec& spec, const FormatArg* arg, char sep)
             s = std::to_string(a.asInt());
         else
             s = General(a.asReal(), 15, sep);
-        if (spec.precision >= 0 && static_cast<int>(s.size()) > spec.precision)
-            s.resize(spec.precision);
-        return Pad(s, spec, false);
+        if (field.precision >= 0 && static_cast<int>(s.size()) > field.precision)
+            s.resize(field.precision);
+        return Pad(s, field, false);
     }
     case 'f':
     case 'F':
@@ -171,26 +161,26 @@ std::string FormatOne(const Spec& spec, const FormatArg* arg, char sep)
         std::string s;
         if (!std::isfinite(v)) {
             s = NonFinite(v);
-            Spec plain = spec;
+            Field plain = field;
             plain.zeroPad = false;
             return Pad(s, plain, false);
         }
-        const char c = spec.conversion;
+        const char c = field.conversion;
         if (c == 'f' || c == 'F') {
-            s = ToChars(v, std::chars_format::fixed, spec.precision < 0 ? 6 : spec.precision);
+            s = ToChars(v, std::chars_format::fixed, field.precision < 0 ? 6 : field.precision);
         } else if (c == 'e' || c == 'E') {
-            s = FixExponent(
-                ToChars(v, std::chars_format::scientific, spec.precision < 0 ? 6 : spec.precision),
-                true);
-        } else {
-            s = FixExponent(ToChars(v, std::chars_format::general,
-                                    spec.precision <= 0 ? (spec.precision == 0 ? 1 : 15)
-                                                        : spec.precision),
+            s = FixExponent(ToChars(v, std::chars_format::scientific,
+                                    field.precision < 0 ? 6 : field.precision),
                             true);
+        } else {
+            s = FixExponent(
+                ToChars(v, std::chars_format::general,
+                        field.precision <= 0 ? (field.precision == 0 ? 1 : 15) : field.precision),
+                true);
         }
         SetSeparator(s, sep);
-        s = SignPrefix(v, spec) + s;
-        return Pad(s, spec, true);
+        s = SignPrefix(v, field) + s;
+        return Pad(s, field, true);
     }
     default:
         return {};
@@ -199,14 +189,12 @@ std::string FormatOne(const Spec& spec, const FormatArg* arg, char sep)
 
 } // namespace
 
-std::string FormatGeneral(double value, int precision, char decimalSeparator)
-{
+std::string FormatGeneral(double value, int precision, char decimalSeparator) {
     return General(value, precision, decimalSeparator);
 }
 
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args,
-                   char decimalSeparator)
-{
+                   char decimalSeparator) {
     std::string out;
     out.reserve(format.size() + 16);
     const FormatArg* next = args.begin();
@@ -224,45 +212,45 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
             i += 2;
             continue;
         }
-        Spec spec;
+        Field field;
         size_t j = i + 1;
         for (; j < format.size(); ++j) {
             char f = format[j];
             if (f == '-')
-                spec.leftAlign = true;
+                field.leftAlign = true;
             else if (f == '0')
-                spec.zeroPad = true;
+                field.zeroPad = true;
             else if (f == '+')
-                spec.plusSign = true;
+                field.plusSign = true;
             else if (f == ' ')
-                spec.spaceSign = true;
+                field.spaceSign = true;
             else if (f == '#')
                 ;
             else
                 break;
         }
         while (j < format.size() && format[j] >= '0' && format[j] <= '9')
-            spec.width = spec.width * 10 + (format[j++] - '0');
+            field.width = field.width * 10 + (format[j++] - '0');
         if (j < format.size() && format[j] == '.') {
             ++j;
-            spec.precision = 0;
+            field.precision = 0;
             while (j < format.size() && format[j] >= '0' && format[j] <= '9')
-                spec.precision = spec.precision * 10 + (format[j++] - '0');
+                field.precision = field.precision * 10 + (format[j++] - '0');
         }
         while (j < format.size() && std::strchr("hlLqjzt", format[j]))
-            ++j; // length modifiers carry no meaning here
+            ++j;                  // length modifiers carry no meaning here
         if (j >= format.size()) { // a lone '%' at the end is written as it stands
             out.append(format.substr(i));
             break;
         }
-        spec.conversion = format[j];
-        if (!std::strchr("diusfFeEgG", spec.conversion)) {
+        field.conversion = format[j];
+        if (!std::strchr("diusfFeEgG", field.conversion)) {
             out.append(format.substr(i, j - i + 1));
             i = j + 1;
             continue;
         }
         const FormatArg* arg = next != end ? next++ : nullptr;
-        out += FormatOne(spec, arg, decimalSeparator);
+        out += FormatOne(field, arg, decimalSeparator);
         i = j + 1;
     }
     return out;
