@@ -119,6 +119,16 @@ std::unique_ptr<TScopeDisplay> SpanChart(const TScopeDisplay& live, const Record
     return c;
 }
 
+// The chart a command draws: the caller's own, or for a span a separate one holding that
+// stretch (kept alive by `holder`). Null with a reason when the span holds nothing.
+TScopeDisplay* ChartFor(TScopeDisplay& chart, const RecordingSpan* span,
+                        std::unique_ptr<TScopeDisplay>& holder, QString& reason) {
+    if (!span)
+        return &chart;
+    holder = SpanChart(chart, *span, reason);
+    return holder.get();
+}
+
 bool WriteFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile f(fileName);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
@@ -181,13 +191,11 @@ ChartOutputResult PrintChartToPdf(TScopeDisplay& chart, const QString& fileName,
     if (fileName.isEmpty())
         return {false, Tr("No file name was given.")};
     std::unique_ptr<TScopeDisplay> spanChart;
-    if (span) {
-        QString reason;
-        spanChart = SpanChart(chart, *span, reason);
-        if (!spanChart)
-            return {false, reason};
-    }
-    TScopeDisplay& target = spanChart ? *spanChart : chart;
+    QString reason;
+    TScopeDisplay* const found = ChartFor(chart, span, spanChart, reason);
+    if (!found)
+        return {false, reason};
+    TScopeDisplay& target = *found;
 
     QPrinter printer(QPrinter::HighResolution);
     UsePdf(printer, fileName);
@@ -208,13 +216,11 @@ ChartOutputResult ExportChartImage(TScopeDisplay& chart, const QString& fileName
     if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
         return {false, Tr("The picture file must end in .svg or .png: %1").arg(fileName)};
     std::unique_ptr<TScopeDisplay> spanChart;
-    if (span) {
-        QString reason;
-        spanChart = SpanChart(chart, *span, reason);
-        if (!spanChart)
-            return {false, reason};
-    }
-    TScopeDisplay& target = spanChart ? *spanChart : chart;
+    QString reason;
+    TScopeDisplay* const found = ChartFor(chart, span, spanChart, reason);
+    if (!found)
+        return {false, reason};
+    TScopeDisplay& target = *found;
     PrepareChartForImage(target);
 
     QByteArray svg;
