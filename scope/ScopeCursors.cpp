@@ -172,15 +172,20 @@ void TScopeDisplay::ComposeCursorLayer() {
     CopyPixels(BackBitmap, ForeBitmap);
     {
         QPainter p(&ForeBitmap);
-        p.setFont(font());
         TScopeCanvas canvas(p);
-        canvas.SetTextCache(&FTextCache);
-        canvas.SetFontSize(FFontSize);
-        canvas.SetBrushColor(FBackgroundColor);
+        SetUpTextCanvas(p, canvas);
         DrawCursorsAndLinks(canvas);
     }
     CopyPixels(ForeBitmap, ScreenImage);
     ScreenChanged(rect());
+}
+
+// Cursor texts on the background: the chart's font, cached, opaque.
+void TScopeDisplay::SetUpTextCanvas(QPainter& Painter, TScopeCanvas& Canvas) {
+    Painter.setFont(font());
+    Canvas.SetTextCache(&FTextCache);
+    Canvas.SetFontSize(FFontSize);
+    Canvas.SetBrushColor(FBackgroundColor);
 }
 
 void TScopeDisplay::DisplayNewPoints(int NewPoints) {
@@ -222,11 +227,8 @@ void TScopeDisplay::DisplayNewPoints(int NewPoints) {
     DrawZoomRect(ZoomRect.Right, ZoomRect.Bottom);
 
     QPainter p(&ScreenImage);
-    p.setFont(font());
     TScopeCanvas canvas(p);
-    canvas.SetTextCache(&FTextCache);
-    canvas.SetFontSize(FFontSize);
-    canvas.SetBrushColor(FBackgroundColor);
+    SetUpTextCanvas(p, canvas);
     DrawVerticalCursorLinks(canvas);
     for (int i = 0; i < scope::MaxVertCursors; ++i) {
         if (VertCursors[i].InUse)

@@ -325,6 +325,7 @@ private:
     void DrawVerticalCursor(TScopeCanvas& Canvas, int i);
     void DrawVerticalCursorLinks(TScopeCanvas& Canvas);
     void DrawCursorsAndLinks(TScopeCanvas& Canvas); // horizontal, links, vertical
+    void SetUpTextCanvas(QPainter& Painter, TScopeCanvas& Canvas);
     // Calls OnCursorChange unless it is unassigned or a change is in progress.
     void NotifyCursorChange();
 
