@@ -1,0 +1,176 @@
+// Measuring responses: one row per stimulus (logged, or found in the trace) with its baseline,
+// peak, width, rise and after-hyperpolarisation and the bath at onset; stimulus-locked sweeps;
+// the table as CSV or tab-separated text. Plain C++ and the standard library only; no Qt.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrel::analysis {
+
+// The recording as stored: samples are viewed, never copied. A sample times MilliVoltsPerUnit
+// is Vm in mV; sample i lies at i x IntervalMs from the recording's start.
+struct TTrace {
+    std::span<const int16_t> Samples;
+    double MilliVoltsPerUnit = 0.0977039560675621; // 200/2047 as a 32-bit float
+    double IntervalMs = 0.12;                      // > 0
+};
+
+// One chart marker: its text as placed on the chart and the sample index it was placed at
+// (it applies from that sample on).
+struct TMarker {
+    std::string Text;
+    int32_t Index = 0;
+};
+
+// One pulse as the stimulator started it. StartSample is the first sample recorded with the
+// current flowing: the recorder's sample count when the pulse began.
+struct TStimulusEvent {
+    int32_t StartSample = 0;
+    double AmplitudeNA = 0; // positive depolarises
+    double DurationMs = 0;
+};
+
+struct TDrugConcentration {
+    std::string Name; // the drug's short name as the markers write it ("TTX")
+    double Molar = 0; // target bath concentration, M, > 0
+    bool operator==(const TDrugConcentration&) const = default;
+};
+
+// The bath's targets. The defaults are those of a fresh preparation, which every recording
+// starts with; the bath markers change them.
+struct TBath {
+    double NaMM = 145.0;
+    double KMM = 5.0;
+    std::vector<TDrugConcentration> Drugs; // in order of first addition; only those present
+    bool operator==(const TBath&) const = default;
+};
+
+// One row of the table. Optional values are empty where a measure cannot be computed (no
+// samples in its window, no baseline, no rise); they are never written as 0.
+//
+// Time of a sample: sample i is the potential at the end of its recorder tick and lies at
+// i x IntervalMs on the chart. A pulse that starts with the tick of sample s therefore starts
+// at the instant of sample s - 1, the last one recorded without its current: that sample is
+// the response's onset, and every time in the row is counted from it.
+struct TResponse {
+    int32_t OnsetSample = 0; // may be -1 for a pulse that began with the first sample
+    double OnsetMs = 0;      // OnsetSample x IntervalMs
+    // True for rows found in the trace without a stimulus log; their stimulus is unknown.
+    bool Detected = false;
+    std::optional<double> StimulusNA, DurationMs;
+    std::optional<double> BaselineMV;  // mean of the samples of the 1 ms up to the onset
+    std::optional<double> PeakMV;      // highest sample within 10 ms after onset
+    std::optional<int32_t> PeakSample; // its index (the first, if the highest value repeats)
+    std::optional<double> AmplitudeMV; // peak - baseline
+    std::optional<double> TimeToPeakMs;
+    std::optional<double> HalfWidthMs;  // time above baseline + amplitude/2, interpolated
+    std::optional<double> MaxRiseVPerS; // steepest positive slope from onset to the peak
+    std::optional<double> AhpMV;        // lowest sample within 10 ms after the peak
+    std::optional<bool> Fired;          // the trace crossed -20 mV upwards on the way to the peak
+    TBath Bath;                         // at onset
+};
+
+// Measurement windows. A window also ends at the next row's onset, so that a response in a
+// train is never measured on the next pulse's action potential.
+inline constexpr double BaselineMs = 1.0;
+inline constexpr double PeakWindowMs = 10.0;
+inline constexpr double AhpWindowMs = 10.0;
+inline constexpr double FiringLevelMV = -20.0;
+// Detection: after a crossing, the trace must fall below FiringLevelMV - RearmMV before the
+// next crossing counts, so that noise around -20 mV makes one event and not many.
+inline constexpr double RearmMV = 5.0;
+// Detection: the rise of an action potential is where the trace climbs faster than this.
+inline constexpr double RiseSlopeVPerS = 5.0;
+// Detection: the rise is looked for at most this far back from the crossing.
+inline constexpr double RiseLookbackMs = 5.0;
+
+// The bath in force at `sample`: the initial bath changed by every bath marker with an index
+// at or below `sample`, in index order (markers of equal index in list order). Marker texts
+// understood (either decimal separator, exponents tidied or not):
+//   "[Na]=<n>, [K]=<k> mM"        new salt solution (also the standard one)
+//   "<drug>= <c> M"               the drug's new target (the total, not the dose)
+//   "<drug>=0, <drug>=0 M"        every drug removed
+// Other texts (notes of the user, for example) leave the bath as it is.
+TBath BathAt(std::span<const TMarker> markers, int32_t sample, const TBath& initial = {});
+
+// Upward crossings of -20 mV found in the trace alone, as onsets. The onset of each is the
+// start of its rise: walking back from the crossing (at most RiseLookbackMs), the rise goes
+// on while each sample lies above the one before by more than RiseSlopeVPerS x the interval;
+// the sample just before that run is the onset. For a pulse from rest this is the last sample
+// before the current flowed, the onset a logged pulse has.
+std::vector<int32_t> DetectOnsets(const TTrace& trace);
+
+// One row per stimulus. With `events` (the stimulus log, possibly empty) the rows are the
+// logged pulses; without, they are DetectOnsets() and marked Detected. Rows are in order of
+// onset. Events outside the recording give rows whose measures are all empty.
+std::vector<TResponse> AnalyseResponses(const TTrace& trace, std::span<const TMarker> markers,
+                                        std::optional<std::span<const TStimulusEvent>> events,
+                                        const TBath& initialBath = {});
+
+// The rows whose onset lies within [fromMs, toMs].
+std::vector<TResponse> ResponsesBetween(std::span<const TResponse> rows, double fromMs,
+                                        double toMs);
+
+// The table's column names, in order.
+inline constexpr std::array<std::string_view, 14> ResponseColumns = {"onset_ms",
+                                                                     "stimulus_nA",
+                                                                     "duration_ms",
+                                                                     "baseline_mV",
+                                                                     "peak_mV",
+                                                                     "amplitude_mV",
+                                                                     "time_to_peak_ms",
+                                                                     "half_width_ms",
+                                                                     "max_rise_V_per_s",
+                                                                     "ahp_mV",
+                                                                     "fired",
+                                                                     "na_mM",
+                                                                     "k_mM",
+                                                                     "drugs"};
+
+// The cells of one row in column order, numbers with `decimalSeparator`, missing values as
+// empty strings. Drugs read "TTX=1E-6 M; DAP=2E-6 M" in order of addition.
+std::array<std::string, ResponseColumns.size()> ResponseCells(const TResponse& row,
+                                                              char decimalSeparator = '.');
+
+// The table for a file: a header line with the column names, then one line per row; comma
+// separated, point decimals, empty cells for missing values, lines ending in "\n". A cell
+// holding a comma, quote or line break is quoted with its quotes doubled.
+std::string ResponsesCsv(std::span<const TResponse> rows);
+
+// The table for the clipboard: the header and the rows, tab separated, lines ending in CR LF
+// as Copy Data writes them; numbers with `decimalSeparator` so that the user's spreadsheet
+// reads them as numbers. Tabs and line breaks inside a cell become spaces.
+std::string ResponsesTabText(std::span<const TResponse> rows, char decimalSeparator);
+
+// The stimulus-locked sweep of one onset: the samples from SweepBeforeMs before to
+// SweepAfterMs after it, cut to the recording. A view into the trace's samples.
+inline constexpr double SweepBeforeMs = 2.0;
+inline constexpr double SweepAfterMs = 15.0;
+struct TSweep {
+    std::span<const int16_t> Samples;
+    int32_t FirstSample = 0; // recording index of Samples[0]
+    int32_t OnsetIndex = 0;  // index of the onset within Samples (may lie outside when cut)
+    double StartMs = 0;      // time of Samples[0] from the onset (-2 unless cut), ms
+};
+TSweep SweepAt(const TTrace& trace, int32_t onsetSample);
+
+// Several sweeps laid over each other for a multi-channel chart: NumPoints points of
+// NumChannels samples each, interleaved (point 0 of every sweep, then point 1 ...), all
+// aligned so that point OnsetPoint is each sweep's onset. Where a sweep is cut by the
+// recording's ends its first or last recorded sample is repeated; a sweep with no sample at
+// all is flat at 0.
+struct TOverlay {
+    std::vector<int16_t> Interleaved;
+    int NumChannels = 0;
+    int NumPoints = 0;
+    int OnsetPoint = 0;
+};
+TOverlay OverlaySweeps(const TTrace& trace, std::span<const int32_t> onsetSamples);
+
+} // namespace tavrel::analysis
