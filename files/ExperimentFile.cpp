@@ -166,6 +166,13 @@ void ToLittleEndian(int16_t* s, size_t n) {
     }
 }
 
+// An empty value reads as "keep the previous marker's text", so an empty text is stored as one
+// NUL: it reads back as empty (the text ends at its first NUL), and files of older versions,
+// which never hold a NUL inside a line, read as before.
+std::string_view StoredText(const std::string& text) {
+    return text.empty() ? std::string_view("\0", 1) : std::string_view(text);
+}
+
 } // namespace
 
 int32_t MaxMarkersInHeader() {
@@ -197,7 +204,7 @@ int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>&
     for (int32_t i = 0; i < total; ++i) {
         const TMarker& m = markers[static_cast<size_t>(i)];
         const size_t pair = PointKeyword(i).size() + Digits(m.Index) + 2 + TextKeyword(i).size() +
-                            m.Text.size() + 2;
+                            StoredText(m.Text).size() + 2;
         if (fixed + Digits(i + 1) + pairs + pair > room)
             break;
         pairs += pair;
@@ -229,11 +236,12 @@ int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>&
         put("\r\n");
         put(TextKeyword(i));
         const size_t textAt = at;
-        put(m.Text);
+        put(StoredText(m.Text));
         // A NUL would end the header's text and a CR or LF the line; neither belongs in a note.
-        std::replace_if(
-            header + textAt, header + at,
-            [](char c) { return c == '\0' || c == '\r' || c == '\n'; }, ' ');
+        if (!m.Text.empty())
+            std::replace_if(
+                header + textAt, header + at,
+                [](char c) { return c == '\0' || c == '\r' || c == '\n'; }, ' ');
         put("\r\n");
     }
     if (stored < total && warn)

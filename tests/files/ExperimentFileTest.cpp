@@ -62,6 +62,7 @@ private slots:
     }
     void goldenBytes();
     void roundTrip();
+    void emptyTextsRoundTrip();
     void crafted_data();
     void crafted();
     void markerLookupMatchesHelpers();
@@ -128,6 +129,20 @@ void ExperimentFileTest::roundTrip() {
     QVERIFY(back == adc);
 }
 
+// An empty value on disk means "as the previous marker", so an empty text must be stored so that
+// it reads back as empty, and a second save gives the same bytes.
+void ExperimentFileTest::emptyTextsRoundTrip() {
+    const Markers markers = {{"", 0}, {"Na", 1}, {"", 2}, {"", 3}, {"K", 4}, {"", 5}};
+    const auto path = Path(File("empty.tvl"));
+    QVERIFY(WriteExperimentFile(path, nullptr, 0, markers, {}).Ok);
+    const QByteArray first = ReadAll(File("empty.tvl"));
+    ExperimentFileReader reader;
+    QVERIFY(reader.Open(path));
+    QCOMPARE(reader.Header().Markers, markers);
+    QVERIFY(WriteExperimentFile(path, nullptr, 0, reader.Header().Markers, {}).Ok);
+    QCOMPARE(ReadAll(File("empty.tvl")), first);
+}
+
 void ExperimentFileTest::crafted_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("numPoints");
@@ -158,6 +173,11 @@ void ExperimentFileTest::crafted_data() {
                    "MKPOINT1=2\r\n",
                    8192, two)
         << 2 << 2 << Markers{{"TTX= 1E-6 M", 1}, {"TTX= 1E-6 M", 2}} << 0;
+    QTest::newRow("empty MKTEXT1 repeats MKTEXT0, as older files read")
+        << Crafted(
+               "NPOINTS=2\r\nNMARKERS=2\r\nMKPOINT0=1\r\nMKTEXT0=a\r\nMKPOINT1=2\r\nMKTEXT1=\r\n",
+               8192, two)
+        << 2 << 2 << Markers{{"a", 1}, {"a", 2}} << 0;
     QTest::newRow("no MKPOINT0 starts at index 0")
         << Crafted("NPOINTS=2\r\nNMARKERS=1\r\nMKTEXT0=t\r\n", 8192, two) << 2 << 2
         << Markers{{"t", 0}} << 0;
