@@ -5,16 +5,16 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <random>
 #include <system_error>
 #include <unordered_map>
 
 #include "Format.h"
 
-#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#define TAVREL_HAVE_FSYNC 1
-#endif
+
+#include "SafeWrite.h"
 
 namespace tavrel::files {
 
@@ -166,6 +166,13 @@ void ToLittleEndian(int16_t* s, size_t n) {
     }
 }
 
+// An empty value reads as "keep the previous marker's text", so an empty text is stored as one
+// NUL: it reads back as empty (the text ends at its first NUL), and files of older versions,
+// which never hold a NUL inside a line, read as before.
+std::string_view StoredText(const std::string& text) {
+    return text.empty() ? std::string_view("\0", 1) : std::string_view(text);
+}
+
 } // namespace
 
 int32_t MaxMarkersInHeader() {
@@ -197,7 +204,7 @@ int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>&
     for (int32_t i = 0; i < total; ++i) {
         const TMarker& m = markers[static_cast<size_t>(i)];
         const size_t pair = PointKeyword(i).size() + Digits(m.Index) + 2 + TextKeyword(i).size() +
-                            m.Text.size() + 2;
+                            StoredText(m.Text).size() + 2;
         if (fixed + Digits(i + 1) + pairs + pair > room)
             break;
         pairs += pair;
@@ -229,11 +236,12 @@ int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>&
         put("\r\n");
         put(TextKeyword(i));
         const size_t textAt = at;
-        put(m.Text);
+        put(StoredText(m.Text));
         // A NUL would end the header's text and a CR or LF the line; neither belongs in a note.
-        std::replace_if(
-            header + textAt, header + at,
-            [](char c) { return c == '\0' || c == '\r' || c == '\n'; }, ' ');
+        if (!m.Text.empty())
+            std::replace_if(
+                header + textAt, header + at,
+                [](char c) { return c == '\0' || c == '\r' || c == '\n'; }, ' ');
         put("\r\n");
     }
     if (stored < total && warn)
@@ -282,101 +290,38 @@ ExperimentHeader ParseHeader(const char* header) {
     return h;
 }
 
-SaveResult WriteExperimentFile(const fs::path& fileName, const int16_t* samples, int32_t numPoints,
-                               const std::vector<TMarker>& markers, const ArrayFullWarning& warn) {
-    SaveResult result;
+Outcome WriteExperimentFile(const fs::path& fileName, const int16_t* samples, int32_t numPoints,
+                            const std::vector<TMarker>& markers, const ArrayFullWarning& warn,
+                            int32_t* markersStored) {
+    if (markersStored)
+        *markersStored = 0;
     numPoints = std::clamp(numPoints, 0, kMaxSamples);
 
-    // Replace the file a link points to, not the link.
-    fs::path target = fileName;
-    std::error_code ec;
-    if (fs::is_symlink(fileName, ec)) {
-        const fs::path resolved = fs::canonical(fileName, ec);
-        if (!ec)
-            target = resolved;
-    }
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // A file the user may not write stays as it is, although the rename could replace it.
-#ifdef TAVREL_HAVE_FSYNC
-    if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) {
-        result.Reason = Format("cannot write %s: %s", {fileName.string(), ErrnoText(errno)});
-        return result;
-    }
-#endif
-
-    std::FILE* f = nullptr;
-    fs::path tmp;
-    std::random_device rd;
-    int lastErrno = 0;
-    for (int attempt = 0; attempt < 100 && !f; ++attempt) {
-        tmp = dir / Format(".%s.%d.tmp", {target.filename().string(),
-                                          static_cast<long long>(rd() % 1000000000u)});
-        errno = 0;
-        f = std::fopen(tmp.c_str(), "wbx");
-        lastErrno = errno;
-        if (!f && lastErrno != EEXIST)
-            break;
-    }
-    if (!f) {
-        result.Reason = Format("cannot create %s: %s", {fileName.string(), ErrnoText(lastErrno)});
-        return result;
-    }
+    SafeWriter out(fileName);
+    if (Outcome o = out.Open(); !o)
+        return o;
 
     std::vector<char> header(kHeaderBytes);
-    result.MarkersStored = BuildHeader(header.data(), numPoints, markers, warn);
-
-    bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+    const int32_t stored = BuildHeader(header.data(), numPoints, markers, warn);
+    Outcome o = out.Write(header.data(), header.size());
     if constexpr (std::endian::native == std::endian::little) {
-        if (ok && numPoints > 0)
-            ok = std::fwrite(samples, sizeof(int16_t), static_cast<size_t>(numPoints), f) ==
-                 static_cast<size_t>(numPoints);
+        if (o && numPoints > 0)
+            o = out.Write(samples, sizeof(int16_t) * static_cast<size_t>(numPoints));
     } else {
         std::vector<int16_t> chunk(65536);
-        for (int32_t done = 0; ok && done < numPoints;) {
+        for (int32_t done = 0; o && done < numPoints;) {
             const size_t n = std::min<size_t>(chunk.size(), static_cast<size_t>(numPoints - done));
             std::copy_n(samples + done, n, chunk.data());
             ToLittleEndian(chunk.data(), n);
-            ok = std::fwrite(chunk.data(), sizeof(int16_t), n, f) == n;
+            o = out.Write(chunk.data(), n * sizeof(int16_t));
             done += static_cast<int32_t>(n);
         }
     }
-    int e = ok ? 0 : errno;
-    if (ok && std::fflush(f) != 0) {
-        ok = false;
-        e = errno;
-    }
-#ifdef TAVREL_HAVE_FSYNC
-    if (ok && ::fsync(fileno(f)) != 0) {
-        ok = false;
-        e = errno;
-    }
-#endif
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        e = errno;
-    }
-    if (!ok) {
-        fs::remove(tmp, ec);
-        result.Reason = Format("cannot write %s: %s", {fileName.string(), ErrnoText(e)});
-        result.MarkersStored = 0;
-        return result;
-    }
-
-    // Keep the permissions of the file being replaced.
-    const fs::file_status old = fs::status(target, ec);
-    if (!ec && fs::exists(old))
-        fs::permissions(tmp, old.permissions(), ec);
-
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        std::error_code ignore;
-        fs::remove(tmp, ignore);
-        result.Reason = Format("cannot write %s: %s", {fileName.string(), ec.message()});
-        result.MarkersStored = 0;
-        return result;
-    }
-    result.Ok = true;
-    return result;
+    if (o)
+        o = out.Commit();
+    if (o && markersStored)
+        *markersStored = stored;
+    return o;
 }
 
 ExperimentFileReader::~ExperimentFileReader() {
@@ -391,15 +336,28 @@ bool ExperimentFileReader::Open(const fs::path& fileName) {
     }
     error_.clear();
     header_ = {};
-    std::error_code ec;
-    if (fs::is_directory(fileName, ec)) {
-        error_ = Format("cannot open %s: it is a folder", {fileName.string()});
+    // Refuse a folder, pipe or device before opening it; the non-blocking open and the check of
+    // what was opened close the gap in which the name could be swapped for a pipe.
+    if (const Outcome check = CheckInputSource(fileName); !check) {
+        error_ = check.Reason;
         return false;
     }
-    errno = 0;
-    file_ = std::fopen(fileName.c_str(), "rb");
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = Format("cannot open %s: %s", {fileName.string(), ErrnoText(errno)});
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error_ = Format("cannot open %s: it is not a regular file", {fileName.string()});
+        return false;
+    }
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "rb");
     if (!file_) {
         error_ = Format("cannot open %s: %s", {fileName.string(), ErrnoText(errno)});
+        ::close(fd);
         return false;
     }
     std::vector<char> header(kHeaderBytes);

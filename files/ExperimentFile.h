@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Outcome.h"
 #include "Shared.h"
 
 namespace tavrel::files {
@@ -42,18 +43,13 @@ struct ExperimentHeader {
 };
 ExperimentHeader ParseHeader(const char* header);
 
-struct SaveResult {
-    bool Ok = false;
-    std::string Reason;        // why it failed; empty on success
-    int32_t MarkersStored = 0; // fewer than given when the header was full
-};
-
-// Writes the file atomically: to a temporary file beside it, renamed over `fileName` only when
-// everything was written, so an existing file is never destroyed by a failed save. `samples`
-// holds numPoints values (numPoints limited to 0..kMaxSamples).
-SaveResult WriteExperimentFile(const std::filesystem::path& fileName, const int16_t* samples,
-                               int32_t numPoints, const std::vector<TMarker>& markers,
-                               const ArrayFullWarning& warn);
+// Writes the file through SafeWriter: a failed save never leaves a cut-short file and never
+// destroys the earlier one; a target that is not a regular file is refused. `samples` holds
+// numPoints values (numPoints limited to 0..kMaxSamples). `markersStored`, if given, receives
+// how many markers the header holds (fewer than given when it was full; 0 on failure).
+Outcome WriteExperimentFile(const std::filesystem::path& fileName, const int16_t* samples,
+                            int32_t numPoints, const std::vector<TMarker>& markers,
+                            const ArrayFullWarning& warn, int32_t* markersStored = nullptr);
 
 // Reads a file in two steps, so a caller can check the header before it resets anything:
 // Open() reads and parses the header, ReadSamples() then reads samples straight into the
@@ -65,8 +61,9 @@ public:
     ExperimentFileReader(const ExperimentFileReader&) = delete;
     ExperimentFileReader& operator=(const ExperimentFileReader&) = delete;
 
-    // False, with Error() set, when the file cannot be opened or is shorter than its header
-    // ("cannot open …", "not an experiment file: …").
+    // False, with Error() set, when the file cannot be opened, is not a regular file (a folder,
+    // a pipe, a device: refused before opening, so a pipe never blocks) or is shorter than its
+    // header ("cannot open …", "not an experiment file: …").
     bool Open(const std::filesystem::path& fileName);
     const std::string& Error() const { return error_; }
     const ExperimentHeader& Header() const { return header_; }

@@ -189,8 +189,8 @@ TFileResult TExperimentCore::SaveExperimentToFile(const QString& fileName,
     markers.reserve(static_cast<size_t>(FMarkerList.size()));
     for (const TChartMarker& m : FMarkerList)
         markers.push_back({HeaderBytes(m.Text), m.Index});
-    const files::SaveResult r = files::WriteExperimentFile(NativePath(fileName), FADC.get(),
-                                                           FNumPointsInBuf, markers, arrayFull);
+    const Outcome r = files::WriteExperimentFile(NativePath(fileName), FADC.get(), FNumPointsInBuf,
+                                                 markers, arrayFull);
     TFileResult result;
     result.Ok = r.Ok;
     if (!r.Ok) {

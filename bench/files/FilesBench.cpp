@@ -48,8 +48,10 @@ const std::vector<TMarker>& Markers() {
 void BM_SaveExperiment(benchmark::State& state) {
     const fs::path p = Dir() / "bench_save.tvl";
     for (auto _ : state) {
-        const SaveResult r = WriteExperimentFile(p, Samples().data(), kMaxSamples, Markers(), {});
-        if (!r.Ok || r.MarkersStored != 200)
+        int32_t stored = 0;
+        const tavrel::Outcome r =
+            WriteExperimentFile(p, Samples().data(), kMaxSamples, Markers(), {}, &stored);
+        if (!r.Ok || stored != 200)
             state.SkipWithError(r.Reason.c_str());
     }
     fs::remove(p);

@@ -62,6 +62,7 @@ private slots:
     }
     void goldenBytes();
     void roundTrip();
+    void emptyTextsRoundTrip();
     void crafted_data();
     void crafted();
     void markerLookupMatchesHelpers();
@@ -80,9 +81,11 @@ private:
 void ExperimentFileTest::goldenBytes() {
     const int16_t adc[] = {-716, 512, -1};
     const Markers markers = {{"TTX= 1E-6 M", 2}};
-    const SaveResult r = WriteExperimentFile(Path(File("g.tvl")), adc, 3, markers, {});
+    int32_t stored = 0;
+    const tavrel::Outcome r =
+        WriteExperimentFile(Path(File("g.tvl")), adc, 3, markers, {}, &stored);
     QVERIFY2(r.Ok, r.Reason.c_str());
-    QCOMPARE(r.MarkersStored, 1);
+    QCOMPARE(stored, 1);
 
     const QByteArray expected =
         Crafted("NPOINTS=3\r\nNMARKERS=1\r\nMKPOINT0=2\r\nMKTEXT0=TTX= 1E-6 M\r\n", 8192,
@@ -110,9 +113,11 @@ void ExperimentFileTest::roundTrip() {
         markers.push_back({"[Na]=120, [K]=  5 mM #" + std::to_string(i), i * 8000});
     markers.push_back({"\xB5-sign \xFF", kMaxSamples}); // bytes above 0x7F survive
     const auto path = Path(File("r.tvl"));
-    const SaveResult w = WriteExperimentFile(path, adc.data(), kMaxSamples, markers, {});
+    int32_t stored = 0;
+    const tavrel::Outcome w =
+        WriteExperimentFile(path, adc.data(), kMaxSamples, markers, {}, &stored);
     QVERIFY2(w.Ok, w.Reason.c_str());
-    QCOMPARE(w.MarkersStored, int(markers.size()));
+    QCOMPARE(stored, int(markers.size()));
 
     ExperimentFileReader reader;
     QVERIFY2(reader.Open(path), reader.Error().c_str());
@@ -122,6 +127,20 @@ void ExperimentFileTest::roundTrip() {
     std::vector<int16_t> back(kMaxSamples, 0);
     QCOMPARE(reader.ReadSamples(back.data(), kMaxSamples), kMaxSamples);
     QVERIFY(back == adc);
+}
+
+// An empty value on disk means "as the previous marker", so an empty text must be stored so that
+// it reads back as empty, and a second save gives the same bytes.
+void ExperimentFileTest::emptyTextsRoundTrip() {
+    const Markers markers = {{"", 0}, {"Na", 1}, {"", 2}, {"", 3}, {"K", 4}, {"", 5}};
+    const auto path = Path(File("empty.tvl"));
+    QVERIFY(WriteExperimentFile(path, nullptr, 0, markers, {}).Ok);
+    const QByteArray first = ReadAll(File("empty.tvl"));
+    ExperimentFileReader reader;
+    QVERIFY(reader.Open(path));
+    QCOMPARE(reader.Header().Markers, markers);
+    QVERIFY(WriteExperimentFile(path, nullptr, 0, reader.Header().Markers, {}).Ok);
+    QCOMPARE(ReadAll(File("empty.tvl")), first);
 }
 
 void ExperimentFileTest::crafted_data() {
@@ -154,6 +173,11 @@ void ExperimentFileTest::crafted_data() {
                    "MKPOINT1=2\r\n",
                    8192, two)
         << 2 << 2 << Markers{{"TTX= 1E-6 M", 1}, {"TTX= 1E-6 M", 2}} << 0;
+    QTest::newRow("empty MKTEXT1 repeats MKTEXT0, as older files read")
+        << Crafted(
+               "NPOINTS=2\r\nNMARKERS=2\r\nMKPOINT0=1\r\nMKTEXT0=a\r\nMKPOINT1=2\r\nMKTEXT1=\r\n",
+               8192, two)
+        << 2 << 2 << Markers{{"a", 1}, {"a", 2}} << 0;
     QTest::newRow("no MKPOINT0 starts at index 0")
         << Crafted("NPOINTS=2\r\nNMARKERS=1\r\nMKTEXT0=t\r\n", 8192, two) << 2 << 2
         << Markers{{"t", 0}} << 0;
@@ -266,10 +290,12 @@ void ExperimentFileTest::fullHeaderStoresWholePairs() {
         markers.push_back({"TTX= 1E-6 M, LID= 0.0005 M and a long note " + std::to_string(i), i});
     int warnings = 0;
     const auto path = Path(File("full.tvl"));
-    const SaveResult w = WriteExperimentFile(path, nullptr, 0, markers, [&] { ++warnings; });
-    QVERIFY(w.Ok);
+    int32_t stored = 0;
+    QVERIFY(WriteExperimentFile(
+                path, nullptr, 0, markers, [&] { ++warnings; }, &stored)
+                .Ok);
     QCOMPARE(warnings, 1);
-    QVERIFY(w.MarkersStored > 100 && w.MarkersStored < 300);
+    QVERIFY(stored > 100 && stored < 300);
 
     const QByteArray bytes = ReadAll(File("full.tvl"));
     QCOMPARE(bytes.size(), 8192);
@@ -279,20 +305,23 @@ void ExperimentFileTest::fullHeaderStoresWholePairs() {
 
     ExperimentFileReader reader;
     QVERIFY(reader.Open(path));
-    QCOMPARE(reader.Header().Markers, Markers(markers.begin(), markers.begin() + w.MarkersStored));
+    QCOMPARE(reader.Header().Markers, Markers(markers.begin(), markers.begin() + stored));
 
     // One more marker of the same kind would not have fitted.
-    Markers fewer(markers.begin(), markers.begin() + w.MarkersStored);
+    Markers fewer(markers.begin(), markers.begin() + stored);
     warnings = 0;
-    QCOMPARE(WriteExperimentFile(path, nullptr, 0, fewer, [&] { ++warnings; }).MarkersStored,
-             w.MarkersStored);
+    int32_t storedAgain = 0;
+    QVERIFY(WriteExperimentFile(
+                path, nullptr, 0, fewer, [&] { ++warnings; }, &storedAgain)
+                .Ok);
+    QCOMPARE(storedAgain, stored);
     QCOMPARE(warnings, 0);
 }
 
 void ExperimentFileTest::failedSaveLeavesNoTrace() {
     const int16_t adc[] = {1, 2};
     // Folder that does not exist: nothing can be created.
-    SaveResult r = WriteExperimentFile(Path(File("no/such/folder/x.tvl")), adc, 2, {}, {});
+    tavrel::Outcome r = WriteExperimentFile(Path(File("no/such/folder/x.tvl")), adc, 2, {}, {});
     QVERIFY(!r.Ok);
     QVERIFY2(r.Reason.starts_with("cannot create"), r.Reason.c_str());
 
@@ -312,7 +341,7 @@ void ExperimentFileTest::readOnlyFileIsKept() {
     const int16_t adc[] = {1, 2, 3};
     QVERIFY(WriteExperimentFile(path, adc, 3, {}, {}).Ok);
     QVERIFY(QFile::setPermissions(File("ro.tvl"), QFile::ReadOwner));
-    const SaveResult r = WriteExperimentFile(path, adc, 1, {}, {});
+    const tavrel::Outcome r = WriteExperimentFile(path, adc, 1, {}, {});
     QVERIFY(!r.Ok);
     QVERIFY2(r.Reason.starts_with("cannot write"), r.Reason.c_str());
     QCOMPARE(ReadAll(File("ro.tvl")).size(), 8192 + 6);
