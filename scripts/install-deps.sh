@@ -3,7 +3,12 @@
 # Works as root or as a user with sudo, with no standard input.
 set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev
-          fonts-liberation2 fonts-dejavu-core poppler-utils)
+          fonts-liberation2 fonts-dejavu-core poppler-utils
+          # the Debian package and the checks of what the desktop reads
+          dpkg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin
+          libxml2-utils groff-base bsdextrautils
+          # Qt Linguist tools, for the translations
+          qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

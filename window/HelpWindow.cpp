@@ -1,6 +1,5 @@
 #include "HelpWindow.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,13 +10,8 @@
 namespace tavrel {
 
 QStringList HelpSearchFolders() {
-    const QString app = QCoreApplication::applicationDirPath();
-    QStringList folders{app, QDir::cleanPath(app + QStringLiteral("/../share/tavrel"))};
-    // For a build run from its build folder: this source file sits in window/ of the tree.
-    const QFileInfo self(QStringLiteral(__FILE__));
-    if (self.isAbsolute())
-        folders << QDir::cleanPath(self.absolutePath() + QStringLiteral("/../resources"));
-    return folders;
+    // Compiled into the program, so a build, an installed program and a moved one all find it.
+    return {QStringLiteral(":/")};
 }
 
 QString FindHelpFile(const QStringList& folders) {

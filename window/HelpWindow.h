@@ -10,12 +10,10 @@ class QTextBrowser;
 
 namespace tavrel {
 
-// The help file's name, beside the program, in the installed data folder and in the copy.
+// The help file's name, in the program's resources and in the copy.
 inline constexpr const char* HelpFileName = "tavrel.html";
 
-// Folders searched for the help file, in order: the program's folder, the installed data folder
-// (<prefix>/share/tavrel beside <prefix>/bin), and the source tree's resources/ for a build that
-// has not been installed.
+// Folders searched for the help file, in order: only the program's own resources (":/").
 QStringList HelpSearchFolders();
 
 // The first help file found in `folders`; empty when there is none.

@@ -15,7 +15,7 @@ private slots:
     void initTestCase();
     void copyLandsInTemporaryFolder();
     void missingFileStillNamesTheCopy();
-    void unbuiltTreeFindsTheSourceHelp();
+    void compiledInHelpIsFound();
     void contentsOpensOneModelessWindow();
     void missingFileShowsANote();
 
@@ -55,9 +55,9 @@ void HelpWindowTest::missingFileStillNamesTheCopy() {
     QVERIFY(!QFile::exists(copy));
 }
 
-void HelpWindowTest::unbuiltTreeFindsTheSourceHelp() {
+void HelpWindowTest::compiledInHelpIsFound() {
     const QString found = FindHelpFile();
-    QVERIFY2(!found.isEmpty(), "the help of the source tree is found");
+    QVERIFY2(found.startsWith(":/"), qPrintable("the help comes from the resources: " + found));
     QFile f(found);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("Finding the threshold"));

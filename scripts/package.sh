@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/tavrel_<version>_<arch>.deb (installs what is missing and
+# builds first), then checks its fields, computed dependencies and contents.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/build.sh"
+cd "$root/build"
+cpack -G DEB
+# The application id, version and paths as the build knows them.
+. "$root/build/tests/packaging/packaging-env.sh"
+deb="$root/build/tavrel_${TAVREL_VERSION}_$(dpkg --print-architecture).deb"
+bash "$root/tests/packaging/DebTest.sh" "$deb"
+echo "Package: $deb"
