@@ -1,9 +1,12 @@
 #include "HelpWindow.h"
 
+#include "WindowPlacement.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -69,6 +72,14 @@ HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile) {
         w = new HelpWindow(owner);
         if (!owner)
             w->setAttribute(Qt::WA_DeleteOnClose);
+        // Beside the experiment window, so the help and the controls can be used together.
+        if (owner && owner->screen()) {
+            const QMargins frame = ExpectedWindowFrame();
+            const QRect r = PlaceBeside(owner->frameGeometry(), w->size().grownBy(frame),
+                                        owner->screen()->availableGeometry());
+            w->resize(r.size().shrunkBy(frame));
+            w->move(r.topLeft()); // a window's position is its frame's
+        }
     }
     w->ShowFile(helpFile);
     w->show();

@@ -8,6 +8,7 @@
 #include "HelpWindow.h"
 #include "ScopeDisplay.h"
 #include "ValidatedEdit.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPrinter>
@@ -63,13 +65,30 @@ TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core
     CreateMenu();
     ConnectHandlers();
     ConnectCore();
+    // The wheel over the chart and the End key browse the recording.
+    scDisplay->installEventFilter(this);
+    sbDisplay->installEventFilter(this);
 
     // The client area is designed at 887 x 575, below the menu, centred on the desktop.
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->availableGeometry();
-        move(desk.center() - rect().center());
-    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        PlaceOnScreen(screen->availableGeometry());
+}
+
+void TMainFrm::PlaceOnScreen(const QRect& available) {
+    const QMargins frame = frameGeometry() != geometry()
+                               ? QMargins(geometry().left() - frameGeometry().left(),
+                                          geometry().top() - frameGeometry().top(),
+                                          frameGeometry().right() - geometry().right(),
+                                          frameGeometry().bottom() - geometry().bottom())
+                               : ExpectedWindowFrame();
+    QRect wanted(QPoint(0, 0), size().grownBy(frame));
+    wanted.moveCenter(available.center());
+    const QRect placed = ClampIntoScreen(wanted, available);
+    // At display scale 2 the designed size may not fit: the window shrinks (not below its
+    // minimum) and the left column scrolls.
+    resize(placed.size().shrunkBy(frame).expandedTo(minimumSizeHint()));
+    move(placed.topLeft()); // a top-level window's position is its frame's
 }
 
 TMainFrm::~TMainFrm() {
@@ -111,9 +130,49 @@ void TMainFrm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!FShown) {
         FShown = true;
+        // Now the real frame is known: keep the title bar on screen.
+        if (const QScreen* s = screen()) {
+            const QRect available = s->availableGeometry();
+            if (!available.contains(frameGeometry()))
+                PlaceOnScreen(available);
+        }
         FormShow();
     }
     FormResize();
+}
+
+bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scDisplay && event->type() == QEvent::Wheel) {
+        // The wheel over the chart moves through the recording as over its scroll bar (which
+        // ignores it while recording, being disabled).
+        if (sbDisplay->isEnabled())
+            QCoreApplication::sendEvent(sbDisplay, event);
+        return true;
+    }
+    if (watched == sbDisplay && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_End &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        // The scroll range runs past the recording; End shows its last points, not an empty chart.
+        BrowseToEnd();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainFrm::BrowseToEnd() {
+    sbDisplay->setValue(std::max(0, FCore->NumPointsInBuf() - scDisplay->MaxPoints()));
+}
+
+void TMainFrm::SetScrollSteps() {
+    // A page is the chart's width, a line a tenth of it: browsing by keys, by the wheel and by
+    // clicks on the arrows and the trough moves by useful amounts, not by single samples.
+    sbDisplay->setPageStep(std::max(1, scDisplay->MaxPoints()));
+    sbDisplay->setSingleStep(std::max(1, scDisplay->MaxPoints() / 10));
+}
+
+void TMainFrm::HandFocus(QWidget* from, QWidget* to) {
+    if (focusWidget() == from && to->isEnabled())
+        to->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainFrm::resizeEvent(QResizeEvent* event) {
@@ -167,6 +226,7 @@ void TMainFrm::ConfigureChart() {
     scDisplay->ClearVerticalCursors();
     scDisplay->AddVerticalCursor(-1, RGBColor(0, 128, 0), QStringLiteral("?t?y"));
     scDisplay->SetVertCursor(0, scDisplay->MaxPoints() / 2);
+    SetScrollSteps();
 }
 
 bool TMainFrm::FormCloseQuery() {

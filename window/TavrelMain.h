@@ -20,6 +20,7 @@ class QMenu;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 class QSvgRenderer;
 class QTabWidget;
@@ -77,7 +78,12 @@ public:
     void FormShow();
     void FormResize();
 
-    // Controls, named as designed.
+    // The smallest client area the window can be given.
+    static constexpr int kMinClientWidth = 520;
+    static constexpr int kMinClientHeight = 260;
+
+    // Controls, named as designed. The left column scrolls inside ControlsScroll.
+    QScrollArea* ControlsScroll = nullptr;
     QGroupBox* ControlsGrp = nullptr;
     QGroupBox* TissueGrp = nullptr;
     QPushButton* bNewExperiment = nullptr;
@@ -163,7 +169,12 @@ public:
     bool LoadExperimentFromFile(const QString& fileName);
     bool SaveExperimentToFile(const QString& fileName);
 
+    // Opens the window centred within `available` (a screen's available area), moved and
+    // shrunk as needed to lie wholly inside it.
+    void PlaceOnScreen(const QRect& available);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -173,6 +184,16 @@ private:
              const QString& commandLineFile, std::unique_ptr<TPrompts> prompts, QWidget* parent);
     void CreateControls();
     void CreateMenu();
+    // Accessible names and descriptions of the controls.
+    void SetAccessibleTexts();
+    // Line and page steps of the scroll bar from the chart's width.
+    void SetScrollSteps();
+    // Before `from` is disabled: when it has the keyboard focus, hand it to `to`, so the focus
+    // does not fall to the next control in the chain (an edit box whose selected text the next
+    // keystroke would replace).
+    void HandFocus(QWidget* from, QWidget* to);
+    // The last full window of the recording.
+    void BrowseToEnd();
     void ConnectHandlers();
     void ConfigureChart();
     void InitialiseExperiment();
