@@ -150,11 +150,24 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == sbDisplay && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_End &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        // The scroll range runs past the recording; End shows its last points, not an empty chart.
-        BrowseToEnd();
-        return true;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_End:
+            // The scroll range runs past the recording; End shows its last points, not an
+            // empty chart.
+            BrowseToEnd();
+            return true;
+        // Qt's scroll bar inverts its arrow keys (right for the wheel and the page keys, which
+        // it shares them with, wrong across): Left goes back in time, Right on.
+        case Qt::Key_Left:
+            sbDisplay->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            return true;
+        case Qt::Key_Right:
+            sbDisplay->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        default:
+            break;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

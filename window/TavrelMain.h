@@ -6,6 +6,7 @@
 
 #include "Prompts.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,8 @@ public:
     // Where start-up looks for the help file; set before the window is first shown.
     void SetHelpSearchFolders(const QStringList& folders) { FHelpSearchFolders = folders; }
     bool Recording() const;
+    // File > Exit's keys: the platform's Quit, or Ctrl+Q where the platform has none.
+    static QKeySequence QuitKeys();
 
     // Start-up and layout.
     void FormShow();

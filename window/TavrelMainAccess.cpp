@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace tavrel {
@@ -65,6 +66,13 @@ void TMainFrm::SetAccessibleTexts() {
 
     Describe(DisplayGrp, tr("Chart recorder"), tr("The chart recording and the apparatus"));
     Describe(DisplayPage, tr("Display"), tr("The chart recorder page and the apparatus page"));
+    if (auto* tabs = DisplayPage->findChild<QTabBar*>())
+        Describe(tabs, tr("Pages"), tr("Chart recorder or experimental setup"));
+    // Each tab describes its page (read out as the tab's description).
+    DisplayPage->setTabToolTip(DisplayPage->indexOf(ChartPage),
+                               tr("The chart recording, its scroll bar, Record and Stop"));
+    DisplayPage->setTabToolTip(DisplayPage->indexOf(ExperimentPage),
+                               tr("A picture of the apparatus"));
     Describe(ChartPage, tr("Chart"), tr("The chart recorder"));
     Describe(ExperimentPage, tr("Experimental Setup"), tr("The apparatus"));
     Describe(ExptSetup, tr("Apparatus"),

@@ -107,6 +107,12 @@ void Configure(TValidatedEdit* e, float value, float scale, const char* units, c
 
 } // namespace
 
+QKeySequence TMainFrm::QuitKeys() {
+    // Some platforms bind nothing to Quit; the usual Ctrl+Q then.
+    const QKeySequence quit(QKeySequence::Quit);
+    return quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit;
+}
+
 void TMainFrm::CreateControls() {
     setFont(WindowFont());
     // Group captions sit on the frame's top line, so controls placed just below the caption
@@ -321,7 +327,7 @@ void TMainFrm::CreateMenu() {
     mnLoadExperiment->setShortcut(QKeySequence::Open);
     mnSaveExperiment->setShortcut(QKeySequence::Save);
     mnPrint->setShortcut(QKeySequence::Print);
-    mnExit->setShortcut(QKeySequence::Quit);
+    mnExit->setShortcut(QuitKeys());
     mnCopyData->setShortcut(QKeySequence::Copy);
     mnContents->setShortcut(QKeySequence::HelpContents);
 }

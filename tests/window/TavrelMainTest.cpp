@@ -5,11 +5,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
-#include <QMenuBar>
-#include <QScrollArea>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -608,7 +608,8 @@ void TavrelMainTest::resizeFloors() {
     // At its smallest the window keeps the chart, scroll bar and buttons usable; the left
     // column keeps its controls' height and scrolls, its scroll bar moving the right column over.
     w.resize(100, 100);
-    QCOMPARE(w.centralWidget()->size(), QSize(TMainFrm::kMinClientWidth, TMainFrm::kMinClientHeight));
+    QCOMPARE(w.centralWidget()->size(),
+             QSize(TMainFrm::kMinClientWidth, TMainFrm::kMinClientHeight));
     QCOMPARE(w.ControlsScroll->height(), TMainFrm::kMinClientHeight - 10);
     QVERIFY(w.ControlsScroll->verticalScrollBar()->maximum() > 0);
     QVERIFY(w.scDisplay->width() >= 200 && w.scDisplay->height() >= 100);
