@@ -65,7 +65,7 @@ bool HelpWindow::ShowFile(const QString& path) {
     return false;
 }
 
-HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile) {
+HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile, const QRect& keepClear) {
     HelpWindow* w =
         owner ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!w) {
@@ -76,7 +76,7 @@ HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile) {
         if (owner && owner->screen()) {
             const QMargins frame = ExpectedWindowFrame();
             const QRect r = PlaceBeside(owner->frameGeometry(), w->size().grownBy(frame),
-                                        owner->screen()->availableGeometry());
+                                        owner->screen()->availableGeometry(), keepClear);
             w->resize(r.size().shrunkBy(frame));
             w->move(r.topLeft()); // a window's position is its frame's
         }

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -347,7 +348,9 @@ void TMainFrm::mnCopyImageClick() {
     ReportOutput(CopyChartImage(*scDisplay));
 }
 void TMainFrm::mnContentsClick() {
-    ShowHelpContents(this, FHelpFile);
+    // The help opens beside the window, and at least not over the column of controls.
+    ShowHelpContents(this, FHelpFile,
+                     QRect(ControlsScroll->mapToGlobal(QPoint(0, 0)), ControlsScroll->size()));
 }
 
 } // namespace tavrel

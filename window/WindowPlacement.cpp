@@ -13,16 +13,21 @@ QRect ClampIntoScreen(const QRect& wanted, const QRect& available) {
     return {QPoint(x, y), size};
 }
 
-QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& available) {
+QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& available,
+                  const QRect& keepClear) {
     const int roomRight = available.right() - owner.right();
     const int roomLeft = owner.left() - available.left();
     QRect r(QPoint(0, owner.top()), size);
-    if (roomRight >= size.width())
+    if (roomRight >= size.width()) {
         r.moveLeft(owner.right() + 1);
-    else if (roomLeft >= size.width())
+    } else if (roomLeft >= size.width()) {
         r.moveRight(owner.left() - 1);
-    else
+    } else {
         r.moveRight(available.right());
+        const int clearFrom = keepClear.isValid() ? keepClear.right() + 1 : r.left();
+        if (r.left() < clearFrom)
+            r.setLeft(std::min(clearFrom, r.right() + 1 - kMinBesideWidth));
+    }
     return ClampIntoScreen(r, available);
 }
 

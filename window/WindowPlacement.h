@@ -15,10 +15,12 @@ namespace tavrel {
 QRect ClampIntoScreen(const QRect& wanted, const QRect& available);
 
 // Where a window of `size` opens beside `owner` within `available`, top edges level: to the
-// right of the owner when it fits there, else to its left; when neither side has room, against
-// the right edge of the screen, over the owner's chart rather than its controls column on the
-// left. Always inside `available`.
-QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& available);
+// right of the owner when it fits there, else to its left. When neither side has room it goes
+// against the right edge of the screen, narrowed (down to kMinBesideWidth) so as not to cover
+// `keepClear` (the owner's controls, in the same coordinates). Always inside `available`.
+inline constexpr int kMinBesideWidth = 320;
+QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& available,
+                  const QRect& keepClear = QRect());
 
 // The frame a window manager adds is known only once a window is shown; until then, room for a
 // title bar and thin borders.
