@@ -72,7 +72,9 @@ TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core
 
     // The client area is designed at 887 x 575, below the menu, centred on the desktop.
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    // A window over an experiment run elsewhere is only grabbed as a picture: it keeps the
+    // designed size whatever the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && FOwnExperiment)
         PlaceOnScreen(screen->availableGeometry());
 }
 
@@ -132,7 +134,7 @@ void TMainFrm::showEvent(QShowEvent* event) {
     if (!FShown) {
         FShown = true;
         // Now the real frame is known: keep the title bar on screen.
-        if (const QScreen* s = screen()) {
+        if (const QScreen* s = screen(); s && FOwnExperiment) {
             const QRect available = s->availableGeometry();
             if (!available.contains(frameGeometry()))
                 PlaceOnScreen(available);
