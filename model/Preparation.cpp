@@ -134,8 +134,9 @@ void TPreparation::StopStimulus() {
 std::string TPreparation::NewSaltSolution(float naConc, float kConc, char decimalSeparator) {
     Cell.Na.FinalCOut = Limited(naConc, MinSaltConc, MaxSaltConc, Cell.Na.FinalCOut);
     Cell.K.FinalCOut = Limited(kConc, MinSaltConc, MaxSaltConc, Cell.K.FinalCOut);
-    return text::Format("[Na]=%3g, [K]=%3g mM", {Cell.Na.FinalCOut, Cell.K.FinalCOut},
-                        decimalSeparator);
+    // The numbers as typed: 12.7 mM reads [Na]=12.7, not the float's 12.6999998092651.
+    return "[Na]=" + text::FormatShortest(Cell.Na.FinalCOut, 3, decimalSeparator) +
+           ", [K]=" + text::FormatShortest(Cell.K.FinalCOut, 3, decimalSeparator) + " mM";
 }
 
 std::string TPreparation::StandardSaltSolution(char decimalSeparator) {

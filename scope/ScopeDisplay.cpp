@@ -2,6 +2,8 @@
 // bridge between Qt's paint events and the chart's own full paint.
 #include "ScopeDisplay.h"
 
+#include "ScopeAccessible.h"
+
 #include "Format.h"
 
 #include <QLocale>
@@ -40,6 +42,7 @@ Qt::PenStyle ToQtStyle(TPenStyle s) {
 } // namespace
 
 TScopeDisplay::TScopeDisplay(QWidget* AOwner) : QWidget(AOwner) {
+    tavrel::scope::InstallScopeAccessibility();
     for (int ch = 0; ch < scope::MaxChannels; ++ch) {
         TScopeChannel& c = Channel[ch];
         c.InUse = true;

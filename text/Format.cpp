@@ -193,6 +193,45 @@ std::string FormatGeneral(double value, int precision, char decimalSeparator) {
     return General(value, precision, decimalSeparator);
 }
 
+std::string FormatShortest(float value, int width, char decimalSeparator) {
+    Field field;
+    field.width = width;
+    if (!std::isfinite(value))
+        return Pad(NonFinite(value), field, false);
+    // The float overload of to_chars without a precision gives the shortest round trip.
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    if (r.ec != std::errc())
+        return Pad("?", field, false);
+    const std::string sci(buf, r.ptr); // "-1.27e+01"
+    const auto e = sci.find('e');
+    const bool negative = sci[0] == '-';
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (sci[i] != '.')
+            digits += sci[i];
+    const int exponent = std::atoi(sci.c_str() + e + 1);
+    std::string s;
+    if (exponent >= -4 && exponent < 15) {
+        // Fixed notation, as %g chooses it with its default precision of 15.
+        const int n = static_cast<int>(digits.size());
+        if (exponent < 0)
+            s = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        else if (exponent + 1 >= n)
+            s = digits + std::string(static_cast<size_t>(exponent + 1 - n), '0');
+        else
+            s = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+                digits.substr(static_cast<size_t>(exponent + 1));
+    } else {
+        s = digits.substr(0, 1);
+        if (digits.size() > 1)
+            s += "." + digits.substr(1);
+        s = FixExponent(s + "e" + std::to_string(exponent), true);
+    }
+    SetSeparator(s, decimalSeparator);
+    return Pad((negative ? "-" : "") + s, field, true);
+}
+
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args,
                    char decimalSeparator) {
     std::string out;

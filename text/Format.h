@@ -48,4 +48,10 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
 // The general format on its own: "%.<precision>g" (precision <= 0 means 15).
 std::string FormatGeneral(double value, int precision = 15, char decimalSeparator = '.');
 
-}  // namespace tavrel::text
+// A single-precision value as the user typed it: the fewest significant digits that read back
+// to the same float (12.7f -> "12.7", not "12.6999998092651"), laid out like "%<width>g"
+// (fixed notation from 0.0001 up to below 1E015, otherwise "1.5E-007"), padded on the left with
+// spaces to `width` characters.
+std::string FormatShortest(float value, int width = 0, char decimalSeparator = '.');
+
+} // namespace tavrel::text

@@ -1,8 +1,11 @@
 #include "HelpWindow.h"
 
+#include "WindowPlacement.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -56,13 +59,21 @@ bool HelpWindow::ShowFile(const QString& path) {
     return false;
 }
 
-HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile) {
+HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile, const QRect& keepClear) {
     HelpWindow* w =
         owner ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!w) {
         w = new HelpWindow(owner);
         if (!owner)
             w->setAttribute(Qt::WA_DeleteOnClose);
+        // Beside the experiment window, so the help and the controls can be used together.
+        if (owner && owner->screen()) {
+            const QMargins frame = ExpectedWindowFrame();
+            const QRect r = PlaceBeside(owner->frameGeometry(), w->size().grownBy(frame),
+                                        owner->screen()->availableGeometry(), keepClear);
+            w->resize(r.size().shrunkBy(frame));
+            w->move(r.topLeft()); // a window's position is its frame's
+        }
     }
     w->ShowFile(helpFile);
     w->show();

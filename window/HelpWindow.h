@@ -2,6 +2,7 @@
 // help window that shows it. Depends on Qt Widgets.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -40,7 +41,10 @@ private:
 };
 
 // Help > Contents: shows `helpFile` in the owner's help window, creating it on first use and
-// raising it afterwards; never waits. Returns the window (owned by `owner`).
-HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile);
+// raising it afterwards; never waits. The new window opens beside the owner, leaving
+// `keepClear` (global coordinates, the owner's controls) uncovered where the screen allows.
+// Returns the window (owned by `owner`).
+HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile,
+                             const QRect& keepClear = QRect());
 
 } // namespace tavrel

@@ -176,8 +176,7 @@ int TScriptRunner::RunText(const QString& text, const QString& scriptName) {
              FCore.Preparation().Cell.Step == 0;
     Restart();
     // Editors on some systems start a UTF-8 file with a byte-order mark.
-    const QStringList lines =
-        (text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text).split(u'\n');
+    const QStringList lines = (text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text).split(u'\n');
     try {
         for (const QString& raw : lines) {
             ++FLine;

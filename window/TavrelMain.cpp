@@ -8,6 +8,7 @@
 #include "HelpWindow.h"
 #include "ScopeDisplay.h"
 #include "ValidatedEdit.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,12 +17,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -63,13 +66,32 @@ TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core
     CreateMenu();
     ConnectHandlers();
     ConnectCore();
+    // The wheel over the chart and the End key browse the recording.
+    scDisplay->installEventFilter(this);
+    sbDisplay->installEventFilter(this);
 
     // The client area is designed at 887 x 575, below the menu, centred on the desktop.
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->availableGeometry();
-        move(desk.center() - rect().center());
-    }
+    // A window over an experiment run elsewhere is only grabbed as a picture: it keeps the
+    // designed size whatever the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && FOwnExperiment)
+        PlaceOnScreen(screen->availableGeometry());
+}
+
+void TMainFrm::PlaceOnScreen(const QRect& available) {
+    const QMargins frame = frameGeometry() != geometry()
+                               ? QMargins(geometry().left() - frameGeometry().left(),
+                                          geometry().top() - frameGeometry().top(),
+                                          frameGeometry().right() - geometry().right(),
+                                          frameGeometry().bottom() - geometry().bottom())
+                               : ExpectedWindowFrame();
+    QRect wanted(QPoint(0, 0), size().grownBy(frame));
+    wanted.moveCenter(available.center());
+    const QRect placed = ClampIntoScreen(wanted, available);
+    // At display scale 2 the designed size may not fit: the window shrinks (not below its
+    // minimum) and the left column scrolls.
+    resize(placed.size().shrunkBy(frame).expandedTo(minimumSizeHint()));
+    move(placed.topLeft()); // a top-level window's position is its frame's
 }
 
 TMainFrm::~TMainFrm() {
@@ -111,9 +133,62 @@ void TMainFrm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!FShown) {
         FShown = true;
+        // Now the real frame is known: keep the title bar on screen.
+        if (const QScreen* s = screen(); s && FOwnExperiment) {
+            const QRect available = s->availableGeometry();
+            if (!available.contains(frameGeometry()))
+                PlaceOnScreen(available);
+        }
         FormShow();
     }
     FormResize();
+}
+
+bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scDisplay && event->type() == QEvent::Wheel) {
+        // The wheel over the chart moves through the recording as over its scroll bar (which
+        // ignores it while recording, being disabled).
+        if (sbDisplay->isEnabled())
+            QCoreApplication::sendEvent(sbDisplay, event);
+        return true;
+    }
+    if (watched == sbDisplay && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_End:
+            // The scroll range runs past the recording; End shows its last points, not an
+            // empty chart.
+            BrowseToEnd();
+            return true;
+        // Qt's scroll bar inverts its arrow keys (right for the wheel and the page keys, which
+        // it shares them with, wrong across): Left goes back in time, Right on.
+        case Qt::Key_Left:
+            sbDisplay->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            return true;
+        case Qt::Key_Right:
+            sbDisplay->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainFrm::BrowseToEnd() {
+    sbDisplay->setValue(std::max(0, FCore->NumPointsInBuf() - scDisplay->MaxPoints()));
+}
+
+void TMainFrm::SetScrollSteps() {
+    // A page is the chart's width, a line a tenth of it: browsing by keys, by the wheel and by
+    // clicks on the arrows and the trough moves by useful amounts, not by single samples.
+    sbDisplay->setPageStep(std::max(1, scDisplay->MaxPoints()));
+    sbDisplay->setSingleStep(std::max(1, scDisplay->MaxPoints() / 10));
+}
+
+void TMainFrm::HandFocus(QWidget* from, QWidget* to) {
+    if (focusWidget() == from && to->isEnabled())
+        to->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainFrm::resizeEvent(QResizeEvent* event) {
@@ -167,6 +242,7 @@ void TMainFrm::ConfigureChart() {
     scDisplay->ClearVerticalCursors();
     scDisplay->AddVerticalCursor(-1, RGBColor(0, 128, 0), QStringLiteral("?t?y"));
     scDisplay->SetVertCursor(0, scDisplay->MaxPoints() / 2);
+    SetScrollSteps();
 }
 
 bool TMainFrm::FormCloseQuery() {
@@ -274,7 +350,9 @@ void TMainFrm::mnCopyImageClick() {
     ReportOutput(CopyChartImage(*scDisplay));
 }
 void TMainFrm::mnContentsClick() {
-    ShowHelpContents(this, FHelpFile);
+    // The help opens beside the window, and at least not over the column of controls.
+    ShowHelpContents(this, FHelpFile,
+                     QRect(ControlsScroll->mapToGlobal(QPoint(0, 0)), ControlsScroll->size()));
 }
 
 } // namespace tavrel

@@ -6,6 +6,7 @@
 
 #include "Prompts.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ class QMenu;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 class QSvgRenderer;
 class QTabWidget;
@@ -72,12 +74,19 @@ public:
     // Where start-up looks for the help file; set before the window is first shown.
     void SetHelpSearchFolders(const QStringList& folders) { FHelpSearchFolders = folders; }
     bool Recording() const;
+    // File > Exit's keys: the platform's Quit, or Ctrl+Q where the platform has none.
+    static QKeySequence QuitKeys();
 
     // Start-up and layout.
     void FormShow();
     void FormResize();
 
-    // Controls, named as designed.
+    // The smallest client area the window can be given.
+    static constexpr int kMinClientWidth = 520;
+    static constexpr int kMinClientHeight = 260;
+
+    // Controls, named as designed. The left column scrolls inside ControlsScroll.
+    QScrollArea* ControlsScroll = nullptr;
     QGroupBox* ControlsGrp = nullptr;
     QGroupBox* TissueGrp = nullptr;
     QPushButton* bNewExperiment = nullptr;
@@ -163,7 +172,12 @@ public:
     bool LoadExperimentFromFile(const QString& fileName);
     bool SaveExperimentToFile(const QString& fileName);
 
+    // Opens the window centred within `available` (a screen's available area), moved and
+    // shrunk as needed to lie wholly inside it.
+    void PlaceOnScreen(const QRect& available);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -173,6 +187,16 @@ private:
              const QString& commandLineFile, std::unique_ptr<TPrompts> prompts, QWidget* parent);
     void CreateControls();
     void CreateMenu();
+    // Accessible names and descriptions of the controls.
+    void SetAccessibleTexts();
+    // Line and page steps of the scroll bar from the chart's width.
+    void SetScrollSteps();
+    // Before `from` is disabled: when it has the keyboard focus, hand it to `to`, so the focus
+    // does not fall to the next control in the chain (an edit box whose selected text the next
+    // keystroke would replace).
+    void HandFocus(QWidget* from, QWidget* to);
+    // The last full window of the recording.
+    void BrowseToEnd();
     void ConnectHandlers();
     void ConfigureChart();
     void InitialiseExperiment();

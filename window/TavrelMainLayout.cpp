@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -106,6 +107,12 @@ void Configure(TValidatedEdit* e, float value, float scale, const char* units, c
 
 } // namespace
 
+QKeySequence TMainFrm::QuitKeys() {
+    // Some platforms bind nothing to Quit; the usual Ctrl+Q then.
+    const QKeySequence quit(QKeySequence::Quit);
+    return quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit;
+}
+
 void TMainFrm::CreateControls() {
     setFont(WindowFont());
     // Group captions sit on the frame's top line, so controls placed just below the caption
@@ -118,8 +125,19 @@ void TMainFrm::CreateControls() {
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
 
-    // Left column: new experiment, stimulator, salt solution, drugs.
-    ControlsGrp = Group("ControlsGrp", QString(), client, 8, 0, 233, 569);
+    // Left column: new experiment, stimulator, salt solution, drugs. It scrolls when the window
+    // is too low for it (a small screen, or display scale 2), so every control stays reachable
+    // on screens where a minimum height of the whole column would push the window off screen.
+    ControlsScroll = Place(new QScrollArea(client), 8, 0, 233, 569);
+    ControlsScroll->setObjectName(QStringLiteral("ControlsScroll"));
+    ControlsScroll->setFrameShape(QFrame::NoFrame);
+    ControlsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ControlsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ControlsScroll->setWidgetResizable(false);
+    ControlsScroll->setFocusPolicy(Qt::NoFocus); // no tab stop of its own
+    ControlsGrp = Group("ControlsGrp", QString(), nullptr, 0, 0, 233, 569);
+    ControlsScroll->setWidget(ControlsGrp);
+    ControlsScroll->viewport()->setBackgroundRole(QPalette::Window);
 
     TissueGrp = Group("TissueGrp", QString(), ControlsGrp, 8, 8, 209, 49);
     bNewExperiment =
@@ -234,8 +252,8 @@ void TMainFrm::CreateControls() {
     sbDisplay = Place(new QScrollBar(Qt::Horizontal, ChartPage), 4, 408, 537, 17);
     sbDisplay->setObjectName(QStringLiteral("sbDisplay"));
     sbDisplay->setRange(0, 100);
-    sbDisplay->setSingleStep(1);
-    sbDisplay->setPageStep(1);
+    // Steps follow the chart's width (ConfigureChart); the keyboard browses the recording too.
+    sbDisplay->setFocusPolicy(Qt::StrongFocus);
     bRecord = Button("bRecord", QStringLiteral("Record"),
                      QStringLiteral("Start chart recorder running"), ChartPage, 4, 440, 65, 25);
     QPalette red = bRecord->palette();
@@ -268,6 +286,12 @@ void TMainFrm::CreateControls() {
         if (!w->testAttribute(Qt::WA_SetFont))
             w->setFont(WindowFont());
 
+    // The smallest client area that keeps the chart, its scroll bar and buttons usable; the left
+    // column scrolls below its own height.
+    client->setMinimumSize(kMinClientWidth, kMinClientHeight);
+
+    SetAccessibleTexts();
+
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(50);
@@ -298,6 +322,14 @@ void TMainFrm::CreateMenu() {
     mnHelp = bar->addMenu(QStringLiteral("&Help"));
     mnHelp->setObjectName(QStringLiteral("mnHelp"));
     mnContents = item(mnHelp, "mnContents", QStringLiteral("Contents"));
+
+    // The platform's usual keys, shown beside the items.
+    mnLoadExperiment->setShortcut(QKeySequence::Open);
+    mnSaveExperiment->setShortcut(QKeySequence::Save);
+    mnPrint->setShortcut(QKeySequence::Print);
+    mnExit->setShortcut(QuitKeys());
+    mnCopyData->setShortcut(QKeySequence::Copy);
+    mnContents->setShortcut(QKeySequence::HelpContents);
 }
 
 } // namespace tavrel

@@ -102,8 +102,9 @@ void TMainFrm::StopRecorderBufferFull() {
 }
 
 void TMainFrm::bRecordClick() {
-    bRecord->setEnabled(false);
     bStop->setEnabled(true);
+    HandFocus(bRecord, bStop);
+    bRecord->setEnabled(false);
     sbDisplay->setEnabled(false);
     bNewExperiment->setEnabled(false);
     TissueGrp->setEnabled(false);
@@ -120,6 +121,9 @@ void TMainFrm::bRecordClick() {
 
 void TMainFrm::bStopClick() {
     bRecord->setEnabled(true);
+    HandFocus(bStop, bRecord);
+    HandFocus(bStimulusOn, bRecord);
+    HandFocus(bStimulusOff, bRecord);
     bStop->setEnabled(false);
     sbDisplay->setEnabled(true);
     bNewExperiment->setEnabled(true);
@@ -159,6 +163,7 @@ void TMainFrm::ResetRecorder() {
     SetTimeScale();
     FNumPointsDisplayed = 0;
     bRecord->setEnabled(true);
+    HandFocus(bStop, bRecord); // loading while recording
     bStop->setEnabled(false);
     sbDisplay->setMaximum(kScrollGrowth);
     sbDisplay->setValue(0);
@@ -209,18 +214,28 @@ void TMainFrm::UpdateStimulatorButtons() {
     if (!Recording())
         return;
     const bool inProgress = FCore->StimulusInProgress();
-    bStimulusOn->setEnabled(!inProgress);
-    bStimulusOff->setEnabled(inProgress);
+    if (inProgress) {
+        bStimulusOff->setEnabled(true);
+        HandFocus(bStimulusOn, bStimulusOff);
+        bStimulusOn->setEnabled(false);
+    } else {
+        // A single pulse has ended: ready for the next one.
+        bStimulusOn->setEnabled(true);
+        HandFocus(bStimulusOff, bStimulusOn);
+        bStimulusOff->setEnabled(false);
+    }
 }
 
 void TMainFrm::bStimulusOnClick() {
-    bStimulusOn->setEnabled(false);
     bStimulusOff->setEnabled(true);
+    HandFocus(bStimulusOn, bStimulusOff);
+    bStimulusOn->setEnabled(false);
     FCore->StimulateNerve(edStimulusCurrent->Value(), edStimulusDuration->Value());
 }
 
 void TMainFrm::bStimulusOffClick() {
     bStimulusOn->setEnabled(true);
+    HandFocus(bStimulusOff, bStimulusOn);
     bStimulusOff->setEnabled(false);
     FCore->StopStimulus();
 }

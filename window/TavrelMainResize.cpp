@@ -1,11 +1,13 @@
 // FormResize: the right column, the chart and its buttons follow the window's size; the left
-// column keeps its place. Sizes that could vanish keep a floor of 2 pixels.
+// column keeps its place and scrolls when the window is too low for it. Sizes that could vanish
+// keep a floor of 2 pixels.
 #include "TavrelMain.h"
 
 #include "ScopeDisplay.h"
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 
@@ -20,7 +22,15 @@ void TMainFrm::FormResize() {
     const int CW = client->width();
     const int CH = client->height();
 
-    ControlsGrp->resize(ControlsGrp->width(), std::max(2, CH - ControlsGrp->y() - 10));
+    // The left column fills the height; when that is less than its controls need, it keeps
+    // their height and scrolls, its scroll bar pushing the right column over.
+    const int column = std::max(2, CH - ControlsScroll->y() - 10);
+    const int needed = AntagonistGrp->geometry().bottom() + 1 + 8;
+    const bool scrolls = column < needed;
+    const int bar = scrolls ? ControlsScroll->verticalScrollBar()->sizeHint().width() : 0;
+    ControlsGrp->resize(ControlsGrp->width(), std::max(column, scrolls ? needed : 0));
+    ControlsScroll->resize(ControlsGrp->width() + bar, column);
+    DisplayGrp->move(ControlsScroll->geometry().right() + 1 + 7, DisplayGrp->y());
     DisplayGrp->resize(std::max(2, CW - DisplayGrp->x() - 10),
                        std::max(2, CH - DisplayGrp->y() - 10));
     // No floor here; a widget cannot be smaller than empty, so a negative size shows as 0.

@@ -127,10 +127,12 @@ void PreparationTest::markerTexts_data() {
     };
     row("standard salt", {"std"}, ".", "[Na]=120, [K]=  5 mM");
     row("145 and 20", {"salt 145 20"}, ".", "[Na]=145, [K]= 20 mM");
-    row("float error shows", {"salt 12.7 5"}, ".", "[Na]=12.6999998092651, [K]=  5 mM");
+    row("as typed, not the float's error", {"salt 12.7 5"}, ".", "[Na]=12.7, [K]=  5 mM");
+    row("as typed, both", {"salt 142.3 4.7"}, ".", "[Na]=142.3, [K]=4.7 mM");
     row("quarter", {"salt 0.25 5"}, ".", "[Na]=0.25, [K]=  5 mM");
     row("clamped to limits", {"salt 0 1000"}, ".", "[Na]=0.25, [K]=200 mM");
     row("comma separator", {"salt 12.5 5"}, ",", "[Na]=12,5, [K]=  5 mM");
+    row("comma separator as typed", {"salt 12.7 5.1"}, ",", "[Na]=12,7, [K]=5,1 mM");
     row("TTX 1 uM", {"add 0 1e-6"}, ".", "TTX= 1E-006 M");
     row("doses add up", {"add 0 1e-6", "add 0 1e-6"}, ".", "TTX= 2E-006 M");
     row("LID", {"add 2 0.0005"}, ".", "LID= 0.0005 M");

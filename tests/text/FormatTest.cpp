@@ -2,7 +2,10 @@
 
 #include "Format.h"
 
+#include <cstdlib>
+
 using tavrel::text::Format;
+using tavrel::text::FormatShortest;
 
 class FormatTest : public QObject {
     Q_OBJECT
@@ -10,6 +13,8 @@ private slots:
     void realFormats_data();
     void realFormats();
     void mixedArguments();
+    void shortestFloat_data();
+    void shortestFloat();
 };
 
 void FormatTest::realFormats_data()
@@ -73,6 +78,45 @@ void FormatTest::mixedArguments()
     QCOMPARE(Format("100%% %d", {7}), std::string("100% 7"));
     QCOMPARE(Format("%d and %s", {}), std::string("0 and "));
     QCOMPARE(Format("%-5d|", {42}), std::string("42   |"));
+}
+
+void FormatTest::shortestFloat_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char* name, float v, int w, const char* sep, const char* e) {
+        QTest::newRow(name) << v << w << QString(sep) << QString(e);
+    };
+    row("12.7 as typed", 12.7f, 3, ".", "12.7");
+    row("0.1 as typed", 0.1f, 0, ".", "0.1");
+    row("padded to width", 5.0f, 3, ".", "  5");
+    row("integer with zeros", 120.0f, 3, ".", "120");
+    row("trailing zeros of a large integer", 1200.0f, 0, ".", "1200");
+    row("quarter", 0.25f, 3, ".", "0.25");
+    row("small fixed", 0.00015f, 0, ".", "0.00015");
+    row("below 1E-4 goes scientific", 1.5e-7f, 0, ".", "1.5E-007");
+    row("one digit scientific", 1e-6f, 0, ".", "1E-006");
+    row("1E15 goes scientific", 1e15f, 0, ".", "1E015");
+    row("below 1E15 stays fixed", 123456789012345.0f, 0, ".", "123456790000000");
+    row("negative", -12.7f, 6, ".", " -12.7");
+    row("zero", 0.0f, 3, ".", "  0");
+    row("comma", 142.3f, 3, ",", "142,3");
+    row("comma scientific", 2.5e-8f, 0, ",", "2,5E-008");
+}
+
+void FormatTest::shortestFloat()
+{
+    QFETCH(float, value);
+    QFETCH(int, width);
+    QFETCH(QString, separator);
+    QFETCH(QString, expected);
+    const std::string got = FormatShortest(value, width, separator.at(0).toLatin1());
+    QCOMPARE(QString::fromStdString(got), expected);
+    // The text reads back to the very same float.
+    if (separator == ".")
+        QCOMPARE(std::strtof(got.c_str(), nullptr), value);
 }
 
 QTEST_APPLESS_MAIN(FormatTest)

@@ -5,9 +5,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -584,7 +586,9 @@ void TavrelMainTest::closeQuery() {
 void TavrelMainTest::resizeFloors() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
-    // At the designed size the chart fills its page above the scroll bar.
+    // At the designed size the chart fills its page above the scroll bar. (The test screen is
+    // smaller than the window, which opens shrunk to fit; give it the designed size.)
+    w.resize(887, 575 + w.menuBar()->height());
     QCOMPARE(w.centralWidget()->size(), QSize(887, 575));
     const QSize page = w.ChartPage->size();
     QCOMPARE(w.bRecord->y(), page.height() - 25 - 5);
@@ -592,18 +596,35 @@ void TavrelMainTest::resizeFloors() {
     QCOMPARE(w.sbDisplay->y(), w.bRecord->y() - 17 - 2);
     QCOMPARE(w.scDisplay->width(), page.width() - 8 - 10);
     QCOMPARE(w.scDisplay->height(), w.sbDisplay->y() - 8);
-    QCOMPARE(w.ControlsGrp->geometry(), QRect(8, 0, 233, 565));
+    QCOMPARE(w.ControlsScroll->geometry(), QRect(8, 0, 233, 565));
+    QCOMPARE(w.ControlsGrp->geometry(), QRect(0, 0, 233, 565));
+    QCOMPARE(w.DisplayGrp->x(), 248);
     w.DisplayPage->setCurrentWidget(w.ExperimentPage);
     const QSize setup = w.ExperimentPage->size();
     QCOMPARE(w.ExptSetup->pos(), QPoint(std::max(4, (setup.width() - 560) / 2),
                                         std::max(4, (setup.height() - 513) / 2)));
     QCOMPARE(w.ExptSetup->PictureSize(), QSize(540, 456));
 
-    // A tiny window keeps the floors of 2.
+    // At its smallest the window keeps the chart, scroll bar and buttons usable; the left
+    // column keeps its controls' height and scrolls, its scroll bar moving the right column over.
+    w.resize(100, 100);
+    QCOMPARE(w.centralWidget()->size(),
+             QSize(TMainFrm::kMinClientWidth, TMainFrm::kMinClientHeight));
+    QCOMPARE(w.ControlsScroll->height(), TMainFrm::kMinClientHeight - 10);
+    QVERIFY(w.ControlsScroll->verticalScrollBar()->maximum() > 0);
+    QVERIFY(w.scDisplay->width() >= 200 && w.scDisplay->height() >= 100);
+    QVERIFY(w.bStop->geometry().right() < w.ChartPage->width());
+    QVERIFY(w.bRecord->geometry().bottom() < w.ChartPage->height());
+
+    // Below the minimum (a window manager may insist) the floors of 2 hold.
+    w.centralWidget()->setMinimumSize(0, 0);
     w.centralWidget()->resize(20, 10);
     w.FormResize();
-    QCOMPARE(w.ControlsGrp->height(), 2);
+    QCOMPARE(w.ControlsScroll->height(), 2);
     QCOMPARE(w.ControlsGrp->width(), 233);
+    QCOMPARE(w.ControlsGrp->height(), w.AntagonistGrp->geometry().bottom() + 1 + 8);
+    QVERIFY(w.ControlsScroll->width() > 233);
+    QCOMPARE(w.DisplayGrp->x(), w.ControlsScroll->geometry().right() + 8);
     QCOMPARE(w.DisplayGrp->size(), QSize(2, 2));
     QCOMPARE(w.DisplayPage->size(), QSize(0, 0));
     QCOMPARE(w.sbDisplay->width(), 2);
