@@ -76,9 +76,15 @@ template <typename Real> float TPreparation::RunModelIn() {
         c.Na.GMAX = F(REAL(0.12) * c.Area);
         c.K.GMAX = F(REAL(0.036) * c.Area);
         c.Cl.GMAX = F(REAL(0.005) * c.Area);
-        c.Stim.Start = 0;
-        c.Stim.Amplitude = 0;
-        c.Stim.Duration = 0.0001f;
+        if (FStimulusInProgress) {
+            // Stimulated before the first point: the pulse starts now, at the reset time,
+            // with the amplitude and duration it was given.
+            c.Stim.Start = 0;
+        } else {
+            c.Stim.Start = 0;
+            c.Stim.Amplitude = 0;
+            c.Stim.Duration = 0.0001f;
+        }
     }
 
     // B. Bath exchange and reversal potentials, once per call.
