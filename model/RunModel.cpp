@@ -7,6 +7,11 @@
 
 #include "Preparation.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TAVREL_X86 1
+#endif
+
 namespace tavrel::model {
 
 namespace {
@@ -197,7 +202,31 @@ template <typename Real> float TPreparation::RunModelIn() {
 template float TPreparation::RunModelIn<double>();
 template float TPreparation::RunModelIn<long double>();
 
+#if TAVREL_X86
+namespace {
+
+// The model is SSE code and calls the C library's exp and log. Whatever ran before (a GUI
+// start-up, a library's string routine) may leave the upper halves of the AVX registers
+// marked in use; on many processors every SSE instruction then pays for merging them, which
+// made a step up to ten times slower. One vzeroupper per call clears that state; machines
+// without AVX must not execute it.
+[[gnu::target("avx")]] void ClearUpperHalves() {
+    _mm256_zeroupper();
+}
+
+const bool HaveAvx = [] {
+    __builtin_cpu_init(); // may run before the library's own CPU detection
+    return __builtin_cpu_supports("avx") != 0;
+}();
+
+} // namespace
+#endif
+
 float TPreparation::RunModel() {
+#if TAVREL_X86
+    if (HaveAvx)
+        ClearUpperHalves();
+#endif
     return RunModelIn<double>();
 }
 
