@@ -154,6 +154,11 @@ void ExperimentFileTest::crafted_data() {
                    "MKPOINT1=2\r\n",
                    8192, two)
         << 2 << 2 << Markers{{"TTX= 1E-6 M", 1}, {"TTX= 1E-6 M", 2}} << 0;
+    QTest::newRow("empty MKTEXT1 is an empty text")
+        << Crafted("NPOINTS=2\r\nNMARKERS=2\r\nMKPOINT0=1\r\nMKTEXT0=TTX= 1E-6 M\r\n"
+                   "MKPOINT1=2\r\nMKTEXT1=\r\n",
+                   8192, two)
+        << 2 << 2 << Markers{{"TTX= 1E-6 M", 1}, {"", 2}} << 0;
     QTest::newRow("no MKPOINT0 starts at index 0")
         << Crafted("NPOINTS=2\r\nNMARKERS=1\r\nMKTEXT0=t\r\n", 8192, two) << 2 << 2
         << Markers{{"t", 0}} << 0;
@@ -206,7 +211,11 @@ void ExperimentFileTest::markerLookupMatchesHelpers() {
         std::string text;
         for (int32_t i = 0; i < count; ++i) {
             ReadInt(header.constData(), kHeaderSize, "MKPOINT" + std::to_string(i) + "=", index);
-            ReadStr(header.constData(), kHeaderSize, "MKTEXT" + std::to_string(i) + "=", text);
+            // A present MKTEXT line sets the text, even to nothing.
+            std::string found;
+            if (FindKeyword(header.constData(), kHeaderSize, "MKTEXT" + std::to_string(i) + "=",
+                            found))
+                text = found;
             m.push_back({text.substr(0, text.find('\0')), index});
         }
         return m;
