@@ -25,26 +25,28 @@ public:
         const float eK = float(rtf * std::log(double(kOut) / 140));
         const float clIn = float(clOut / std::exp(-double(eK) / rtf) + 1);
         const float eCl = float(-double(rtf) * std::log(double(clOut) / clIn));
+        const double dtOverC = double(dt) / c;
         for (int i = 0; i < StepsPerPoint; i++) {
             const double x = -double(v) - 0.05;
-            const double ex = std::exp(x / 0.01);
-            const float am = float(100000 * x / (ex - 1));
-            const float bm = float(4000 * std::exp(-(v + 0.06) / 0.018));
+            const double ex = std::exp(x * 100);
+            const double rEx1 = 1 / (ex - 1);
+            const float am = float(100000 * x * rEx1);
+            const float bm = float(4000 * std::exp(-(v + 0.06) * (1 / 0.018)));
             m = float(m + float(((1 - double(m)) * am - double(bm) * m) * dt));
-            const float ah = float(70 * std::exp(-(v + 0.06) / 0.02));
-            const float bh = float(1000 / (std::exp((-v - 0.03) / 0.01) + 1));
+            const float ah = float(70 * std::exp(-(v + 0.06) * 50));
+            const float bh = float(1000 / (std::exp((-v - 0.03) * 100) + 1));
             h = float(h + float(((1 - double(h)) * ah - double(bh) * h) * dt));
             const float gNa = float(double(m) * m * m * h * gNaMax * 1.0f);
             const float iNa = float((v - double(eNa)) * gNa);
-            const float an = float(10000 * x / (ex - 1));
-            const float bn = float(125 * std::exp((-v - 0.06) / 0.08));
+            const float an = float(10000 * x * rEx1);
+            const float bn = float(125 * std::exp((-v - 0.06) * 12.5));
             n = float(n + float(((1 - double(n)) * an - double(bn) * n) * dt));
             const float gK = float(double(n) * n * n * n * gKMax * 1.0f);
             const float iK = float((v - double(eK)) * gK);
             const float iCl = float((v - double(eCl)) * gClMax);
             const double r = double(FRandom() >> 11) * 0x1p-53;
             const float im = float((r - 0.5) * noise + ((double(iNa) + iK + iCl) - 0.0f));
-            v = float(v + float(-double(im) * dt / c));
+            v = float(v + float(-double(im) * dtOverC));
             t = float(t + dt);
         }
         return v;
