@@ -44,7 +44,8 @@ const fs::path& ScratchFile() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The header parser alone, on the first block as a buffer of the header's size.
     std::vector<char> block(kHeaderBytes, '\0');
-    std::memcpy(block.data(), data, std::min<size_t>(size, kHeaderBytes));
+    if (size > 0)
+        std::memcpy(block.data(), data, std::min<size_t>(size, kHeaderBytes));
     CheckHeader(ParseHeader(block.data()));
 
     // The whole reader, through a file as a load reads it.
