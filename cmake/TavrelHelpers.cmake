@@ -38,3 +38,21 @@ macro(tavrel_subdirectory dir)
     add_subdirectory(${dir})
   endif()
 endmacro()
+
+# tavrel_add_fuzzer(<name> <Source.cpp> [libraries...])
+# <Source.cpp> defines LLVMFuzzerTestOneInput. It is linked with the replay driver into
+# fuzz_replay_<name>, which CTest runs over corpus/<name>/ beside the source with any compiler.
+# With clang and TAVREL_FUZZ it also becomes the libFuzzer target fuzz_<name>.
+function(tavrel_add_fuzzer name source)
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  add_executable(fuzz_replay_${name} ${source} ${TAVREL_FUZZ_REPLAY})
+  target_link_libraries(fuzz_replay_${name} PRIVATE ${ARGN})
+  add_test(NAME fuzz.${name} COMMAND fuzz_replay_${name} ${corpus})
+  set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 300)
+  if(TAVREL_FUZZ)
+    add_executable(fuzz_${name} ${source})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
+  endif()
+endfunction()

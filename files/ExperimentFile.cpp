@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 
@@ -70,10 +71,11 @@ public:
         }
     }
 
-    // As FindKeyword for "<family stem><number>=": the text after it up to CR or the end.
-    std::string_view Find(Family family, int32_t number) const {
+    // As FindKeyword for "<family stem><number>=": the text after it up to CR or the end;
+    // none when the keyword is not there.
+    std::optional<std::string_view> Find(Family family, int32_t number) const {
         if (number < 0 || number > maxNumber_)
-            return {};
+            return std::nullopt;
         char keyword[32];
         const std::string_view stem = family == Point ? "MKPOINT" : "MKTEXT";
         std::memcpy(keyword, stem.data(), stem.size());
@@ -89,9 +91,9 @@ public:
             const void* cr = std::memchr(buf_ + pos, '\r', static_cast<size_t>(kHeaderSize - pos));
             const int stop =
                 cr ? static_cast<int>(static_cast<const char*>(cr) - buf_) : kHeaderSize;
-            return {buf_ + pos, static_cast<size_t>(stop - pos)};
+            return std::string_view{buf_ + pos, static_cast<size_t>(stop - pos)};
         }
-        return {};
+        return std::nullopt;
     }
 
 private:
@@ -166,12 +168,6 @@ void ToLittleEndian(int16_t* s, size_t n) {
     }
 }
 
-// An empty value reads as "keep the previous marker's text", so an empty text is stored as one
-// NUL: it reads back as empty (the text ends at its first NUL), and files of older versions,
-// which never hold a NUL inside a line, read as before.
-std::string_view StoredText(const std::string& text) {
-    return text.empty() ? std::string_view("\0", 1) : std::string_view(text);
-}
 
 } // namespace
 
@@ -204,7 +200,7 @@ int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>&
     for (int32_t i = 0; i < total; ++i) {
         const TMarker& m = markers[static_cast<size_t>(i)];
         const size_t pair = PointKeyword(i).size() + Digits(m.Index) + 2 + TextKeyword(i).size() +
-                            StoredText(m.Text).size() + 2;
+                            m.Text.size() + 2;
         if (fixed + Digits(i + 1) + pairs + pair > room)
             break;
         pairs += pair;
@@ -236,12 +232,18 @@ int32_t BuildHeader(char* header, int32_t numPoints, const std::vector<TMarker>&
         put("\r\n");
         put(TextKeyword(i));
         const size_t textAt = at;
-        put(StoredText(m.Text));
+        put(m.Text);
         // A NUL would end the header's text and a CR or LF the line; neither belongs in a note.
-        if (!m.Text.empty())
-            std::replace_if(
-                header + textAt, header + at,
-                [](char c) { return c == '\0' || c == '\r' || c == '\n'; }, ' ');
+        std::replace_if(
+            header + textAt, header + at,
+            [](char c) { return c == '\0' || c == '\r' || c == '\n'; }, ' ');
+        // A keyword inside a note would be found before the real line further down and give a
+        // later marker this one's tail; "Mk" cannot start one.
+        for (char* k = header + textAt; k + 1 < header + at; ++k)
+            if (k[0] == 'M' && k[1] == 'K' &&
+                (std::string_view(k, static_cast<size_t>(header + at - k)).starts_with("MKTEXT") ||
+                 std::string_view(k, static_cast<size_t>(header + at - k)).starts_with("MKPOINT")))
+                k[1] = 'k';
         put("\r\n");
     }
     if (stored < total && warn)
@@ -274,16 +276,18 @@ ExperimentHeader ParseHeader(const char* header) {
     }
 
     // ReadInt/ReadStr through the index; the values are not reset between markers, so a
-    // missing or empty line repeats the previous marker's value.
+    // missing line repeats the previous marker's value, as does an empty MKPOINT line. An
+    // empty MKTEXT line is an empty text: that is what the writer stores for one, and a
+    // load -> save -> load must not give it the previous marker's text.
     const MarkerKeywordIndex keywords(header, numMarkers - 1);
     int32_t index = 0;
     std::string_view text;
     h.Markers.reserve(static_cast<size_t>(numMarkers));
     for (int32_t i = 0; i < numMarkers; ++i) {
-        if (const std::string_view v = keywords.Find(MarkerKeywordIndex::Point, i); !v.empty())
-            index = ExtractInt(v);
-        if (const std::string_view v = keywords.Find(MarkerKeywordIndex::Text, i); !v.empty())
-            text = v;
+        if (const auto v = keywords.Find(MarkerKeywordIndex::Point, i); v && !v->empty())
+            index = ExtractInt(*v);
+        if (const auto v = keywords.Find(MarkerKeywordIndex::Text, i))
+            text = *v;
         // A last line without CR runs on into the NUL fill; the text ends at the first NUL.
         h.Markers.push_back({std::string(text.substr(0, text.find('\0'))), index});
     }

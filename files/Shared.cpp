@@ -47,10 +47,10 @@ void AppendStr(char* Buf, int Size, std::string_view Keyword, std::string_view V
     CopyStringToArray(Buf, Size, "\r\n", warn);
 }
 
-void FindKeyword(const char* Buf, int Size, std::string_view Keyword, std::string& Value) {
+bool FindKeyword(const char* Buf, int Size, std::string_view Keyword, std::string& Value) {
     Value.clear();
     if (Keyword.empty())
-        return;
+        return false;
     int pos = 0;
     size_t j = 0;
     bool found = false;
@@ -66,11 +66,12 @@ void FindKeyword(const char* Buf, int Size, std::string_view Keyword, std::strin
         ++pos;
     }
     if (!found)
-        return;
+        return false;
     int end = pos;
     while (end < Size && Buf[end] != '\r')
         ++end;
     Value.assign(Buf + pos, static_cast<size_t>(end - pos));
+    return true;
 }
 
 void ReadInt(const char* Buf, int Size, std::string_view Keyword, int32_t& Value) {

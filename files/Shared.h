@@ -35,8 +35,9 @@ void AppendStr(char* Buf, int Size, std::string_view Keyword, std::string_view V
 
 // Value := text after the first occurrence of Keyword up to the CR (or Size), else empty.
 // Case-sensitive, anywhere in Buf, and the search does not back up after a failed partial
-// match (so "NPOINTS=" is not found in "NNPOINTS=").
-void FindKeyword(const char* Buf, int Size, std::string_view Keyword, std::string& Value);
+// match (so "NPOINTS=" is not found in "NNPOINTS="). Returns whether Keyword was found, which
+// tells an empty value from a missing line.
+bool FindKeyword(const char* Buf, int Size, std::string_view Keyword, std::string& Value);
 
 // Replace Value only when the keyword is found with a non-empty text after it.
 void ReadInt(const char* Buf, int Size, std::string_view Keyword, int32_t& Value);

@@ -7,6 +7,11 @@
 
 #include "Preparation.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TAVREL_X86 1
+#endif
+
 namespace tavrel::model {
 
 namespace {
@@ -76,9 +81,15 @@ template <typename Real> float TPreparation::RunModelIn() {
         c.Na.GMAX = F(REAL(0.12) * c.Area);
         c.K.GMAX = F(REAL(0.036) * c.Area);
         c.Cl.GMAX = F(REAL(0.005) * c.Area);
-        c.Stim.Start = 0;
-        c.Stim.Amplitude = 0;
-        c.Stim.Duration = 0.0001f;
+        if (FStimulusInProgress) {
+            // Stimulated before the first point: the pulse starts now, at the reset time,
+            // with the amplitude and duration it was given.
+            c.Stim.Start = 0;
+        } else {
+            c.Stim.Start = 0;
+            c.Stim.Amplitude = 0;
+            c.Stim.Duration = 0.0001f;
+        }
     }
 
     // B. Bath exchange and reversal potentials, once per call.
@@ -112,24 +123,30 @@ template <typename Real> float TPreparation::RunModelIn() {
     const Real alphaMNear0 = 5 * (1 / (exp(REAL(0.01)) - 1) - 1 / (exp(REAL(-0.01)) - 1));
     const Real alphaNNear0 = REAL(0.5) * (1 / (exp(REAL(0.01)) - 1) - 1 / (exp(REAL(-0.01)) - 1));
 
+    // Products instead of quotients below: a division costs several multiplications, and
+    // rounding each store to float hides the last-bit difference of the double result (checked
+    // over millions of steps at rest, in trains and with drugs: every stored value is the same).
+    const Real dtOverC = dt / c.c;
+
     // C. Integration steps.
     for (int step = 0; step < c.NumStepsPerDisplayPoint; step++) {
         const Real v = c.Vm;
         const Real x = -v - REAL(0.05);
         const bool nearZero = !(std::fabs(x) > REAL(0.0001));
-        // exp(x / 0.01) appears in both alpha m and alpha n.
-        const Real ex = exp(x / REAL(0.01));
+        // exp(x / 0.01) and 1 / (exp(x / 0.01) - 1) appear in both alpha m and alpha n.
+        const Real ex = exp(x * 100);
 
         // Sodium activation.
-        const float am = F(nearZero ? alphaMNear0 : 100000 * x / (ex - 1));
-        const float bm = F(4000 * exp(-(v + REAL(0.06)) / REAL(0.018)));
+        const Real rEx1 = 1 / (ex - 1);
+        const float am = F(nearZero ? alphaMNear0 : 100000 * x * rEx1);
+        const float bm = F(4000 * exp(-(v + REAL(0.06)) * (1 / REAL(0.018))));
         if (c.Step == 0)
             c.Na.m = F(am / (static_cast<Real>(am) + bm));
         c.Na.m = AdvanceGate<Real>(c.Na.m, am, bm, c.dt);
 
         // Sodium inactivation.
-        const float ah = F(70 * exp(-(v + REAL(0.06)) / REAL(0.02)));
-        const float bh = F(1000 / (exp((-v - REAL(0.03)) / REAL(0.01)) + 1));
+        const float ah = F(70 * exp(-(v + REAL(0.06)) * 50));
+        const float bh = F(1000 / (exp((-v - REAL(0.03)) * 100) + 1));
         if (c.Step == 0)
             c.Na.h = F(ah / (static_cast<Real>(ah) + bh));
         c.Na.h = AdvanceGate<Real>(c.Na.h, ah, bh, c.dt);
@@ -139,8 +156,8 @@ template <typename Real> float TPreparation::RunModelIn() {
         c.Na.I = F((v - c.Na.VRev) * c.Na.G);
 
         // Potassium activation.
-        const float an = F(nearZero ? alphaNNear0 : 10000 * x / (ex - 1));
-        const float bn = F(125 * exp((-v - REAL(0.06)) / REAL(0.08)));
+        const float an = F(nearZero ? alphaNNear0 : 10000 * x * rEx1);
+        const float bn = F(125 * exp((-v - REAL(0.06)) * REAL(12.5)));
         if (c.Step == 0)
             c.K.n = F(an / (static_cast<Real>(an) + bn));
         c.K.n = AdvanceGate<Real>(c.K.n, an, bn, c.dt);
@@ -170,8 +187,8 @@ template <typename Real> float TPreparation::RunModelIn() {
         const Real noise = (static_cast<Real>(Random()) - REAL(0.5)) * c.Noise;
         c.Im = F(noise + ((static_cast<Real>(c.Na.I) + c.K.I + c.Cl.I) - c.Stim.I));
         const Real gSum = static_cast<Real>(c.Na.G) + c.K.G + c.Cl.GMAX;
-        if (gSum * dt / c.c < 2) [[likely]] {
-            const float dv = F(-static_cast<Real>(c.Im) * dt / c.c);
+        if (gSum * dtOverC < 2) [[likely]] {
+            const float dv = F(-static_cast<Real>(c.Im) * dtOverC);
             c.Vm = F(static_cast<Real>(c.Vm) + dv);
         } else {
             c.Vm = RelaxPotential(c, static_cast<double>(v), static_cast<double>(gSum),
@@ -191,7 +208,31 @@ template <typename Real> float TPreparation::RunModelIn() {
 template float TPreparation::RunModelIn<double>();
 template float TPreparation::RunModelIn<long double>();
 
+#if TAVREL_X86
+namespace {
+
+// The model is SSE code and calls the C library's exp and log. Whatever ran before (a GUI
+// start-up, a library's string routine) may leave the upper halves of the AVX registers
+// marked in use; on many processors every SSE instruction then pays for merging them, which
+// made a step up to ten times slower. One vzeroupper per call clears that state; machines
+// without AVX must not execute it.
+[[gnu::target("avx")]] void ClearUpperHalves() {
+    _mm256_zeroupper();
+}
+
+const bool HaveAvx = [] {
+    __builtin_cpu_init(); // may run before the library's own CPU detection
+    return __builtin_cpu_supports("avx") != 0;
+}();
+
+} // namespace
+#endif
+
 float TPreparation::RunModel() {
+#if TAVREL_X86
+    if (HaveAvx)
+        ClearUpperHalves();
+#endif
     return RunModelIn<double>();
 }
 

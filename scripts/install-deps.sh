@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need, if any is missing.
+# Installs the Debian packages the build, the tests and the program need, if any is missing,
+# and any further packages named as arguments (scripts/fuzz.sh asks for clang this way).
 # Works as root or as a user with sudo, with no standard input.
 set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev
@@ -8,7 +9,8 @@ packages=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev
           dpkg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin
           libxml2-utils groff-base bsdextrautils
           # Qt Linguist tools, for the translations
-          qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools)
+          qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+          "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

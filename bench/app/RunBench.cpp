@@ -1,12 +1,18 @@
 // `tavrel --run` as a user starts it: a whole process that records the full buffer of
-// 1,000,000 points (6,000,000 integration steps), with and without saving the result.
-// Reports the wall-clock time per run and per integration step, and the processor time the
-// child used (user + system), which a busy shared machine does not inflate.
+// 1,000,000 points (6,000,000 integration steps), with and without saving the result, beside
+// the yardstick of a plain process that records and writes the same points with the bare loop
+// of the model's arithmetic (bench_bare_run). Reports the wall-clock time per run and per
+// integration step, and the processor time the child used (user + system), which a busy
+// shared machine does not inflate; ends with the ratio of the saving run to the yardstick.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <string>
 
 #if defined(__unix__)
 #include <sys/resource.h>
@@ -27,7 +33,31 @@ double ChildCpuSeconds() {
 #endif
 }
 
-void RunScript(benchmark::State& state, const QByteArray& script) {
+// Child processor time per run of each benchmark, for the closing ratio.
+std::map<std::string, double> gCpuMsPerRun;
+
+void RunProcess(benchmark::State& state, const char* name, const QString& program,
+                const QStringList& args, const QString& folder) {
+    const double cpuBefore = ChildCpuSeconds();
+    for (auto _ : state) {
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        p.start(program, args);
+        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+    }
+    const double cpuMs =
+        (ChildCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
+    gCpuMsPerRun[name] = cpuMs;
+    state.counters["child_cpu_ms"] = cpuMs;
+    state.counters["ns_per_step"] = benchmark::Counter(
+        kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void RunScript(benchmark::State& state, const char* name, const QByteArray& script) {
     QTemporaryDir dir;
     QFile f(dir.filePath("full.tvs"));
     if (!f.open(QIODevice::WriteOnly)) {
@@ -36,33 +66,41 @@ void RunScript(benchmark::State& state, const QByteArray& script) {
     }
     f.write(script);
     f.close();
-    const double cpuBefore = ChildCpuSeconds();
-    for (auto _ : state) {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(TAVREL_EXE, {"--run", "full.tvs", "--seed", "1"});
-        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-            state.SkipWithError("tavrel --run failed");
-            break;
-        }
-    }
-    state.counters["child_cpu_ms"] = benchmark::Counter((ChildCpuSeconds() - cpuBefore) * 1000.0,
-                                                        benchmark::Counter::kAvgIterations);
-    state.counters["ns_per_step"] = benchmark::Counter(
-        kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    RunProcess(state, name, TAVREL_EXE, {"--run", "full.tvs", "--seed", "1"}, dir.path());
 }
 
 void BM_RecordFullBuffer(benchmark::State& state) {
-    RunScript(state, "repeated\nrate 50 Hz\nstimulate\nrecord 1000000 points\n");
+    RunScript(state, "BM_RecordFullBuffer",
+              "repeated\nrate 50 Hz\nstimulate\nrecord 1000000 points\n");
 }
 
 void BM_RecordFullBufferAndSave(benchmark::State& state) {
-    RunScript(state, "repeated\nrate 50 Hz\nstimulate\nrecord 1000000 points\nsave full.tvl\n");
+    RunScript(state, "BM_RecordFullBufferAndSave",
+              "repeated\nrate 50 Hz\nstimulate\nrecord 1000000 points\nsave full.tvl\n");
+}
+
+void BM_BareProcess(benchmark::State& state) {
+    QTemporaryDir dir;
+    RunProcess(state, "BM_BareProcess", BARE_RUN_EXE, {"full.raw"}, dir.path());
 }
 
 } // namespace
 
 BENCHMARK(BM_RecordFullBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RecordFullBufferAndSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BareProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::fflush(stdout);
+    const auto& r = gCpuMsPerRun;
+    const char* bare = "BM_BareProcess";
+    if (r.count(bare) && r.at(bare) > 0)
+        for (const auto& [name, ms] : r)
+            if (name != bare)
+                std::printf("%s / BM_BareProcess = %.2f (child CPU)\n", name.c_str(),
+                            ms / r.at(bare));
+    benchmark::Shutdown();
+    return 0;
+}

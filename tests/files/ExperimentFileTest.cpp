@@ -129,8 +129,8 @@ void ExperimentFileTest::roundTrip() {
     QVERIFY(back == adc);
 }
 
-// An empty value on disk means "as the previous marker", so an empty text must be stored so that
-// it reads back as empty, and a second save gives the same bytes.
+// Empty texts between others read back as empty, not as the marker before them, and a second
+// save gives the same bytes.
 void ExperimentFileTest::emptyTextsRoundTrip() {
     const Markers markers = {{"", 0}, {"Na", 1}, {"", 2}, {"", 3}, {"K", 4}, {"", 5}};
     const auto path = Path(File("empty.tvl"));
@@ -173,11 +173,11 @@ void ExperimentFileTest::crafted_data() {
                    "MKPOINT1=2\r\n",
                    8192, two)
         << 2 << 2 << Markers{{"TTX= 1E-6 M", 1}, {"TTX= 1E-6 M", 2}} << 0;
-    QTest::newRow("empty MKTEXT1 repeats MKTEXT0, as older files read")
-        << Crafted(
-               "NPOINTS=2\r\nNMARKERS=2\r\nMKPOINT0=1\r\nMKTEXT0=a\r\nMKPOINT1=2\r\nMKTEXT1=\r\n",
-               8192, two)
-        << 2 << 2 << Markers{{"a", 1}, {"a", 2}} << 0;
+    QTest::newRow("empty MKTEXT1 is an empty text")
+        << Crafted("NPOINTS=2\r\nNMARKERS=2\r\nMKPOINT0=1\r\nMKTEXT0=TTX= 1E-6 M\r\n"
+                   "MKPOINT1=2\r\nMKTEXT1=\r\n",
+                   8192, two)
+        << 2 << 2 << Markers{{"TTX= 1E-6 M", 1}, {"", 2}} << 0;
     QTest::newRow("no MKPOINT0 starts at index 0")
         << Crafted("NPOINTS=2\r\nNMARKERS=1\r\nMKTEXT0=t\r\n", 8192, two) << 2 << 2
         << Markers{{"t", 0}} << 0;
@@ -230,7 +230,11 @@ void ExperimentFileTest::markerLookupMatchesHelpers() {
         std::string text;
         for (int32_t i = 0; i < count; ++i) {
             ReadInt(header.constData(), kHeaderSize, "MKPOINT" + std::to_string(i) + "=", index);
-            ReadStr(header.constData(), kHeaderSize, "MKTEXT" + std::to_string(i) + "=", text);
+            // A present MKTEXT line sets the text, even to nothing.
+            std::string found;
+            if (FindKeyword(header.constData(), kHeaderSize, "MKTEXT" + std::to_string(i) + "=",
+                            found))
+                text = found;
             m.push_back({text.substr(0, text.find('\0')), index});
         }
         return m;

@@ -2,6 +2,7 @@
 // and Stop. Each RunModel call here makes one integration step, so Stim.I is seen per step.
 #include <QtTest>
 
+#include <algorithm>
 #include <vector>
 
 #include "Preparation.h"
@@ -70,6 +71,8 @@ private slots:
     void modeSwitchedDuringStimulation();
     void stopMidPulse();
     void longPulsesMerge();
+    void stimulusBeforeFirstPoint_data();
+    void stimulusBeforeFirstPoint();
 };
 
 void StimulatorTest::singlePulseCoversItsSteps() {
@@ -222,6 +225,47 @@ void StimulatorTest::longPulsesMerge() {
     QVERIFY2(gaps >= 2 && gaps <= 3, qPrintable(QString::number(gaps)));
     for (size_t i = 1; i < steps.size(); i++)
         QVERIFY(steps[i].current != 0 || steps[i - 1].current != 0); // never two off in a row
+}
+
+// "Stimulate Nerve" before the first chart point of a fresh preparation: the first call's
+// set-up must not swallow the pulse, whether the clock was left at 0 or far on by an earlier
+// experiment.
+void StimulatorTest::stimulusBeforeFirstPoint_data() {
+    QTest::addColumn<float>("earlierT");
+    QTest::addColumn<bool>("repeated");
+    QTest::newRow("fresh, single") << 0.0f << false;
+    QTest::newRow("fresh, train") << 0.0f << true;
+    QTest::newRow("after 50 s, single") << 50.0f << false;
+    QTest::newRow("after 50 s, train") << 50.0f << true;
+}
+
+void StimulatorTest::stimulusBeforeFirstPoint() {
+    QFETCH(float, earlierT);
+    QFETCH(bool, repeated);
+    TPreparation p;
+    p.Seed(5);
+    p.Cell.t = earlierT;
+    p.InitialiseExperiment();
+    p.SetUpNoise = 0;
+    p.SetRepeatedStimulus(repeated);
+    p.StimulateNerve();
+    std::vector<StepRecord> steps;
+    float peak = -1;
+    for (int i = 0; i < 200; i++) {
+        const float t = p.Cell.t;
+        peak = std::max(peak, p.RunModel());
+        steps.push_back({t, p.Cell.Stim.I, p.StimulusInProgress()});
+    }
+    QCOMPARE(steps.front().current, 6e-9f);
+    QCOMPARE(p.Cell.Stim.Duration, 0.0015f);
+    // One pulse of 75 steps from the very first step: the last steps of the first twelve
+    // calls (six steps each) carry current, the thirteenth call's does not.
+    int withCurrent = 0;
+    for (int i = 0; i < 13; i++)
+        withCurrent += steps[i].current != 0;
+    QCOMPARE(withCurrent, 12);
+    QCOMPARE(p.StimulusInProgress(), repeated);
+    QVERIFY2(peak > 0.04f, qPrintable(QString::number(peak))); // it fired
 }
 
 QTEST_APPLESS_MAIN(StimulatorTest)

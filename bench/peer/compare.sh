@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Whole-process comparison of `tavrel --run` recording 1,000,000 points (120 s at 20 us steps)
+# and saving them, against two yardsticks timed in the same call, in turn:
+#   - bench_bare_run: the bare loop of the model's arithmetic, recording and writing the same
+#     points as a plain process;
+#   - the peer simulator NEURON (Debian package `neuron`, installed if missing) running the
+#     same patch with its fixed step (patch.hoc beside this script).
+# Each command runs RUNS times (default 5) after one warm-up; the figures are the median wall
+# and processor (user + system) seconds of the finished child, and the ratios of the medians.
+# Usage: bench/peer/compare.sh [RUNS]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+runs="${1:-5}"
+"$root/scripts/install-deps.sh" neuron libbenchmark-dev
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build "$root/build" --target tavrel bench_bare_run > /dev/null
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+printf 'repeated\nrate 50 Hz\nstimulate\nrecord 1000000 points\nsave full.tvl\n' > "$work/full.tvs"
+cp "$root/bench/peer/patch.hoc" "$work/"
+cd "$work"
+python3 - "$runs" "$root/build/app/tavrel" "$root/build/bench/app/bench_bare_run" <<'PY'
+import os, statistics, subprocess, sys, time
+
+runs, tavrel, bare = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+commands = {
+    "tavrel --run": [tavrel, "--run", "full.tvs", "--seed", "1"],
+    "bare loop": [bare, "full.raw"],
+    "NEURON": ["nrniv", "-nogui", "-nobanner", "patch.hoc"],
+}
+
+def once(argv):
+    start = time.monotonic()
+    p = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    wall = time.monotonic() - start
+    p.returncode = os.waitstatus_to_exitcode(status)
+    if p.returncode != 0:
+        sys.exit(f"{argv[0]} failed with exit status {p.returncode}")
+    return wall, usage.ru_utime + usage.ru_stime
+
+figures = {name: ([], []) for name in commands}
+for name, argv in commands.items():
+    once(argv)  # warm-up
+for _ in range(runs):  # in turn, so a drift of the machine's speed touches all alike
+    for name, argv in commands.items():
+        wall, cpu = once(argv)
+        figures[name][0].append(wall)
+        figures[name][1].append(cpu)
+
+median = {name: (statistics.median(w), statistics.median(c)) for name, (w, c) in figures.items()}
+print(f"{'command':<14} {'wall s':>8} {'cpu s':>8}   (median of {runs})")
+for name, (w, c) in median.items():
+    print(f"{name:<14} {w:8.3f} {c:8.3f}")
+t, b, n = median["tavrel --run"], median["bare loop"], median["NEURON"]
+print(f"tavrel / bare loop:  {t[1] / b[1]:.2f}x cpu, {t[0] / b[0]:.2f}x wall")
+print(f"NEURON / tavrel:     {n[1] / t[1]:.2f}x cpu, {n[0] / t[0]:.2f}x wall")
+PY
