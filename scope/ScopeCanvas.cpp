@@ -382,9 +382,10 @@ void TScopeCanvas::DrawImage(int x, int y, const QImage& image) {
     Touch(QRect(QPoint(x, y), image.size()));
 }
 
-void TScopeCanvas::TextOut(int x, int y, const QString& s) {
-    if (s.isEmpty())
+void TScopeCanvas::TextOut(int x, int y, const QString& text) {
+    if (text.isEmpty())
         return;
+    const QString s = tavrel::scope::DrawableText(text);
     if (CanBlit()) {
         const TTextCache::Cell& c =
             cache_->Get(s, font_, cache_->KeyFor(font_), metrics_, fontColor_, brush_);
@@ -403,7 +404,8 @@ void TScopeCanvas::TextOut(int x, int y, const QString& s) {
     pos_ = QPoint(x + w, y);
 }
 
-int TScopeCanvas::TextWidth(const QString& s) const {
+int TScopeCanvas::TextWidth(const QString& text) const {
+    const QString s = tavrel::scope::DrawableText(text);
     return cache_ ? cache_->Width(s, cache_->KeyFor(font_), metrics_)
                   : metrics_.horizontalAdvance(s);
 }

@@ -118,7 +118,7 @@ void TScopeDisplay::resizeEvent(QResizeEvent* event) {
 
 // --- data -------------------------------------------------------------------------------------
 
-void TScopeDisplay::SetDataBuf(void* Buf, std::size_t BufBytes) {
+void TScopeDisplay::SetDataBuf(const void* Buf, std::size_t BufBytes) {
     FBuf = Buf;
     FBufBytes = Buf ? BufBytes : 0;
 }

@@ -59,7 +59,7 @@ public:
     // --- data --------------------------------------------------------------------------------
     // Points the display at the caller's interleaved samples (not owned). BufBytes is the size
     // of the block; nothing outside it is ever read or written.
-    void SetDataBuf(void* Buf, std::size_t BufBytes);
+    void SetDataBuf(const void* Buf, std::size_t BufBytes);
     // Sets NumPoints (unlimited) and draws the newly arrived trace pieces on screen.
     void DisplayNewPoints(int NewPoints);
 
@@ -365,7 +365,7 @@ private:
     int FChanZeroAvg = 20;
     int FTopOfDisplayArea = 0;
     int FBottomOfDisplayArea = 150;
-    void* FBuf = nullptr;
+    const void* FBuf = nullptr;
     std::size_t FBufBytes = 0;
     int FNumBytesPerSample = 2;
     bool FCursorsEnabled = true;

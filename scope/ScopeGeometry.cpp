@@ -310,4 +310,33 @@ QString CursorReadout(const QString& templ, const ReadoutValues& r, char sep) {
     return s;
 }
 
+namespace {
+
+bool Undrawable(const QString& s, qsizetype i) {
+    const char16_t c = s.at(i).unicode();
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE || c == 0xFFFF)
+        return true;
+    if (QChar::isHighSurrogate(c))
+        return i + 1 >= s.size() || !QChar::isLowSurrogate(s.at(i + 1).unicode());
+    if (QChar::isLowSurrogate(c))
+        return i == 0 || !QChar::isHighSurrogate(s.at(i - 1).unicode());
+    return false;
+}
+
+} // namespace
+
+QString DrawableText(const QString& s) {
+    qsizetype i = 0;
+    while (i < s.size() && !Undrawable(s, i))
+        ++i;
+    if (i == s.size())
+        return s; // the usual case: no copy
+    QString out = s;
+    for (; i < s.size(); ++i) {
+        if (Undrawable(s, i))
+            out[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
 } // namespace tavrel::scope

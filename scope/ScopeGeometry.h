@@ -106,7 +106,9 @@ constexpr int MaxChannels = 32;
 constexpr int MaxHorCursors = 32;
 constexpr int MaxVertCursors = 65;
 constexpr int MaxVerticalCursorLinks = 32;
-constexpr int MaxZoomButtons = 100; // counted buttons; one spare slot follows
+// Every button of a full chart: a show/hide and four zoom buttons per channel, and the four of
+// the time axis. One spare slot follows.
+constexpr int MaxZoomButtons = MaxChannels * 5 + 4;
 constexpr int ZoomButtonSize = 12;
 constexpr int MaxLinePoints = 131072;
 constexpr int PolylineBatch = 16000; // a trace is drawn in polylines of at most 16001 points
@@ -227,6 +229,11 @@ struct ReadoutValues {
 // Expands the codes ?t0 ?t ?i ?y0 ?y ?r of a readout template (letter case ignored): the
 // template's other text first, then the values.
 QString CursorReadout(const QString& templ, const ReadoutValues& r, char decimalSeparator);
+
+// Text as it may be drawn anywhere: control characters (U+0000..U+001F, U+007F..U+009F),
+// noncharacters U+FFFE/U+FFFF and unpaired surrogates become U+FFFD. Marker texts and names come
+// from files, and a vector picture of them must stay well-formed XML.
+QString DrawableText(const QString& s);
 
 // The time in a label, a channel's calibrated value: the program's number formats as QString.
 QString FormatQ(const char* format, double value, char decimalSeparator);
