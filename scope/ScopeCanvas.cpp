@@ -410,6 +410,12 @@ int TScopeCanvas::TextWidth(const QString& text) const {
                   : metrics_.horizontalAdvance(s);
 }
 
+QString TScopeCanvas::Elided(const QString& s, int width) const {
+    if (TextWidth(s) <= width)
+        return s;
+    return metrics_.elidedText(tavrel::scope::DrawableText(s), Qt::ElideRight, width);
+}
+
 int TScopeCanvas::TextHeight(const QString&) const {
     return metrics_.height();
 }

@@ -14,6 +14,8 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 enum class TPenMode {
@@ -113,14 +115,23 @@ public:
     // Text with its top-left corner at (x, y), its cell filled with the brush colour.
     void TextOut(int x, int y, const QString& s);
     int TextWidth(const QString& s) const;
+    // s shortened with an ellipsis to at most width pixels (s itself when it fits).
+    QString Elided(const QString& s, int width) const;
     int TextHeight(const QString& s) const;
 
     // Bounding rectangle of everything drawn so far, for updating just that part of a widget.
     QRect Drawn() const { return drawn_; }
+    // Also keep the rectangle of every single drawing in Log (null: stop); a cursor line and
+    // its readout are small apart, but their bounding rectangle can be the whole picture.
+    void SetDrawnLog(std::vector<QRect>* log) { log_ = log; }
 
 private:
     void ApplyPen();
-    void Touch(const QRect& r) { drawn_ |= r; }
+    void Touch(const QRect& r) {
+        drawn_ |= r;
+        if (log_)
+            log_->push_back(r);
+    }
     void TouchLine(const QPoint& a, const QPoint& b);
     // Thin lines straight into an RGB32 image: much faster than the general stroker for the
     // grid, ticks, cursors and traces. False when the target or pen needs the painter.
@@ -139,4 +150,5 @@ private:
     QRect drawn_;
     QImage* raster_ = nullptr;
     TTextCache* cache_ = nullptr;
+    std::vector<QRect>* log_ = nullptr;
 };

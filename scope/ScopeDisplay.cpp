@@ -104,8 +104,13 @@ void TScopeDisplay::paintEvent(QPaintEvent* event) {
         FInPaintEvent = false;
     }
     QPainter p(this);
-    const QRect r = event->rect();
-    p.drawImage(r, ScreenImage, r);
+    // Region by region: a cursor drag changes a row and a column, whose bounding rectangle
+    // would be the whole picture.
+    const qreal dpr = ScreenImage.devicePixelRatio();
+    for (const QRect& r : event->region()) {
+        const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+        p.drawImage(QRectF(r), ScreenImage, source);
+    }
 }
 
 void TScopeDisplay::resizeEvent(QResizeEvent* event) {

@@ -446,6 +446,12 @@ private:
     // A paint draws straight into ScreenImage; BackBitmap is drawn only when a cursor drag
     // needs it, which saves a whole-image copy on every paint.
     bool FBackBitmapStale = true;
+    // The cursor layer: ForeBitmap must be copied whole from BackBitmap before the next drag
+    // step; otherwise FCursorRects (logical pixels) is where the last step drew cursors.
+    bool FForeBitmapStale = true;
+    std::vector<QRect> FCursorRects;
+    // Device pixels of the screen images covering a logical rectangle.
+    QRect DeviceRect(const QRect& r) const;
     std::array<QImage, 8> FButtonFaces; // types 0..5, 6 visible, 7 hidden; screen size only
     QRect FPaintEventRect;
 

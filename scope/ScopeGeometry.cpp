@@ -2,6 +2,7 @@
 
 #include "Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -252,11 +253,29 @@ std::vector<TickMark> TimeAxisTicks(int xMin, int xMax, int xOffset, float tScal
     for (int k = 0; k < ticks.n; ++k) {
         TickMark m;
         m.pos = NearestInt((static_cast<double>(t) - tMin) * xs) + left;
-        m.label = k < ticks.n - 1 ? FormatQ("%.4g", t, sep) : FormatQ("%.4g %s", t, tUnits, sep);
+        m.label = TimeLabel(t, sep);
+        if (k == ticks.n - 1)
+            m.label += QLatin1Char(' ') + tUnits;
         marks.push_back(std::move(m));
         t += ticks.step;
     }
     return marks;
+}
+
+QString TimeLabel(double t, char sep) {
+    QString s = FormatQ("%.4g", t, sep);
+    if (!s.contains(QLatin1Char('E')))
+        return s;
+    // Long recordings reach 10^4 ms within seconds; plain digits read better there.
+    const QString plain = FormatQ("%.7g", t, sep);
+    if (!plain.contains(QLatin1Char('E')) && plain.size() <= 7)
+        return plain;
+    return s;
+}
+
+int LabelLeft(int centre, int textWidth, int chartWidth) {
+    const int left = centre - textWidth / 2;
+    return std::max(0, std::min(left, chartWidth - textWidth));
 }
 
 ButtonPlace VisibilityButton(const TScopeChannel& ch) {

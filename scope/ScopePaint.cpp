@@ -1,12 +1,14 @@
 // TScopeDisplay: the full paint, the background (scales, grid, labels, buttons, markers), the
 // traces, the overlay line and storage mode.
 #include "ScopeDisplay.h"
+#include "ScopeMarkerLayout.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace scope = tavrel::scope;
@@ -54,6 +56,7 @@ void TScopeDisplay::Paint() {
     canvas.SetTextCache(&FTextCache);
     DrawBackgroundAndTraces(canvas, true);
     FBackBitmapStale = true;
+    FForeBitmapStale = true;
 
     canvas.SetPen(TPenState{});
     canvas.SetFontColor(clBlack);
@@ -186,7 +189,8 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
                 }
                 Canvas.SetPenStyle(Qt::SolidLine);
             }
-            Canvas.TextOut(px - Canvas.TextWidth(m.label) / 2, yAxis + 5, m.label);
+            Canvas.TextOut(scope::LabelLeft(px, Canvas.TextWidth(m.label), width()), yAxis + 5,
+                           m.label);
         }
     }
 
@@ -231,13 +235,32 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
             DrawZoomButton(Canvas, b.X, b.Y, scope::ZoomButtonSize, b.ButtonType, -1);
     }
 
-    // 9. markers, alternating between the bottom line and the one above it
+    // 9. markers on the bottom line and the one above it, clear of the time-axis buttons and
+    //    of each other, each with a tick on the time axis at its sample
     TScopeChannel& last = Channel[lastVis];
+    std::vector<scope::MarkerBox> boxes;
+    boxes.reserve(FMarkerText.size());
+    for (const TMarker& m : FMarkerText)
+        boxes.push_back(
+            {XToCanvasCoord(last, static_cast<float>(m.AtPoint)), Canvas.TextWidth(m.Text)});
+    std::vector<TRect> obstacles;
+    if (!FZoomDisableHorizontal) {
+        for (const scope::ButtonPlace& b : scope::TimeAxisButtons(width(), height()))
+            obstacles.push_back(
+                {b.X, b.Y, b.X + scope::ZoomButtonSize - 1, b.Y + scope::ZoomButtonSize - 1});
+    }
+    const int lineTops[2] = {height() - TH, height() - 2 * TH};
+    const std::vector<scope::MarkerPlace> places =
+        scope::LayoutMarkers(boxes, lineTops, TH, obstacles, width());
+    const int yAxis = TH + last.Bottom + 2;
+    Canvas.SetPenColor(clBlack);
     for (std::size_t i = 0; i < FMarkerText.size(); ++i) {
-        const TMarker& m = FMarkerText[i];
-        const int px = XToCanvasCoord(last, static_cast<float>(m.AtPoint));
-        const int py = height() - Canvas.TextHeight(m.Text) * (static_cast<int>(i % 2) + 1);
-        Canvas.TextOut(px, py, m.Text);
+        const int px = boxes[i].px;
+        if (Channel[0].Left <= px && px <= Channel[0].Right)
+            Canvas.Line(px, yAxis - 5, px, yAxis);
+        const scope::MarkerPlace& p = places[i];
+        if (p.width > 0)
+            Canvas.TextOut(p.x, p.y, Canvas.Elided(FMarkerText[i].Text, p.width));
     }
 }
 
@@ -348,23 +371,62 @@ void TScopeDisplay::PlotChannelsFrom(TScopeCanvas& Canvas, TScopeChannel* Table,
         const scope::YMapping ym(e);
         const long long n = FNumChannels;
         int count = 0;
-        for (long long i = first; i <= last; ++i) {
-            const long long el = i * n + e.ADCOffset;
-            int v;
-            if (wide) {
-                std::int32_t w;
-                std::memcpy(&w, bytes + el * 4, 4);
-                v = w;
-            } else {
-                std::int16_t w;
-                std::memcpy(&w, bytes + el * 2, 2);
-                v = w;
-            }
-            Points[count++] = QPoint(xm(static_cast<double>(i)), ym(v));
+        auto addPoint = [&](QPoint p) {
+            if (count > 0 && Points[count - 1] == p)
+                return;
+            Points[count++] = p;
             if (count > scope::PolylineBatch) {
                 Canvas.Polyline(Points, count);
                 Points[0] = Points[count - 1];
                 count = 1;
+            }
+        };
+        const long long columns = static_cast<long long>(e.Right) - e.Left + 1;
+        if (xm.s > 0 && last - first + 1 > 2 * columns) {
+            // More samples than pixel columns: per column the first sample, the lowest, the
+            // highest and the last, joined in order. A full drawing covers exactly that run in
+            // each column, and its joins between columns go from one column's last sample to
+            // the next one's first, so the picture is the same at a cost that follows the width.
+            long long i = first;
+            while (i <= last) {
+                const int x = xm(static_cast<double>(i));
+                long long end =
+                    static_cast<long long>(std::ceil((x + 0.5 - xm.left) / xm.s + xm.xMin));
+                end = std::clamp(end, i + 1, last + 1);
+                while (end <= last && xm(static_cast<double>(end)) <= x)
+                    ++end;
+                while (end - 1 > i && xm(static_cast<double>(end - 1)) > x)
+                    --end;
+                const scope::ColumnRun run =
+                    wide ? scope::RunOf(reinterpret_cast<const std::int32_t*>(bytes), i, end, n,
+                                        e.ADCOffset)
+                         : scope::RunOf(reinterpret_cast<const std::int16_t*>(bytes), i, end, n,
+                                        e.ADCOffset);
+                addPoint(QPoint(x, ym(run.first)));
+                addPoint(QPoint(x, ym(run.min)));
+                addPoint(QPoint(x, ym(run.max)));
+                addPoint(QPoint(x, ym(run.last)));
+                i = end;
+            }
+        } else {
+            for (long long i = first; i <= last; ++i) {
+                const long long el = i * n + e.ADCOffset;
+                int v;
+                if (wide) {
+                    std::int32_t w;
+                    std::memcpy(&w, bytes + el * 4, 4);
+                    v = w;
+                } else {
+                    std::int16_t w;
+                    std::memcpy(&w, bytes + el * 2, 2);
+                    v = w;
+                }
+                Points[count++] = QPoint(xm(static_cast<double>(i)), ym(v));
+                if (count > scope::PolylineBatch) {
+                    Canvas.Polyline(Points, count);
+                    Points[0] = Points[count - 1];
+                    count = 1;
+                }
             }
         }
         Canvas.Polyline(Points, count);
