@@ -43,8 +43,9 @@ public:
         int margin = 0;
         int width = 0;
     };
+    // The cell is drawn at device pixel ratio dpr, its size in logical pixels as before.
     const Cell& Get(const QString& text, const QFont& font, const QString& fontKey,
-                    const QFontMetrics& metrics, TColor fg, TColor bg);
+                    const QFontMetrics& metrics, TColor fg, TColor bg, qreal dpr = 1.0);
     int Width(const QString& text, const QString& fontKey, const QFontMetrics& metrics);
     // QFont::key() is slow to build; the chart uses one or two fonts, so remember the last.
     const QString& KeyFor(const QFont& font);
@@ -68,6 +69,8 @@ public:
     void SetTextCache(TTextCache* cache) { cache_ = cache; }
 
     QPainter& Painter() { return p_; }
+    // Device pixels per logical pixel of the target (2 on a screen at 200 %).
+    qreal DevicePixelRatio() const { return dpr_; }
 
     // Pen
     const TPenState& Pen() const { return pen_; }
@@ -110,7 +113,7 @@ public:
     // Copies an image with its top-left corner at (x, y).
     void DrawImage(int x, int y, const QImage& image);
     // Images and cached text go straight onto this canvas (a screen image).
-    bool CanBlit() const { return cache_ && raster_ && RasterReadyForImages(); }
+    bool CanBlit() const { return cache_ && image_ && RasterReadyForImages(); }
 
     // Text with its top-left corner at (x, y), its cell filled with the brush colour.
     void TextOut(int x, int y, const QString& s);
@@ -151,4 +154,6 @@ private:
     QImage* raster_ = nullptr;
     TTextCache* cache_ = nullptr;
     std::vector<QRect>* log_ = nullptr;
+    qreal dpr_ = 1.0;
+    QImage* image_ = nullptr; // the target when it is an image of any pixel ratio
 };

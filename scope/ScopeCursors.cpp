@@ -182,7 +182,8 @@ void CopyRect(const QImage& from, QImage& to, QRect r) {
 void TScopeDisplay::ComposeCursorLayer() {
     if (ScreenImage.isNull())
         return;
-    const bool backRedrawn = FBackBitmapStale || BackBitmap.size() != ScreenImage.size();
+    const bool backRedrawn = FBackBitmapStale || BackBitmap.size() != ScreenImage.size() ||
+                             BackBitmap.devicePixelRatio() != ScreenImage.devicePixelRatio();
     EnsureBackBitmap();
     // A band on screen goes with the picture under it, as a full copy always did.
     const bool full = backRedrawn || FForeBitmapStale || FZoomBandOnScreen ||

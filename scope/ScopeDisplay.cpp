@@ -96,8 +96,21 @@ void TScopeDisplay::ScreenChanged(const QRect& Rect) {
     update(Rect);
 }
 
+QImage TScopeDisplay::ScreenSizedImage() const {
+    const qreal dpr = devicePixelRatioF();
+    QImage image(QSize(qRound(width() * dpr), qRound(height() * dpr)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+bool TScopeDisplay::FitsScreen(const QImage& Image) const {
+    const qreal dpr = devicePixelRatioF();
+    return Image.devicePixelRatio() == dpr &&
+           Image.size() == QSize(qRound(width() * dpr), qRound(height() * dpr));
+}
+
 void TScopeDisplay::paintEvent(QPaintEvent* event) {
-    if (FDirty || ScreenImage.size() != size()) {
+    if (FDirty || !FitsScreen(ScreenImage)) {
         FInPaintEvent = true;
         FPaintEventRect = event->rect();
         Paint();
@@ -117,7 +130,7 @@ void TScopeDisplay::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A new size needs a full paint; the same size again (Qt repeats resize events for hidden
     // widgets) does not.
-    if (ScreenImage.size() != size())
+    if (!FitsScreen(ScreenImage))
         FDirty = true;
 }
 

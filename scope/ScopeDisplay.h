@@ -450,6 +450,10 @@ private:
     // step; otherwise FCursorRects (logical pixels) is where the last step drew cursors.
     bool FForeBitmapStale = true;
     std::vector<QRect> FCursorRects;
+    // An image for the screen: the widget's logical size at its device pixel ratio.
+    QImage ScreenSizedImage() const;
+    // Image holds the widget's logical size at its device pixel ratio.
+    bool FitsScreen(const QImage& Image) const;
     // Device pixels of the screen images covering a logical rectangle.
     QRect DeviceRect(const QRect& r) const;
     std::array<QImage, 8> FButtonFaces; // types 0..5, 6 visible, 7 hidden; screen size only

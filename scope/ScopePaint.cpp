@@ -46,8 +46,10 @@ void TScopeDisplay::Paint() {
     if (width() < 2 || height() < 2)
         resize(std::max(width(), 2), std::max(height(), 2));
 
-    if (ScreenImage.size() != size() || !ScreenImage.isDetached())
-        ScreenImage = QImage(size(), QImage::Format_RGB32);
+    // Drawn at the screen's device pixel ratio, so text and lines are as sharp as the rest of
+    // the window; every coordinate stays in logical pixels.
+    if (!FitsScreen(ScreenImage) || !ScreenImage.isDetached())
+        ScreenImage = ScreenSizedImage();
     DisplayRect = {0, 0, width() - 1, height() - 1};
 
     QPainter p(&ScreenImage);
@@ -96,10 +98,15 @@ void TScopeDisplay::DrawBackgroundAndTraces(TScopeCanvas& Canvas, bool StoreThis
 }
 
 void TScopeDisplay::EnsureBackBitmap() {
-    if (!FBackBitmapStale && BackBitmap.size() == ScreenImage.size())
+    if (!FBackBitmapStale && BackBitmap.size() == ScreenImage.size() &&
+        BackBitmap.devicePixelRatio() == ScreenImage.devicePixelRatio())
         return;
-    if (BackBitmap.size() != size() || !BackBitmap.isDetached())
-        BackBitmap = QImage(size(), QImage::Format_RGB32);
+    if (BackBitmap.size() != ScreenImage.size() ||
+        BackBitmap.devicePixelRatio() != ScreenImage.devicePixelRatio() ||
+        !BackBitmap.isDetached()) {
+        BackBitmap = QImage(ScreenImage.size(), QImage::Format_RGB32);
+        BackBitmap.setDevicePixelRatio(ScreenImage.devicePixelRatio());
+    }
     QPainter p(&BackBitmap);
     p.setFont(DisplayFont(font(), FFontSize));
     TScopeCanvas canvas(p);
@@ -275,8 +282,11 @@ void TScopeDisplay::DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size,
         // The screen draws the same few faces over and over: keep them as images, with the
         // corners left transparent as the rounded frame leaves them.
         QImage& face = FButtonFaces[ButtonType == 6 && !visible ? 7 : ButtonType];
-        if (face.isNull()) {
-            face = QImage(Size, Size, QImage::Format_ARGB32_Premultiplied);
+        const qreal dpr = Canvas.DevicePixelRatio();
+        if (face.isNull() || face.devicePixelRatio() != dpr) {
+            face =
+                QImage(qRound(Size * dpr), qRound(Size * dpr), QImage::Format_ARGB32_Premultiplied);
+            face.setDevicePixelRatio(dpr);
             face.fill(Qt::transparent);
             QPainter p(&face);
             TScopeCanvas c(p);
