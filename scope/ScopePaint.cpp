@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace scope = tavrel::scope;
@@ -393,11 +394,13 @@ void TScopeDisplay::PlotChannelsFrom(TScopeCanvas& Canvas, TScopeChannel* Table,
         };
         const long long columns = static_cast<long long>(e.Right) - e.Left + 1;
         if (xm.s > 0 && last - first + 1 > 2 * columns) {
-            // More samples than pixel columns: per column the first sample, the lowest, the
-            // highest and the last, joined in order. A full drawing covers exactly that run in
-            // each column, and its joins between columns go from one column's last sample to
-            // the next one's first, so the picture is the same at a cost that follows the width.
+            // More samples than pixel columns: per column the run from the lowest to the
+            // highest sample, entered at the end nearer the previous column's exit. A full
+            // drawing covers exactly that run in each column, so the picture is the same, at a
+            // cost that follows the width rather than the length.
             long long i = first;
+            int prevY = 0;
+            bool started = false;
             while (i <= last) {
                 const int x = xm(static_cast<double>(i));
                 long long end =
@@ -412,10 +415,16 @@ void TScopeDisplay::PlotChannelsFrom(TScopeCanvas& Canvas, TScopeChannel* Table,
                                         e.ADCOffset)
                          : scope::RunOf(reinterpret_cast<const std::int16_t*>(bytes), i, end, n,
                                         e.ADCOffset);
-                addPoint(QPoint(x, ym(run.first)));
-                addPoint(QPoint(x, ym(run.min)));
-                addPoint(QPoint(x, ym(run.max)));
-                addPoint(QPoint(x, ym(run.last)));
+                if (!started) {
+                    prevY = ym(run.first);
+                    started = true;
+                }
+                const int top = ym(run.max); // rows grow downwards
+                const int bottom = ym(run.min);
+                const bool downwards = std::abs(prevY - top) <= std::abs(prevY - bottom);
+                addPoint(QPoint(x, downwards ? top : bottom));
+                addPoint(QPoint(x, downwards ? bottom : top));
+                prevY = downwards ? bottom : top;
                 i = end;
             }
         } else {
