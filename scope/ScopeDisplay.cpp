@@ -272,12 +272,12 @@ void TScopeDisplay::NotifyCursorChange() {
         FOnCursorChange(this);
 }
 
-int TScopeDisplay::GetNumVerticalCursors() const {
+int TScopeDisplay::NumVerticalCursors() const {
     return static_cast<int>(std::count_if(VertCursors.begin(), VertCursors.end(),
                                           [](const TScopeChannel& c) { return c.InUse; }));
 }
 
-int TScopeDisplay::GetNumHorizontalCursors() const {
+int TScopeDisplay::NumHorizontalCursors() const {
     return static_cast<int>(std::count_if(HorCursors.begin(), HorCursors.end(),
                                           [](const TScopeChannel& c) { return c.InUse; }));
 }

@@ -202,10 +202,8 @@ public:
     void SetMaxADCValue(int Value) { FMaxADCValue = Value; }
     int MinADCValue() const { return FMinADCValue; }
     void SetMinADCValue(int Value) { FMinADCValue = Value; }
-    int GetNumVerticalCursors() const;
-    int GetNumHorizontalCursors() const;
-    int NumVerticalCursors() const { return GetNumVerticalCursors(); }
-    int NumHorizontalCursors() const { return GetNumHorizontalCursors(); }
+    int NumVerticalCursors() const;   // slots in use
+    int NumHorizontalCursors() const; // slots in use
     int NumBytesPerSample() const { return FNumBytesPerSample; }
     void SetNumBytesPerSample(int Value) { FNumBytesPerSample = Value; }
     bool FixZeroLevels() const { return FFixZeroLevels; }
@@ -260,8 +258,6 @@ public:
     void SetHorCursor(int iCursor, int Value);
     int GetVertCursor(int iCursor) const; // -1 for a free slot
     void SetVertCursor(int iCursor, int Value);
-
-    // --- mouse and zoom: public additions ------------------------------------------------------
 
     // --- printing and export: public additions -------------------------------------------------
     // The Copy Image picture (MetafileWidth x MetafileHeight) as SVG and as pixels of the same

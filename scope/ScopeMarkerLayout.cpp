@@ -8,7 +8,7 @@ namespace {
 
 // The first x >= from where [x, x + width) on the rows top..bottom meets none of the
 // rectangles: each overlap pushes the text past the rectangle's right edge.
-int FirstFreeX(int from, int width, int top, int bottom, const std::vector<TRect>& taken) {
+int FirstFreeX(int from, int width, int top, int bottom, int gap, const std::vector<TRect>& taken) {
     int x = from;
     for (bool moved = true; moved;) {
         moved = false;
@@ -16,7 +16,7 @@ int FirstFreeX(int from, int width, int top, int bottom, const std::vector<TRect
             const bool rows = r.Top <= bottom && top <= r.Bottom;
             const bool cols = r.Left <= x + std::max(width, 1) - 1 && x <= r.Right;
             if (rows && cols) {
-                x = r.Right + 2; // one pixel of gap
+                x = r.Right + 1 + gap;
                 moved = true;
             }
         }
@@ -40,7 +40,9 @@ std::vector<MarkerPlace> LayoutMarkers(const std::vector<MarkerBox>& markers, co
         for (int k = 0; k < 2; ++k) {
             const int line = (preferred + k) % 2;
             const int top = lineTops[line];
-            const int x = FirstFreeX(m.px, m.width, top, top + textHeight - 1, taken);
+            // A third of a line apart, so that two texts never read as one.
+            const int gap = std::max(2, textHeight / 3);
+            const int x = FirstFreeX(m.px, m.width, top, top + textHeight - 1, gap, taken);
             if (k == 0 || x < bestX) {
                 bestX = x;
                 bestLine = line;

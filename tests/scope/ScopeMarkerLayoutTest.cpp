@@ -42,7 +42,7 @@ void ScopeMarkerLayoutTest::layout_data() {
         << std::vector<MarkerPlace>{{50, 380, 40}, {200, 366, 40}, {300, 380, 40}};
     QTest::newRow("same sample: one above the other, the third moves right")
         << std::vector<MarkerBox>{{50, 40}, {50, 40}, {50, 40}} << none
-        << std::vector<MarkerPlace>{{50, 380, 40}, {50, 366, 40}, {91, 380, 40}};
+        << std::vector<MarkerPlace>{{50, 380, 40}, {50, 366, 40}, {94, 380, 40}};
     QTest::newRow("close: an even marker takes the free upper line")
         << std::vector<MarkerBox>{{50, 40}, {200, 40}, {60, 40}} << none
         << std::vector<MarkerPlace>{{50, 380, 40}, {200, 366, 40}, {60, 366, 40}};
@@ -54,7 +54,7 @@ void ScopeMarkerLayoutTest::layout_data() {
     const std::vector<TRect> timeBar = {{70, 366, 120, 400}};
     QTest::newRow("time bar on both lines: moved right of it")
         << std::vector<MarkerBox>{{70, 60}, {75, 30}} << timeBar
-        << std::vector<MarkerPlace>{{122, 380, 60}, {122, 366, 30}};
+        << std::vector<MarkerPlace>{{125, 380, 60}, {125, 366, 30}};
     QTest::newRow("at the right edge: elided")
         << std::vector<MarkerBox>{{380, 60}} << none << std::vector<MarkerPlace>{{380, 380, 29}};
 }
