@@ -18,11 +18,12 @@ QColor ToQColor(TColor c) {
 
 const TTextCache::Cell& TTextCache::Get(const QString& text, const QFont& font,
                                         const QString& fontKey, const QFontMetrics& metrics,
-                                        TColor fg, TColor bg) {
+                                        TColor fg, TColor bg, qreal dpr) {
     QString key;
-    key.reserve(fontKey.size() + text.size() + 5);
+    key.reserve(fontKey.size() + text.size() + 6);
     key += fontKey;
     key += QChar(0x1F);
+    key += QChar(static_cast<char16_t>(qRound(dpr * 64)));
     for (TColor c : {fg, bg}) {
         key += QChar(static_cast<char16_t>(c & 0xFFFF));
         key += QChar(static_cast<char16_t>(c >> 16));
@@ -38,7 +39,9 @@ const TTextCache::Cell& TTextCache::Get(const QString& text, const QFont& font,
     c.width = metrics.horizontalAdvance(text);
     c.margin = std::max(2, metrics.height() / 2);
     const int h = metrics.height();
-    c.image = QImage(c.width + 2 * c.margin, h + 2 * c.margin, QImage::Format_ARGB32_Premultiplied);
+    c.image = QImage(qRound((c.width + 2 * c.margin) * dpr), qRound((h + 2 * c.margin) * dpr),
+                     QImage::Format_ARGB32_Premultiplied);
+    c.image.setDevicePixelRatio(dpr);
     c.image.fill(Qt::transparent);
     {
         QPainter p(&c.image);
@@ -82,8 +85,11 @@ void TTextCache::Clear() {
 TScopeCanvas::TScopeCanvas(QPainter& painter)
     : p_(painter), font_(painter.font()), metrics_(painter.font(), painter.device()) {
     QPaintDevice* device = painter.device();
+    if (device)
+        dpr_ = device->devicePixelRatioF();
     if (device && device->devType() == QInternal::Image) {
         auto* image = static_cast<QImage*>(device);
+        image_ = image;
         const QImage::Format f = image->format();
         // Pixels are written directly, so device pixels must be painter pixels.
         if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
@@ -132,7 +138,13 @@ void TScopeCanvas::ApplyPen() {
         return;
     // Width 0 and 1 both mean the thinnest line of the device; the flat cap leaves out the
     // end pixel of every line, as the chart's drawing has always done.
-    QPen pen(ToQColor(pen_.Color), pen_.Width <= 1 ? 0 : pen_.Width, pen_.Style, Qt::FlatCap,
+    // On a high-density image the thinnest line is one logical pixel, as wide as on a plain
+    // screen, not one device pixel.
+    const int thinnest = dpr_ > 1.0 && raster_ == nullptr && p_.device() &&
+                                 p_.device()->devType() == QInternal::Image
+                             ? 1
+                             : 0;
+    QPen pen(ToQColor(pen_.Color), pen_.Width <= 1 ? thinnest : pen_.Width, pen_.Style, Qt::FlatCap,
              Qt::MiterJoin);
     p_.setPen(pen);
     penApplied_ = true;
@@ -382,12 +394,13 @@ void TScopeCanvas::DrawImage(int x, int y, const QImage& image) {
     Touch(QRect(QPoint(x, y), image.size()));
 }
 
-void TScopeCanvas::TextOut(int x, int y, const QString& s) {
-    if (s.isEmpty())
+void TScopeCanvas::TextOut(int x, int y, const QString& text) {
+    if (text.isEmpty())
         return;
+    const QString s = tavrel::scope::DrawableText(text);
     if (CanBlit()) {
         const TTextCache::Cell& c =
-            cache_->Get(s, font_, cache_->KeyFor(font_), metrics_, fontColor_, brush_);
+            cache_->Get(s, font_, cache_->KeyFor(font_), metrics_, fontColor_, brush_, dpr_);
         p_.drawImage(QPoint(x - c.margin, y - c.margin), c.image);
         Touch(QRect(x - c.margin, y - c.margin, c.image.width(), c.image.height()));
         pos_ = QPoint(x + c.width, y);
@@ -403,9 +416,16 @@ void TScopeCanvas::TextOut(int x, int y, const QString& s) {
     pos_ = QPoint(x + w, y);
 }
 
-int TScopeCanvas::TextWidth(const QString& s) const {
+int TScopeCanvas::TextWidth(const QString& text) const {
+    const QString s = tavrel::scope::DrawableText(text);
     return cache_ ? cache_->Width(s, cache_->KeyFor(font_), metrics_)
                   : metrics_.horizontalAdvance(s);
+}
+
+QString TScopeCanvas::Elided(const QString& s, int width) const {
+    if (TextWidth(s) <= width)
+        return s;
+    return metrics_.elidedText(tavrel::scope::DrawableText(s), Qt::ElideRight, width);
 }
 
 int TScopeCanvas::TextHeight(const QString&) const {

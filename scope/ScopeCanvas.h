@@ -14,6 +14,8 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 enum class TPenMode {
@@ -41,8 +43,9 @@ public:
         int margin = 0;
         int width = 0;
     };
+    // The cell is drawn at device pixel ratio dpr, its size in logical pixels as before.
     const Cell& Get(const QString& text, const QFont& font, const QString& fontKey,
-                    const QFontMetrics& metrics, TColor fg, TColor bg);
+                    const QFontMetrics& metrics, TColor fg, TColor bg, qreal dpr = 1.0);
     int Width(const QString& text, const QString& fontKey, const QFontMetrics& metrics);
     // QFont::key() is slow to build; the chart uses one or two fonts, so remember the last.
     const QString& KeyFor(const QFont& font);
@@ -66,6 +69,8 @@ public:
     void SetTextCache(TTextCache* cache) { cache_ = cache; }
 
     QPainter& Painter() { return p_; }
+    // Device pixels per logical pixel of the target (2 on a screen at 200 %).
+    qreal DevicePixelRatio() const { return dpr_; }
 
     // Pen
     const TPenState& Pen() const { return pen_; }
@@ -108,19 +113,28 @@ public:
     // Copies an image with its top-left corner at (x, y).
     void DrawImage(int x, int y, const QImage& image);
     // Images and cached text go straight onto this canvas (a screen image).
-    bool CanBlit() const { return cache_ && raster_ && RasterReadyForImages(); }
+    bool CanBlit() const { return cache_ && image_ && RasterReadyForImages(); }
 
     // Text with its top-left corner at (x, y), its cell filled with the brush colour.
     void TextOut(int x, int y, const QString& s);
     int TextWidth(const QString& s) const;
+    // s shortened with an ellipsis to at most width pixels (s itself when it fits).
+    QString Elided(const QString& s, int width) const;
     int TextHeight(const QString& s) const;
 
     // Bounding rectangle of everything drawn so far, for updating just that part of a widget.
     QRect Drawn() const { return drawn_; }
+    // Also keep the rectangle of every single drawing in Log (null: stop); a cursor line and
+    // its readout are small apart, but their bounding rectangle can be the whole picture.
+    void SetDrawnLog(std::vector<QRect>* log) { log_ = log; }
 
 private:
     void ApplyPen();
-    void Touch(const QRect& r) { drawn_ |= r; }
+    void Touch(const QRect& r) {
+        drawn_ |= r;
+        if (log_)
+            log_->push_back(r);
+    }
     void TouchLine(const QPoint& a, const QPoint& b);
     // Thin lines straight into an RGB32 image: much faster than the general stroker for the
     // grid, ticks, cursors and traces. False when the target or pen needs the painter.
@@ -139,4 +153,7 @@ private:
     QRect drawn_;
     QImage* raster_ = nullptr;
     TTextCache* cache_ = nullptr;
+    std::vector<QRect>* log_ = nullptr;
+    qreal dpr_ = 1.0;
+    QImage* image_ = nullptr; // the target when it is an image of any pixel ratio
 };

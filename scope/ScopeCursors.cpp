@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace scope = tavrel::scope;
@@ -161,23 +162,74 @@ void CopyPixels(const QImage& from, QImage& to) {
     std::memcpy(to.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
 }
 
+// Copies rectangle r of one image into another of the same size and format.
+void CopyRect(const QImage& from, QImage& to, QRect r) {
+    r &= from.rect();
+    if (r.isEmpty())
+        return;
+    const int bytes = r.width() * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + r.left() * 4, from.constScanLine(y) + r.left() * 4,
+                    static_cast<std::size_t>(bytes));
+}
+
 } // namespace
 
-// One drag step: the cursors over a fresh copy of background and traces, then that picture on
-// screen. No trace is plotted (after a paint, the first step draws BackBitmap once).
+// One drag step: the cursors over background and traces, then that picture on screen. No trace
+// is plotted (after a paint, the first step draws BackBitmap once). After the first step only
+// the pixels under the cursors' last drawing are restored from BackBitmap and the cursors drawn
+// again: a step then costs the cursors' own size, not the picture's.
 void TScopeDisplay::ComposeCursorLayer() {
     if (ScreenImage.isNull())
         return;
+    const bool backRedrawn = FBackBitmapStale || BackBitmap.size() != ScreenImage.size() ||
+                             BackBitmap.devicePixelRatio() != ScreenImage.devicePixelRatio();
     EnsureBackBitmap();
-    CopyPixels(BackBitmap, ForeBitmap);
+    // A band on screen goes with the picture under it, as a full copy always did.
+    const bool full = backRedrawn || FForeBitmapStale || FZoomBandOnScreen ||
+                      ForeBitmap.size() != BackBitmap.size() ||
+                      ForeBitmap.format() != BackBitmap.format() || !ForeBitmap.isDetached() ||
+                      ForeBitmap.devicePixelRatio() != BackBitmap.devicePixelRatio();
+    std::vector<QRect> changed;
+    if (full) {
+        CopyPixels(BackBitmap, ForeBitmap);
+        ForeBitmap.setDevicePixelRatio(BackBitmap.devicePixelRatio());
+    } else {
+        for (const QRect& r : FCursorRects)
+            CopyRect(BackBitmap, ForeBitmap, DeviceRect(r));
+        changed = FCursorRects;
+    }
+    FCursorRects.clear();
     {
         QPainter p(&ForeBitmap);
         TScopeCanvas canvas(p);
         SetUpTextCanvas(p, canvas);
+        canvas.SetDrawnLog(&FCursorRects);
         DrawCursorsAndLinks(canvas);
     }
-    CopyPixels(ForeBitmap, ScreenImage);
-    ScreenChanged(rect());
+    FForeBitmapStale = false;
+    if (full) {
+        CopyPixels(ForeBitmap, ScreenImage);
+        ScreenImage.setDevicePixelRatio(ForeBitmap.devicePixelRatio());
+        ScreenChanged(rect());
+        return;
+    }
+    changed.insert(changed.end(), FCursorRects.begin(), FCursorRects.end());
+    for (const QRect& r : changed) {
+        CopyRect(ForeBitmap, ScreenImage, DeviceRect(r));
+        ScreenChanged(r);
+    }
+}
+
+QRect TScopeDisplay::DeviceRect(const QRect& r) const {
+    const qreal dpr = ScreenImage.devicePixelRatio();
+    if (dpr == 1.0)
+        return r;
+    // Whole device pixels covering the logical rectangle, with one to spare for rounding.
+    return QRect(QPoint(static_cast<int>(std::floor(r.left() * dpr)) - 1,
+                        static_cast<int>(std::floor(r.top() * dpr)) - 1),
+                 QPoint(static_cast<int>(std::ceil((r.right() + 1) * dpr)),
+                        static_cast<int>(std::ceil((r.bottom() + 1) * dpr))));
 }
 
 // Cursor texts on the background: the chart's font, cached, opaque.

@@ -99,29 +99,47 @@ void TScopeDisplay::ScreenChanged(const QRect& Rect) {
     update(Rect);
 }
 
+QImage TScopeDisplay::ScreenSizedImage() const {
+    const qreal dpr = devicePixelRatioF();
+    QImage image(QSize(qRound(width() * dpr), qRound(height() * dpr)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+bool TScopeDisplay::FitsScreen(const QImage& Image) const {
+    const qreal dpr = devicePixelRatioF();
+    return Image.devicePixelRatio() == dpr &&
+           Image.size() == QSize(qRound(width() * dpr), qRound(height() * dpr));
+}
+
 void TScopeDisplay::paintEvent(QPaintEvent* event) {
-    if (FDirty || ScreenImage.size() != size()) {
+    if (FDirty || !FitsScreen(ScreenImage)) {
         FInPaintEvent = true;
         FPaintEventRect = event->rect();
         Paint();
         FInPaintEvent = false;
     }
     QPainter p(this);
-    const QRect r = event->rect();
-    p.drawImage(r, ScreenImage, r);
+    // Region by region: a cursor drag changes a row and a column, whose bounding rectangle
+    // would be the whole picture.
+    const qreal dpr = ScreenImage.devicePixelRatio();
+    for (const QRect& r : event->region()) {
+        const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+        p.drawImage(QRectF(r), ScreenImage, source);
+    }
 }
 
 void TScopeDisplay::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A new size needs a full paint; the same size again (Qt repeats resize events for hidden
     // widgets) does not.
-    if (ScreenImage.size() != size())
+    if (!FitsScreen(ScreenImage))
         FDirty = true;
 }
 
 // --- data -------------------------------------------------------------------------------------
 
-void TScopeDisplay::SetDataBuf(void* Buf, std::size_t BufBytes) {
+void TScopeDisplay::SetDataBuf(const void* Buf, std::size_t BufBytes) {
     FBuf = Buf;
     FBufBytes = Buf ? BufBytes : 0;
 }
@@ -257,12 +275,12 @@ void TScopeDisplay::NotifyCursorChange() {
         FOnCursorChange(this);
 }
 
-int TScopeDisplay::GetNumVerticalCursors() const {
+int TScopeDisplay::NumVerticalCursors() const {
     return static_cast<int>(std::count_if(VertCursors.begin(), VertCursors.end(),
                                           [](const TScopeChannel& c) { return c.InUse; }));
 }
 
-int TScopeDisplay::GetNumHorizontalCursors() const {
+int TScopeDisplay::NumHorizontalCursors() const {
     return static_cast<int>(std::count_if(HorCursors.begin(), HorCursors.end(),
                                           [](const TScopeChannel& c) { return c.InUse; }));
 }

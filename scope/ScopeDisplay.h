@@ -59,7 +59,7 @@ public:
     // --- data --------------------------------------------------------------------------------
     // Points the display at the caller's interleaved samples (not owned). BufBytes is the size
     // of the block; nothing outside it is ever read or written.
-    void SetDataBuf(void* Buf, std::size_t BufBytes);
+    void SetDataBuf(const void* Buf, std::size_t BufBytes);
     // Sets NumPoints (unlimited) and draws the newly arrived trace pieces on screen.
     void DisplayNewPoints(int NewPoints);
 
@@ -202,10 +202,8 @@ public:
     void SetMaxADCValue(int Value) { FMaxADCValue = Value; }
     int MinADCValue() const { return FMinADCValue; }
     void SetMinADCValue(int Value) { FMinADCValue = Value; }
-    int GetNumVerticalCursors() const;
-    int GetNumHorizontalCursors() const;
-    int NumVerticalCursors() const { return GetNumVerticalCursors(); }
-    int NumHorizontalCursors() const { return GetNumHorizontalCursors(); }
+    int NumVerticalCursors() const;   // slots in use
+    int NumHorizontalCursors() const; // slots in use
     int NumBytesPerSample() const { return FNumBytesPerSample; }
     void SetNumBytesPerSample(int Value) { FNumBytesPerSample = Value; }
     bool FixZeroLevels() const { return FFixZeroLevels; }
@@ -260,8 +258,6 @@ public:
     void SetHorCursor(int iCursor, int Value);
     int GetVertCursor(int iCursor) const; // -1 for a free slot
     void SetVertCursor(int iCursor, int Value);
-
-    // --- mouse and zoom: public additions ------------------------------------------------------
 
     // --- printing and export: public additions -------------------------------------------------
     // The Copy Image picture (MetafileWidth x MetafileHeight) as SVG and as pixels of the same
@@ -365,7 +361,7 @@ private:
     int FChanZeroAvg = 20;
     int FTopOfDisplayArea = 0;
     int FBottomOfDisplayArea = 150;
-    void* FBuf = nullptr;
+    const void* FBuf = nullptr;
     std::size_t FBufBytes = 0;
     int FNumBytesPerSample = 2;
     bool FCursorsEnabled = true;
@@ -446,6 +442,16 @@ private:
     // A paint draws straight into ScreenImage; BackBitmap is drawn only when a cursor drag
     // needs it, which saves a whole-image copy on every paint.
     bool FBackBitmapStale = true;
+    // The cursor layer: ForeBitmap must be copied whole from BackBitmap before the next drag
+    // step; otherwise FCursorRects (logical pixels) is where the last step drew cursors.
+    bool FForeBitmapStale = true;
+    std::vector<QRect> FCursorRects;
+    // An image for the screen: the widget's logical size at its device pixel ratio.
+    QImage ScreenSizedImage() const;
+    // Image holds the widget's logical size at its device pixel ratio.
+    bool FitsScreen(const QImage& Image) const;
+    // Device pixels of the screen images covering a logical rectangle.
+    QRect DeviceRect(const QRect& r) const;
     std::array<QImage, 8> FButtonFaces; // types 0..5, 6 visible, 7 hidden; screen size only
     QRect FPaintEventRect;
 

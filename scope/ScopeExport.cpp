@@ -47,8 +47,9 @@ void TScopeDisplay::CopyDataToClipBoard() {
     in.tScale = FTScale;
     for (int ch = 0; ch < FNumChannels; ++ch) {
         const TScopeChannel& c = Channel[static_cast<size_t>(ch)];
-        if (c.InUse && c.ADCOffset >= 0 && c.ADCOffset < FNumChannels)
-            in.columns.push_back({c.ADCOffset, c.ADCZero, c.ADCScale});
+        if (c.InUse)
+            in.columns.push_back({c.ADCOffset, c.ADCZero, c.ADCScale,
+                                  c.ADCOffset >= 0 && c.ADCOffset < FNumChannels});
     }
     if (FLine && FLineCount > 0) {
         const TScopeChannel& lc = Channel[static_cast<size_t>(FLineChannel)];

@@ -40,7 +40,7 @@ std::string CopyDataText(const CopyDataInput& in) {
             AppendG4(out, t, sep);
             for (const CopyDataColumn& c : in.columns) {
                 const std::int64_t k = frame + c.offset;
-                const int v = wide ? s32[k] : s16[k];
+                const int v = !c.inFrame ? 0 : wide ? s32[k] : s16[k];
                 out += '\t';
                 AppendG4(out, static_cast<double>(std::int64_t{v} - c.zero) * c.scale, sep);
             }

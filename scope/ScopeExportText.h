@@ -14,6 +14,9 @@ struct CopyDataColumn {
     int offset = 0;  // ADCOffset
     int zero = 0;    // ADCZero
     float scale = 1; // ADCScale
+    // False when the offset lies outside the frame: the column stays and reads raw 0, as the
+    // cursor readouts do, rather than reading a neighbour's sample.
+    bool inFrame = true;
 };
 
 struct CopyDataInput {

@@ -2,6 +2,7 @@
 
 #include "Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -252,11 +253,29 @@ std::vector<TickMark> TimeAxisTicks(int xMin, int xMax, int xOffset, float tScal
     for (int k = 0; k < ticks.n; ++k) {
         TickMark m;
         m.pos = NearestInt((static_cast<double>(t) - tMin) * xs) + left;
-        m.label = k < ticks.n - 1 ? FormatQ("%.4g", t, sep) : FormatQ("%.4g %s", t, tUnits, sep);
+        m.label = TimeLabel(t, sep);
+        if (k == ticks.n - 1)
+            m.label += QLatin1Char(' ') + tUnits;
         marks.push_back(std::move(m));
         t += ticks.step;
     }
     return marks;
+}
+
+QString TimeLabel(double t, char sep) {
+    QString s = FormatQ("%.4g", t, sep);
+    if (!s.contains(QLatin1Char('E')))
+        return s;
+    // Long recordings reach 10^4 ms within seconds; plain digits read better there.
+    const QString plain = FormatQ("%.7g", t, sep);
+    if (!plain.contains(QLatin1Char('E')) && plain.size() <= 7)
+        return plain;
+    return s;
+}
+
+int LabelLeft(int centre, int textWidth, int chartWidth) {
+    const int left = centre - textWidth / 2;
+    return std::max(0, std::min(left, chartWidth - textWidth));
 }
 
 ButtonPlace VisibilityButton(const TScopeChannel& ch) {
@@ -308,6 +327,35 @@ QString CursorReadout(const QString& templ, const ReadoutValues& r, char sep) {
     for (const char* code : {"?t0", "?t", "?r", "?i", "?y0", "?y"})
         s.remove(QLatin1String(code), Qt::CaseInsensitive);
     return s;
+}
+
+namespace {
+
+bool Undrawable(const QString& s, qsizetype i) {
+    const char16_t c = s.at(i).unicode();
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE || c == 0xFFFF)
+        return true;
+    if (QChar::isHighSurrogate(c))
+        return i + 1 >= s.size() || !QChar::isLowSurrogate(s.at(i + 1).unicode());
+    if (QChar::isLowSurrogate(c))
+        return i == 0 || !QChar::isHighSurrogate(s.at(i - 1).unicode());
+    return false;
+}
+
+} // namespace
+
+QString DrawableText(const QString& s) {
+    qsizetype i = 0;
+    while (i < s.size() && !Undrawable(s, i))
+        ++i;
+    if (i == s.size())
+        return s; // the usual case: no copy
+    QString out = s;
+    for (; i < s.size(); ++i) {
+        if (Undrawable(s, i))
+            out[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out;
 }
 
 } // namespace tavrel::scope

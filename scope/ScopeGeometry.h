@@ -106,7 +106,9 @@ constexpr int MaxChannels = 32;
 constexpr int MaxHorCursors = 32;
 constexpr int MaxVertCursors = 65;
 constexpr int MaxVerticalCursorLinks = 32;
-constexpr int MaxZoomButtons = 100; // counted buttons; one spare slot follows
+// Every button of a full chart: a show/hide and four zoom buttons per channel, and the four of
+// the time axis. One spare slot follows.
+constexpr int MaxZoomButtons = MaxChannels * 5 + 4;
 constexpr int ZoomButtonSize = 12;
 constexpr int MaxLinePoints = 131072;
 constexpr int PolylineBatch = 16000; // a trace is drawn in polylines of at most 16001 points
@@ -161,6 +163,39 @@ struct YMapping {
     }
 };
 
+// The samples of one pixel column of a long trace: the first, the lowest, the highest and the
+// last, in that column's order.
+struct ColumnRun {
+    int first = 0;
+    int min = 0;
+    int max = 0;
+    int last = 0;
+};
+// Channel samples begin..end-1 (end > begin) of an interleaved block: element i x stride +
+// offset. The caller has checked that they lie inside the block.
+template <class Sample>
+ColumnRun RunOf(const Sample* data, long long begin, long long end, long long stride, int offset) {
+    const Sample* p = data + begin * stride + offset;
+    const long long count = end - begin;
+    Sample lo = p[0];
+    Sample hi = p[0];
+    if (stride == 1) {
+        // Kept free of branches so the compiler can use vector minimum and maximum.
+        for (long long k = 1; k < count; ++k) {
+            lo = p[k] < lo ? p[k] : lo;
+            hi = p[k] > hi ? p[k] : hi;
+        }
+    } else {
+        for (long long k = 1; k < count; ++k) {
+            const Sample v = p[k * stride];
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+    }
+    return {static_cast<int>(p[0]), static_cast<int>(lo), static_cast<int>(hi),
+            static_cast<int>(p[(count - 1) * stride])};
+}
+
 // What the layout found; the strips and scales are written into the records.
 struct LayoutResult {
     int TopOfDisplayArea = 4;
@@ -198,6 +233,12 @@ std::vector<TickMark> TimeAxisTicks(int xMin, int xMax, int xOffset, float tScal
                                     const QString& tUnits, int left, int right,
                                     char decimalSeparator);
 
+// A time label: "%.4g", but plain digits where that would use exponent notation and the
+// digits fit in seven characters (11940, not 1.194E004).
+QString TimeLabel(double t, char decimalSeparator);
+// The left edge of a label centred on a tick, moved so that it stays inside 0..chartWidth-1.
+int LabelLeft(int centre, int textWidth, int chartWidth);
+
 // Positions of the buttons, in the order they are drawn.
 struct ButtonPlace {
     int X = 0;
@@ -227,6 +268,11 @@ struct ReadoutValues {
 // Expands the codes ?t0 ?t ?i ?y0 ?y ?r of a readout template (letter case ignored): the
 // template's other text first, then the values.
 QString CursorReadout(const QString& templ, const ReadoutValues& r, char decimalSeparator);
+
+// Text as it may be drawn anywhere: control characters (U+0000..U+001F, U+007F..U+009F),
+// noncharacters U+FFFE/U+FFFF and unpaired surrogates become U+FFFD. Marker texts and names come
+// from files, and a vector picture of them must stay well-formed XML.
+QString DrawableText(const QString& s);
 
 // The time in a label, a channel's calibrated value: the program's number formats as QString.
 QString FormatQ(const char* format, double value, char decimalSeparator);

@@ -1,12 +1,15 @@
 // TScopeDisplay: the full paint, the background (scales, grid, labels, buttons, markers), the
 // traces, the overlay line and storage mode.
 #include "ScopeDisplay.h"
+#include "ScopeMarkerLayout.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace scope = tavrel::scope;
@@ -44,8 +47,10 @@ void TScopeDisplay::Paint() {
     if (width() < 2 || height() < 2)
         resize(std::max(width(), 2), std::max(height(), 2));
 
-    if (ScreenImage.size() != size() || !ScreenImage.isDetached())
-        ScreenImage = QImage(size(), QImage::Format_RGB32);
+    // Drawn at the screen's device pixel ratio, so text and lines are as sharp as the rest of
+    // the window; every coordinate stays in logical pixels.
+    if (!FitsScreen(ScreenImage) || !ScreenImage.isDetached())
+        ScreenImage = ScreenSizedImage();
     DisplayRect = {0, 0, width() - 1, height() - 1};
 
     QPainter p(&ScreenImage);
@@ -54,6 +59,7 @@ void TScopeDisplay::Paint() {
     canvas.SetTextCache(&FTextCache);
     DrawBackgroundAndTraces(canvas, true);
     FBackBitmapStale = true;
+    FForeBitmapStale = true;
 
     canvas.SetPen(TPenState{});
     canvas.SetFontColor(clBlack);
@@ -93,10 +99,15 @@ void TScopeDisplay::DrawBackgroundAndTraces(TScopeCanvas& Canvas, bool StoreThis
 }
 
 void TScopeDisplay::EnsureBackBitmap() {
-    if (!FBackBitmapStale && BackBitmap.size() == ScreenImage.size())
+    if (!FBackBitmapStale && BackBitmap.size() == ScreenImage.size() &&
+        BackBitmap.devicePixelRatio() == ScreenImage.devicePixelRatio())
         return;
-    if (BackBitmap.size() != size() || !BackBitmap.isDetached())
-        BackBitmap = QImage(size(), QImage::Format_RGB32);
+    if (BackBitmap.size() != ScreenImage.size() ||
+        BackBitmap.devicePixelRatio() != ScreenImage.devicePixelRatio() ||
+        !BackBitmap.isDetached()) {
+        BackBitmap = QImage(ScreenImage.size(), QImage::Format_RGB32);
+        BackBitmap.setDevicePixelRatio(ScreenImage.devicePixelRatio());
+    }
     QPainter p(&BackBitmap);
     p.setFont(DisplayFont(font(), FFontSize));
     TScopeCanvas canvas(p);
@@ -186,7 +197,8 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
                 }
                 Canvas.SetPenStyle(Qt::SolidLine);
             }
-            Canvas.TextOut(px - Canvas.TextWidth(m.label) / 2, yAxis + 5, m.label);
+            Canvas.TextOut(scope::LabelLeft(px, Canvas.TextWidth(m.label), width()), yAxis + 5,
+                           m.label);
         }
     }
 
@@ -231,13 +243,32 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
             DrawZoomButton(Canvas, b.X, b.Y, scope::ZoomButtonSize, b.ButtonType, -1);
     }
 
-    // 9. markers, alternating between the bottom line and the one above it
+    // 9. markers on the bottom line and the one above it, clear of the time-axis buttons and
+    //    of each other, each with a tick on the time axis at its sample
     TScopeChannel& last = Channel[lastVis];
+    std::vector<scope::MarkerBox> boxes;
+    boxes.reserve(FMarkerText.size());
+    for (const TMarker& m : FMarkerText)
+        boxes.push_back(
+            {XToCanvasCoord(last, static_cast<float>(m.AtPoint)), Canvas.TextWidth(m.Text)});
+    std::vector<TRect> obstacles;
+    if (!FZoomDisableHorizontal) {
+        for (const scope::ButtonPlace& b : scope::TimeAxisButtons(width(), height()))
+            obstacles.push_back(
+                {b.X, b.Y, b.X + scope::ZoomButtonSize - 1, b.Y + scope::ZoomButtonSize - 1});
+    }
+    const int lineTops[2] = {height() - TH, height() - 2 * TH};
+    const std::vector<scope::MarkerPlace> places =
+        scope::LayoutMarkers(boxes, lineTops, TH, obstacles, width());
+    const int yAxis = TH + last.Bottom + 2;
+    Canvas.SetPenColor(clBlack);
     for (std::size_t i = 0; i < FMarkerText.size(); ++i) {
-        const TMarker& m = FMarkerText[i];
-        const int px = XToCanvasCoord(last, static_cast<float>(m.AtPoint));
-        const int py = height() - Canvas.TextHeight(m.Text) * (static_cast<int>(i % 2) + 1);
-        Canvas.TextOut(px, py, m.Text);
+        const int px = boxes[i].px;
+        if (Channel[0].Left <= px && px <= Channel[0].Right)
+            Canvas.Line(px, yAxis - 5, px, yAxis);
+        const scope::MarkerPlace& p = places[i];
+        if (p.width > 0)
+            Canvas.TextOut(p.x, p.y, Canvas.Elided(FMarkerText[i].Text, p.width));
     }
 }
 
@@ -252,8 +283,11 @@ void TScopeDisplay::DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size,
         // The screen draws the same few faces over and over: keep them as images, with the
         // corners left transparent as the rounded frame leaves them.
         QImage& face = FButtonFaces[ButtonType == 6 && !visible ? 7 : ButtonType];
-        if (face.isNull()) {
-            face = QImage(Size, Size, QImage::Format_ARGB32_Premultiplied);
+        const qreal dpr = Canvas.DevicePixelRatio();
+        if (face.isNull() || face.devicePixelRatio() != dpr) {
+            face =
+                QImage(qRound(Size * dpr), qRound(Size * dpr), QImage::Format_ARGB32_Premultiplied);
+            face.setDevicePixelRatio(dpr);
             face.fill(Qt::transparent);
             QPainter p(&face);
             TScopeCanvas c(p);
@@ -348,23 +382,70 @@ void TScopeDisplay::PlotChannelsFrom(TScopeCanvas& Canvas, TScopeChannel* Table,
         const scope::YMapping ym(e);
         const long long n = FNumChannels;
         int count = 0;
-        for (long long i = first; i <= last; ++i) {
-            const long long el = i * n + e.ADCOffset;
-            int v;
-            if (wide) {
-                std::int32_t w;
-                std::memcpy(&w, bytes + el * 4, 4);
-                v = w;
-            } else {
-                std::int16_t w;
-                std::memcpy(&w, bytes + el * 2, 2);
-                v = w;
-            }
-            Points[count++] = QPoint(xm(static_cast<double>(i)), ym(v));
+        auto addPoint = [&](QPoint p) {
+            if (count > 0 && Points[count - 1] == p)
+                return;
+            Points[count++] = p;
             if (count > scope::PolylineBatch) {
                 Canvas.Polyline(Points, count);
                 Points[0] = Points[count - 1];
                 count = 1;
+            }
+        };
+        const long long columns = static_cast<long long>(e.Right) - e.Left + 1;
+        if (xm.s > 0 && last - first + 1 > 2 * columns) {
+            // More samples than pixel columns: per column the run from the lowest to the
+            // highest sample, entered at the end nearer the previous column's exit. A full
+            // drawing covers exactly that run in each column, so the picture is the same, at a
+            // cost that follows the width rather than the length.
+            long long i = first;
+            int prevY = 0;
+            bool started = false;
+            while (i <= last) {
+                const int x = xm(static_cast<double>(i));
+                long long end =
+                    static_cast<long long>(std::ceil((x + 0.5 - xm.left) / xm.s + xm.xMin));
+                end = std::clamp(end, i + 1, last + 1);
+                while (end <= last && xm(static_cast<double>(end)) <= x)
+                    ++end;
+                while (end - 1 > i && xm(static_cast<double>(end - 1)) > x)
+                    --end;
+                const scope::ColumnRun run =
+                    wide ? scope::RunOf(reinterpret_cast<const std::int32_t*>(bytes), i, end, n,
+                                        e.ADCOffset)
+                         : scope::RunOf(reinterpret_cast<const std::int16_t*>(bytes), i, end, n,
+                                        e.ADCOffset);
+                if (!started) {
+                    prevY = ym(run.first);
+                    started = true;
+                }
+                const int top = ym(run.max); // rows grow downwards
+                const int bottom = ym(run.min);
+                const bool downwards = std::abs(prevY - top) <= std::abs(prevY - bottom);
+                addPoint(QPoint(x, downwards ? top : bottom));
+                addPoint(QPoint(x, downwards ? bottom : top));
+                prevY = downwards ? bottom : top;
+                i = end;
+            }
+        } else {
+            for (long long i = first; i <= last; ++i) {
+                const long long el = i * n + e.ADCOffset;
+                int v;
+                if (wide) {
+                    std::int32_t w;
+                    std::memcpy(&w, bytes + el * 4, 4);
+                    v = w;
+                } else {
+                    std::int16_t w;
+                    std::memcpy(&w, bytes + el * 2, 2);
+                    v = w;
+                }
+                Points[count++] = QPoint(xm(static_cast<double>(i)), ym(v));
+                if (count > scope::PolylineBatch) {
+                    Canvas.Polyline(Points, count);
+                    Points[0] = Points[count - 1];
+                    count = 1;
+                }
             }
         }
         Canvas.Polyline(Points, count);

@@ -1,6 +1,7 @@
 // Printing of TScopeDisplay: one page in the style of a chart recorder, with a title. The page
 // and the copied picture (ScopeExport.cpp) share DrawPage.
 #include "ScopeDisplay.h"
+#include "ScopeMarkerLayout.h"
 #include "ScopePrintLayout.h"
 
 #include "ScopeWaitCursor.h"
@@ -245,11 +246,26 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
     Canvas.Line(t.x0, (t.yt + t.yb) / 2, t.x1, (t.yt + t.yb) / 2);
     Canvas.TextOut(t.x0, t.yb + th / 4, ts);
 
-    // Markers, alternating one and two lines below the last channel.
-    for (int j = 0; j < static_cast<int>(FMarkerText.size()); ++j) {
-        const TMarker& m = FMarkerText[static_cast<size_t>(j)];
-        Canvas.TextOut(XToCanvasCoord(last, static_cast<float>(m.AtPoint)),
-                       MarkerTextTop(last, j, Canvas.TextHeight(m.Text)), m.Text);
+    // Markers, one and two lines below the last channel, clear of the time bar and of each
+    // other, each with a tick under the strip at its sample.
+    const TRect timeBar = {std::min(t.x0, t.x1), t.yt,
+                           std::max({t.x0, t.x1, t.x0 + Canvas.TextWidth(ts)}),
+                           t.yb + th / 4 + th - 1};
+    std::vector<MarkerBox> boxes;
+    boxes.reserve(FMarkerText.size());
+    for (const TMarker& m : FMarkerText)
+        boxes.push_back(
+            {XToCanvasCoord(last, static_cast<float>(m.AtPoint)), Canvas.TextWidth(m.Text)});
+    const int lineTops[2] = {MarkerTextTop(last, 0, h), MarkerTextTop(last, 1, h)};
+    const std::vector<MarkerPlace> places =
+        LayoutMarkers(boxes, lineTops, h, {timeBar}, Printer ? Width - FPrinterRightMargin : Width);
+    for (std::size_t j = 0; j < FMarkerText.size(); ++j) {
+        const int px = boxes[j].px;
+        if (last.Left <= px && px <= last.Right)
+            Canvas.Line(px, last.Bottom, px, last.Bottom + h / 2);
+        if (places[j].width > 0)
+            Canvas.TextOut(places[j].x, places[j].y,
+                           Canvas.Elided(FMarkerText[j].Text, places[j].width));
     }
 
     if (Printer)

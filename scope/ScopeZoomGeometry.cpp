@@ -1,5 +1,7 @@
 #include "ScopeZoomGeometry.h"
 
+#include "ScopeGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,9 +10,10 @@ namespace tavrel::scope {
 
 namespace {
 
-// Ties to even under the default rounding mode.
+// Ties to even under the default rounding mode; NaN and values beyond int saturate like
+// NearestInt, since an int cast of them is undefined.
 int nearest(double v) {
-    return static_cast<int>(std::nearbyint(v));
+    return NearestInt(v);
 }
 
 // Raised to lo first, then lowered to hi, so lo > hi gives hi.

@@ -108,13 +108,14 @@ std::unique_ptr<TScopeDisplay> SpanChart(const TScopeDisplay& live, const Record
     c->SetXMin(0);
     c->SetXMax(count - 1);
     c->SetXOffset(first);
-    c->SetDataBuf(const_cast<short*>(span.samples) + static_cast<std::size_t>(first) * channels,
+    c->SetDataBuf(span.samples + static_cast<std::size_t>(first) * channels,
                   static_cast<std::size_t>(count) * channels * sizeof(short));
     c->SetNumPoints(count);
     for (const auto& [at, text] : span.markers) {
-        const int x = at - first;
+        // A marker index read from a file may lie anywhere in int's range.
+        const long long x = static_cast<long long>(at) - first;
         if (x >= 0 && x < count)
-            c->AddMarker(x, text);
+            c->AddMarker(static_cast<int>(x), text);
     }
     return c;
 }

@@ -66,7 +66,7 @@ void TMainFrm::SetChartData(int first) {
     first = std::clamp(first, 0, TExperimentCore::ADCBufferSize);
     const auto bytes =
         static_cast<std::size_t>(TExperimentCore::ADCBufferSize - first) * sizeof(int16_t);
-    scDisplay->SetDataBuf(const_cast<int16_t*>(FCore->ADC() + first), bytes);
+    scDisplay->SetDataBuf(FCore->ADC() + first, bytes);
 }
 
 void TMainFrm::AddPointToChart() {

@@ -6,7 +6,10 @@
 // shared machine does not inflate; ends with the ratio of the saving run to the yardstick.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -84,8 +87,64 @@ void BM_BareProcess(benchmark::State& state) {
     RunProcess(state, "BM_BareProcess", BARE_RUN_EXE, {"full.raw"}, dir.path());
 }
 
+// A file of a whole recording, 1,000,000 points of a 20 Hz action potential train, written
+// directly in the experiment file format (so the benchmark does not wait for a recording).
+QByteArray FullRecordingFile() {
+    QByteArray header = "NPOINTS=1000000\r\nNMARKERS=2\r\nMKPOINT0=100\r\nMKTEXT0=Na= 50 mM\r\n"
+                        "MKPOINT1=500000\r\nMKTEXT1=TTX= 1E-008 M\r\n";
+    header.append(8192 - header.size(), '\0');
+    QByteArray samples(2'000'000, '\0');
+    for (int i = 0; i < 1'000'000; ++i) {
+        const double phase = std::fmod(i, 416.7);
+        const double spike = phase < 20 ? 1000 * std::exp(-phase / 6.0) : 0;
+        const auto v = static_cast<qint16>(-660 + spike + 8 * std::sin(i * 1.7));
+        samples[2 * i] = static_cast<char>(v & 0xFF);
+        samples[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
+    }
+    return header + samples;
+}
+
+// Loads the whole recording and writes a span of it as PDF, SVG and PNG; reports the SVG's
+// size. The 120 ms span is the yardstick for the whole 120 s.
+void Outputs(benchmark::State& state, const char* span) {
+    QTemporaryDir dir;
+    QFile data(dir.filePath("full.tvl"));
+    QFile script(dir.filePath("out.tvs"));
+    if (!data.open(QIODevice::WriteOnly) || !script.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write the input files");
+        return;
+    }
+    data.write(FullRecordingFile());
+    data.close();
+    const QByteArray s = QByteArray("load full.tvl\nprint-pdf out.pdf ") + span +
+                         "\nexport-image out.svg " + span + "\nexport-image out.png " + span + "\n";
+    script.write(s);
+    script.close();
+    for (auto _ : state) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(TAVREL_EXE, {"--run", "out.tvs"});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            state.SkipWithError(p.readAllStandardError().constData());
+            break;
+        }
+    }
+    state.counters["svg_kB"] = QFileInfo(dir.filePath("out.svg")).size() / 1000.0;
+    state.counters["pdf_kB"] = QFileInfo(dir.filePath("out.pdf")).size() / 1000.0;
+}
+
+void BM_OutputsSpan120ms(benchmark::State& state) {
+    Outputs(state, "0 120");
+}
+
+void BM_OutputsSpan120s(benchmark::State& state) {
+    Outputs(state, "0 119999.88");
+}
+
 } // namespace
 
+BENCHMARK(BM_OutputsSpan120ms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OutputsSpan120s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RecordFullBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RecordFullBufferAndSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_BareProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -66,6 +66,49 @@ void BM_Paint(benchmark::State& state) {
 }
 BENCHMARK(BM_Paint)->Args({409, 393})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
+// A full paint of a long window at full HD: 1k, 100k and 1M points of an action potential
+// train (120 s at 0.12 ms a point). The 1k paint in the same run is the yardstick: a long span
+// should cost about the same, since it is drawn per pixel column.
+void BM_PaintLongSpan(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::int16_t> buf(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double phase = std::fmod(i, 416.7); // 20 Hz
+        const double spike = phase < 20 ? 1000 * std::exp(-phase / 6.0) : 0;
+        buf[static_cast<size_t>(i)] =
+            static_cast<std::int16_t>(-660 + spike + 8 * std::sin(i * 1.7));
+    }
+    TScopeDisplay d;
+    d.resize(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    d.SetMaxPoints(n);
+    d.SetXMin(0);
+    d.SetXMax(n - 1);
+    d.SetChanName(0, "Vm");
+    d.SetChanUnits(0, "mV");
+    d.SetChanScale(0, 200.0f / 2047.0f);
+    d.SetYMin(0, -1024);
+    d.SetYMax(0, 1023);
+    d.SetTScale(0.12f);
+    d.SetTUnits("ms");
+    d.AddHorizontalCursor(0, RGBColor(255, 0, 0), true, "");
+    d.AddVerticalCursor(-1, RGBColor(0, 128, 0), "?t?y");
+    d.SetDataBuf(buf.data(), buf.size() * sizeof(std::int16_t));
+    d.SetNumPoints(n);
+    d.Paint();
+    for (auto _ : state) {
+        d.Paint();
+        benchmark::DoNotOptimize(d.GetScreenImage().constBits());
+    }
+}
+BENCHMARK(BM_PaintLongSpan)
+    ->Args({1000, 1920, 1080})
+    ->Args({100000, 1920, 1080})
+    ->Args({1000000, 1920, 1080})
+    ->Args({1000000, 409, 393})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 void BM_DisplayNewPoints(benchmark::State& state) {
     Chart c(409, 393);
     c.d.SetNumPoints(500);

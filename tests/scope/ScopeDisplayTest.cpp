@@ -70,7 +70,7 @@ private slots:
     void overlayLinePoints();
     void overlayLineAndSelectionFrameDrawn();
     void freshPaintLayoutAndButtons();
-    void buttonTableHoldsTheFirstHundred();
+    void buttonTableHoldsEveryChannel();
     void hiddenChannelAndFractionName();
     void controlKeptInsideItsParent();
     void grabShowsTraceWhereMapped();
@@ -276,20 +276,30 @@ void ScopeDisplayTest::freshPaintLayoutAndButtons() {
     QCOMPARE(d.GetNumZoomButtons(), 0);
 }
 
-void ScopeDisplayTest::buttonTableHoldsTheFirstHundred() {
+void ScopeDisplayTest::buttonTableHoldsEveryChannel() {
     TScopeDisplay d;
     d.resize(600, 2000);
     d.SetNumChannels(32);
     d.Paint();
-    // 32 show/hide + 32 x 4 + 4 = 164 drawn, 100 recorded.
-    QCOMPARE(d.GetNumZoomButtons(), 100);
+    // 32 show/hide + 32 x 4 + 4: every button is recorded and answers.
+    QCOMPARE(d.GetNumZoomButtons(), 164);
     QCOMPARE(d.GetZoomButton(31).ButtonType, 6);
     QCOMPARE(d.GetZoomButton(31).Chan, 31);
-    QCOMPARE(d.GetZoomButton(99).Chan, 16);
-    QCOMPARE(d.GetZoomButton(99).ButtonType, 3);
-    // the last one drawn sits in the spare slot
-    QCOMPARE(d.GetZoomButton(100).Chan, -1);
-    QCOMPARE(d.GetZoomButton(100).ButtonType, 5);
+    QCOMPARE(d.GetZoomButton(163).Chan, -1);
+    QCOMPARE(d.GetZoomButton(163).ButtonType, 5);
+    // Channel 20's zoom-in button narrows channel 20's range.
+    int plus = -1;
+    for (int i = 0; i < d.GetNumZoomButtons(); ++i) {
+        if (d.GetZoomButton(i).Chan == 20 && d.GetZoomButton(i).ButtonType == 0)
+            plus = i;
+    }
+    QVERIFY(plus >= 0);
+    const TRect r = d.GetZoomButton(plus).Rect;
+    const float before = d.GetYMax(20) - d.GetYMin(20);
+    d.MouseDown(Qt::LeftButton, {}, r.Left + 5, r.Top + 5);
+    d.Click();
+    d.MouseUp(Qt::LeftButton, {}, r.Left + 5, r.Top + 5);
+    QVERIFY(d.GetYMax(20) - d.GetYMin(20) < before);
 }
 
 void ScopeDisplayTest::hiddenChannelAndFractionName() {

@@ -39,6 +39,10 @@ private slots:
     void tickRule();
     void yScaleLabels();
     void timeAxisLabels();
+    void timeLabelsOfLongRecordings_data();
+    void timeLabelsOfLongRecordings();
+    void labelsStayInsideTheChart_data();
+    void labelsStayInsideTheChart();
     void buttonPlaces();
     void readouts_data();
     void readouts();
@@ -264,6 +268,44 @@ void ScopeGeometryTest::timeAxisLabels() {
     QCOMPARE(ms.back().label, QString("220 ms"));
     const std::vector<TickMark> frac = TimeAxisTicks(0, 10, 0, 0.12f, "ms", 70, 389, ',');
     QCOMPARE(frac[1].label, QString("0,2"));
+}
+
+void ScopeGeometryTest::timeLabelsOfLongRecordings_data() {
+    QTest::addColumn<double>("t");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("short") << 120.0 << "120";
+    QTest::newRow("fraction") << 0.24 << "0.24";
+    QTest::newRow("10 s in ms") << 11940.0 << "11940";
+    QTest::newRow("float noise") << double(11939.9990234375f) << "11940";
+    QTest::newRow("120 s in ms") << 119880.0 << "119880";
+    QTest::newRow("seven digits") << 1234567.0 << "1234567";
+    QTest::newRow("eight digits") << 12345678.0 << "1.235E007";
+    QTest::newRow("plain would be too long") << 123456.5 << "1.235E005";
+    QTest::newRow("negative") << -25000.0 << "-25000";
+    QTest::newRow("tiny") << 0.00001 << "1E-005";
+}
+
+void ScopeGeometryTest::timeLabelsOfLongRecordings() {
+    QFETCH(double, t);
+    QFETCH(QString, label);
+    QCOMPARE(TimeLabel(t, '.'), label);
+}
+
+void ScopeGeometryTest::labelsStayInsideTheChart_data() {
+    QTest::addColumn<int>("centre");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("left");
+    QTest::newRow("middle") << 200 << 40 << 180;
+    QTest::newRow("left edge") << 5 << 40 << 0;
+    QTest::newRow("right edge") << 400 << 60 << 349; // 409 wide: 349..408
+    QTest::newRow("wider than chart") << 200 << 500 << 0;
+}
+
+void ScopeGeometryTest::labelsStayInsideTheChart() {
+    QFETCH(int, centre);
+    QFETCH(int, width);
+    QFETCH(int, left);
+    QCOMPARE(LabelLeft(centre, width, 409), left);
 }
 
 void ScopeGeometryTest::buttonPlaces() {

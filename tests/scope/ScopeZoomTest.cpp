@@ -4,6 +4,8 @@
 #include "ScopeMouseStrips.h"
 #include "ScopeZoomGeometry.h"
 
+#include <limits>
+
 using namespace tavrel::scope;
 
 class ScopeZoomTest : public QObject {
@@ -51,6 +53,10 @@ void ScopeZoomTest::zoomOperations() {
     QCOMPARE(c.d.XMin(), 250);
     QCOMPARE(c.d.XMax(), 749);
     c.d.ZoomOut();
+    QCOMPARE(c.d.XMin(), 0);
+    QCOMPARE(c.d.XMax(), 999);
+    // A percentage that is not a number changes nothing and never reverses the window.
+    c.d.XZoom(std::numeric_limits<float>::quiet_NaN());
     QCOMPARE(c.d.XMin(), 0);
     QCOMPARE(c.d.XMax(), 999);
     for (int ch = 0; ch < 2; ++ch) {

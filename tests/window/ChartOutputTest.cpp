@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace tavrel;
@@ -77,6 +78,7 @@ private slots:
     void exportImageFiles_data();
     void exportImageFiles();
     void spanShowsPartOfTheRecording();
+    void spanIgnoresMarkersAtExtremeIndices();
 
 private:
     // The chart as the main window sets it up: one channel "Vm" in mV, 1000 points of 0.12 ms.
@@ -258,7 +260,7 @@ void ChartOutputTest::copyDataPutsTextOnTheClipboard() {
     chart.SetXMin(0);
     chart.SetXMax(999);
     chart.SetDecimalSeparator('.');
-    chart.SetDataBuf(const_cast<short*>(three), sizeof three);
+    chart.SetDataBuf(three, sizeof three);
     chart.SetNumPoints(3);
     QVERIFY(CopyChartData(chart).ok);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("0\t10\r\n1\t10.5\r\n2\t-2\r\n"));
@@ -359,6 +361,29 @@ void ChartOutputTest::exportImageFiles() {
     } else {
         QCOMPARE(QImage(file).size(), QSize(600, 400));
     }
+}
+
+void ChartOutputTest::spanIgnoresMarkersAtExtremeIndices() {
+    // Marker indices come from files; ones near the ends of int's range fall outside any span
+    // (the subtraction that places them must not overflow).
+    std::vector<short> recording(5000, short(-800));
+    RecordingSpan span;
+    span.samples = recording.data();
+    span.numSamples = 5000;
+    span.from = 120;
+    span.to = 240;
+    span.markers = {{std::numeric_limits<int>::min(), "far before"},
+                    {std::numeric_limits<int>::min() + 1, "also before"},
+                    {std::numeric_limits<int>::max(), "far after"},
+                    {1500, "inside"}};
+    const QString pdf = dir_.filePath("extreme.pdf");
+    const ChartOutputResult r = PrintChartToPdf(*chart_, pdf, &span);
+    QVERIFY2(r.ok, qPrintable(r.reason));
+    const QString text = PdfText(pdf);
+    QVERIFY(text.contains("inside"));
+    QVERIFY(!text.contains("far before") && !text.contains("also before"));
+    QVERIFY(!text.contains("far after"));
+    QVERIFY(ExportChartImage(*chart_, dir_.filePath("extreme.svg"), &span).ok);
 }
 
 void ChartOutputTest::spanShowsPartOfTheRecording() {
