@@ -4,6 +4,8 @@
 // drives, so a click does exactly what a script line does. Depends on every layer below.
 #pragma once
 
+#include "EntryBoxes.h"
+#include "Outcome.h"
 #include "Prompts.h"
 
 #include <QMainWindow>
@@ -29,7 +31,6 @@ class TScopeDisplay;
 namespace tavrel {
 
 class TExperimentCore;
-struct ChartOutputResult;
 struct TChartMarker;
 class TValidatedEdit;
 
@@ -72,6 +73,8 @@ public:
     // Where start-up looks for the help file; set before the window is first shown.
     void SetHelpSearchFolders(const QStringList& folders) { FHelpSearchFolders = folders; }
     bool Recording() const;
+    // The edit box of one of the six entry boxes.
+    TValidatedEdit* EntryEdit(TEntryBox box) const;
 
     // Start-up and layout.
     void FormShow();
@@ -203,7 +206,7 @@ private:
     QString FCommandLineFile;
     QString FHelpFile;
     std::unique_ptr<QPrinter> FPrinter;
-    void ReportOutput(const ChartOutputResult& result);
+    void ReportOutput(const Outcome& result);
     QStringList FHelpSearchFolders;
     int FNumPointsDisplayed = 0;  // paging counter
     char FDecimalSeparator = '.'; // of numbers in marker texts, from the system locale

@@ -77,12 +77,13 @@ void RunScriptTest::badOptions_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "unknown option";
-    QTest::newRow("run without script") << QStringList{"--run"} << 2 << "--run needs";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "Unknown option";
+    QTest::newRow("run without script") << QStringList{"--run"} << 2 << "Missing value after";
+    QTest::newRow("seed without script") << QStringList{"--seed", "3"} << 2 << "only used with";
     QTest::newRow("bad seed") << QStringList{"--run", "x.tvs", "--seed", "abc"} << 2
                               << "--seed needs";
     QTest::newRow("missing script")
-        << QStringList{"--run", "none.tvs"} << 1 << "none.tvs:0: cannot open script";
+        << QStringList{"--run", "none.tvs"} << 1 << "none.tvs:0: cannot read script";
     QTest::newRow("window without display") << QStringList{} << 1 << "no display";
 }
 

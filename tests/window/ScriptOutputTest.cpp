@@ -8,6 +8,7 @@
 
 #include "ExperimentCore.h"
 #include "ScriptRunner.h"
+#include "WindowScriptCommands.h"
 
 using tavrel::TExperimentCore;
 using tavrel::TScriptRunner;
@@ -17,7 +18,56 @@ class ScriptOutputTest : public QObject {
     Q_OBJECT
 private slots:
     void pagePictureAndScreenshot();
+    void argumentErrors_data();
+    void argumentErrors();
 };
+
+namespace {
+
+struct Run {
+    int Status = -1;
+    QString Out;
+    QString Err;
+};
+
+// Runs script text with the window's commands added, in `dir`.
+Run RunScript(TExperimentCore& core, const QString& text, const QString& dir) {
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir);
+    Run r;
+    QTextStream out(&r.Out), err(&r.Err);
+    TScriptRunner runner(core, out, err);
+    tavrel::AddWindowCommands(runner);
+    r.Status = runner.RunText(text, "s.tvs");
+    QDir::setCurrent(old);
+    return r;
+}
+
+} // namespace
+
+void ScriptOutputTest::argumentErrors_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("picture type") << "record 5 points\nexport-image a.txt"
+                                  << "s.tvs:2: the file name must end in .svg or .png";
+    QTest::newRow("page without file") << "print-pdf"
+                                       << "s.tvs:1: missing file name";
+    QTest::newRow("half a span") << "print-pdf a.pdf 5"
+                                 << "s.tvs:1: missing TO";
+    QTest::newRow("empty recording") << "print-pdf a.pdf"
+                                     << "s.tvs:1: There is no recording to show.";
+}
+
+void ScriptOutputTest::argumentErrors() {
+    QFETCH(QString, script);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    TExperimentCore core(1);
+    const Run r = RunScript(core, script, dir.path());
+    QCOMPARE(r.Status, 1);
+    QVERIFY2(r.Err.startsWith(message), qPrintable(r.Err));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
 
 void ScriptOutputTest::pagePictureAndScreenshot() {
     QTemporaryDir dir;
@@ -27,6 +77,7 @@ void ScriptOutputTest::pagePictureAndScreenshot() {
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
     TScriptRunner runner(core, out, err);
+    tavrel::AddWindowCommands(runner);
     const int status = runner.RunText("record 10 ms\nstimulate\nrecord 20 ms\n"
                                       "drug TTX 1e-6\nrecord 10 ms\n"
                                       "print-pdf page.pdf\nprint-pdf part.pdf 5 15\n"
