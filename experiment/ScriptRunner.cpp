@@ -174,7 +174,7 @@ int TScriptRunner::RunFile(const QString& path) {
     // A pipe or a device would block or never end: only a regular file is read.
     const Outcome source = files::CheckInputSource(NativePath(path));
     if (!source) {
-        Report(QStringLiteral("cannot read script: ") + QString::fromStdString(source.Reason));
+        Report(QString::fromStdString(source.Reason));
         return 1;
     }
     QFile f(path);

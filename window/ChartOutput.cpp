@@ -17,7 +17,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -55,10 +59,11 @@ template <typename F> Outcome Attempt(F&& output) {
 }
 
 // A PDF writer that meets a full disk stops short of the end marker without saying so: only a
-// file that ends in "%%EOF" is complete.
+// file that ends in "%%EOF" is complete. For an incomplete one, one more byte is written to it
+// (it is thrown away anyway) to learn the system's reason.
 Outcome CheckPdfComplete(const std::filesystem::path& pdf, const QString& fileName) {
     std::ifstream in(pdf, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
     char tail[16] = {};
     const std::streamoff n = std::min<std::streamoff>(size, sizeof tail);
     if (n > 0) {
@@ -68,10 +73,17 @@ Outcome CheckPdfComplete(const std::filesystem::path& pdf, const QString& fileNa
     const std::string_view end(tail, in ? static_cast<std::size_t>(n) : 0);
     if (end.find("%%EOF") != std::string_view::npos)
         return Outcome::Success();
-    return Failure(Tr("The PDF file %1 could not be written completely.").arg(fileName),
-                   "the printed file ends after " +
-                       std::to_string(std::max<std::streamoff>(size, 0)) +
-                       " bytes without its end marker; the disk may be full or the file too large");
+    in.close();
+    std::string why = "the printed file is incomplete";
+    const int fd = ::open(pdf.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) {
+        if (::write(fd, "\n", 1) != 1)
+            why = std::strerror(errno);
+        ::close(fd);
+    }
+    return Outcome::Failure("cannot write " + fileName.toStdString() + ": " + why,
+                            "the printer's file ends after " + std::to_string(size) +
+                                " bytes, without the end marker of a PDF");
 }
 
 // Prints `chart` on `printer` (a PDF printer) into `fileName` by a safe write: the printer

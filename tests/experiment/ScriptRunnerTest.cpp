@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "ExperimentCore.h"
 #include "ScriptRunner.h"
 
@@ -65,6 +67,11 @@ private slots:
     void csvExport();
     void fullBufferWarns();
     void newCommandsPlugIn();
+    void pipesAreNeitherReadNorReplaced_data();
+    void pipesAreNeitherReadNorReplaced();
+    void everyLineEndRuns_data();
+    void everyLineEndRuns();
+    void controlCharactersAreShownEscaped();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -292,6 +299,62 @@ void ScriptRunnerTest::newCommandsPlugIn() {
     QCOMPARE(got, (QStringList{"a b", "c"}));
     QVERIFY(r.Err.startsWith("s.tvs:2: warning: heard"));
     QCOMPARE(core.NumPointsInBuf(), 3); // a byte-order mark, CR LF and letter case are fine
+}
+
+void ScriptRunnerTest::pipesAreNeitherReadNorReplaced_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("load") << "load pipe"
+                          << "s.tvs:2: cannot open pipe: ";
+    QTest::newRow("save") << "save pipe"
+                          << "s.tvs:2: cannot write pipe: ";
+    QTest::newRow("export-csv") << "export-csv pipe"
+                                << "s.tvs:2: cannot write pipe: ";
+}
+
+void ScriptRunnerTest::pipesAreNeitherReadNorReplaced() {
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    // Nobody opens the other end: opening it would block, replacing it would lose it.
+    const QByteArray pipe = QFile::encodeName(dir_->filePath("pipe"));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+    TExperimentCore core(1);
+    const Run r = RunScript(core, "record 5 points\n" + command + "\n", dir_->path());
+    QCOMPARE(r.Status, 1);
+    QVERIFY2(r.Err.startsWith(message), qPrintable(r.Err));
+    struct stat st {};
+    QCOMPARE(stat(pipe.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+             QStringList{"pipe"});
+}
+
+void ScriptRunnerTest::everyLineEndRuns_data() {
+    QTest::addColumn<QString>("script"); // then "\nbogus"
+    QTest::addColumn<int>("bogusLine");
+    QTest::newRow("LF") << "record 2 points\nrecord 3 points\nsalt 100 5\n" << 5;
+    QTest::newRow("CR") << "record 2 points\rrecord 3 points\rsalt 100 5\r" << 4;
+    QTest::newRow("CR LF") << "record 2 points\r\nrecord 3 points\r\nsalt 100 5" << 4;
+    QTest::newRow("mixed") << "record 2 points\r\n\rrecord 3 points\nsalt 100 5" << 5;
+}
+
+void ScriptRunnerTest::everyLineEndRuns() {
+    QFETCH(QString, script);
+    QFETCH(int, bogusLine);
+    TExperimentCore core(1);
+    const Run r = RunScript(core, script + "\nbogus", dir_->path());
+    QCOMPARE(core.NumPointsInBuf(), 5);
+    QCOMPARE(core.MarkerList().size(), 1);
+    QVERIFY2(r.Err.startsWith(QString("s.tvs:%1: unknown command").arg(bogusLine)),
+             qPrintable(r.Err));
+}
+
+void ScriptRunnerTest::controlCharactersAreShownEscaped() {
+    TExperimentCore core(1);
+    const Run r = RunScript(core, QString::fromLatin1("record 1 points\nre\x1b[2Jcord\0 1\n", 30),
+                            dir_->path());
+    QCOMPARE(r.Status, 1);
+    QCOMPARE(r.Err, QString("s.tvs:2: unknown command 're\\x1b[2jcord\\x00'\n"));
 }
 
 QTEST_GUILESS_MAIN(ScriptRunnerTest)

@@ -15,7 +15,10 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <csignal>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace tavrel;
 
@@ -53,6 +56,26 @@ QImage PdfPage(const QString& pdf, int dpi, const QString& dir) {
     return rc == 0 ? QImage(stem + ".png") : QImage();
 }
 
+// While alive, files of this process cannot grow beyond `bytes`: writes then fail with EFBIG,
+// as they would on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
 bool IsTraceBlue(QRgb c) {
     return qBlue(c) > 150 && qRed(c) < 120 && qGreen(c) < 120;
 }
@@ -70,6 +93,7 @@ private slots:
     void titleMarkupIsPrinted();
     void printKeepsSettingsAndAsksForThePdf();
     void unwritablePdfIsReported();
+    void fullDiskKeepsTheEarlierPdf();
     void storageModePrintLeavesTheBufferAlone();
     void copyDataPutsTextOnTheClipboard();
     void copyImageGivesSvgAndPng();
@@ -215,7 +239,9 @@ void ChartOutputTest::printKeepsSettingsAndAsksForThePdf() {
 void ChartOutputTest::unwritablePdfIsReported() {
     const Outcome r = PrintChartToPdf(*chart_, dir_.filePath("no/such/folder/x.pdf"));
     QVERIFY(!r.Ok);
-    QVERIFY(QString::fromStdString(OutcomeText(r).toStdString()).contains("x.pdf"));
+    // The file and the system's reason.
+    QVERIFY2(OutcomeText(r).contains("x.pdf") && OutcomeText(r).contains("No such file"),
+             qPrintable(OutcomeText(r)));
     QVERIFY(!QApplication::overrideCursor());
 
     // Without a printer the chart itself refuses and the margins read 0.
@@ -223,6 +249,36 @@ void ChartOutputTest::unwritablePdfIsReported() {
     bare.SetPrinterLeftMargin(25);
     QCOMPARE(bare.PrinterLeftMargin(), 0);
     QVERIFY_THROWS_EXCEPTION(tavrel::scope::OutputError, bare.Print());
+}
+
+void ChartOutputTest::fullDiskKeepsTheEarlierPdf() {
+    // File > Print on a machine without a printer, onto a PDF printed before.
+    auto printer = MakeChartPrinter();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    ScriptedPrompts prompts;
+    prompts.pdfAnswer = dir_.filePath("menu.pdf");
+    QVERIFY(PrintChart(*chart_, *printer, prompts).Ok);
+    QFile pdf(prompts.pdfAnswer);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray earlier = pdf.readAll();
+    pdf.close();
+    QVERIFY(earlier.size() > 4096);
+
+    chart_->AddPrinterTitleLine("A different page"); // so the new PDF would differ
+    Outcome r;
+    {
+        const FileSizeLimit full(4096);
+        r = PrintChart(*chart_, *printer, prompts);
+    }
+    QVERIFY(!r.Ok);
+    QVERIFY2(OutcomeText(r).contains("menu.pdf") && OutcomeText(r).contains("File too large"),
+             qPrintable(OutcomeText(r)));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.readAll(), earlier);
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter("menu").size(), 1);
+    QDir hidden(dir_.path());
+    QVERIFY(hidden.entryList({".tv*"}, QDir::Files | QDir::Hidden).isEmpty());
+    chart_.reset(); // the chart goes before the window's printer
 }
 
 void ChartOutputTest::storageModePrintLeavesTheBufferAlone() {

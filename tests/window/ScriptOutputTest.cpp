@@ -6,6 +6,8 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "ExperimentCore.h"
 #include "ScriptRunner.h"
 #include "WindowScriptCommands.h"
@@ -20,6 +22,8 @@ private slots:
     void pagePictureAndScreenshot();
     void argumentErrors_data();
     void argumentErrors();
+    void pipesAreNotReplaced_data();
+    void pipesAreNotReplaced();
 };
 
 namespace {
@@ -114,6 +118,29 @@ void ScriptOutputTest::pagePictureAndScreenshot() {
             blue += c.blue() > 150 && c.red() < 80 && c.green() < 80;
         }
     QVERIFY2(blue > 100, qPrintable(QString::number(blue)));
+}
+
+void ScriptOutputTest::pipesAreNotReplaced_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("print-pdf") << "print-pdf pipe.pdf";
+    QTest::newRow("export-image") << "export-image pipe.svg";
+    QTest::newRow("screenshot") << "screenshot pipe.png";
+}
+
+void ScriptOutputTest::pipesAreNotReplaced() {
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    const QString name = command.section(' ', 1);
+    const QByteArray pipe = QFile::encodeName(dir.filePath(name));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+    TExperimentCore core(1);
+    const Run r = RunScript(core, "record 50 points\n" + command + "\n", dir.path());
+    QCOMPARE(r.Status, 1);
+    QVERIFY2(r.Err.startsWith("s.tvs:2: cannot write " + name + ": "), qPrintable(r.Err));
+    struct stat st {};
+    QCOMPARE(stat(pipe.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 1);
 }
 
 QTEST_MAIN(ScriptOutputTest)

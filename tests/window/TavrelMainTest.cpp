@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "ExperimentCore.h"
 #include "ExperimentFile.h"
 #include "ScopeDisplay.h"
@@ -148,6 +150,8 @@ private slots:
     void loadConfirmation_data();
     void loadConfirmation();
     void failedLoadAndSaveAreReported();
+    void pipesAreRefused();
+    void samplesDoNotFollowTheChartScale();
     void newExperiment_data();
     void newExperiment();
     void closeQuery();
@@ -526,6 +530,49 @@ void TavrelMainTest::failedLoadAndSaveAreReported() {
     QCOMPARE(f.prompts->warnings.size(), 2);
     QVERIFY(f.prompts->warnings.at(1).contains(QDir::toNativeSeparators(badPath)));
     QVERIFY(w.Core().UnsavedData());
+}
+
+void TavrelMainTest::pipesAreRefused() {
+    // A pipe named like an experiment file: nobody writes to it, so opening it would hang.
+    const QString pipe = dir.filePath("pipe.tvl");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Fixture f = Open(pipe); // on the command line
+    TMainFrm& w = *f.frm;
+    QCOMPARE(f.prompts->warnings.size(), 1);
+    QVERIFY(f.prompts->warnings.at(0).contains(QDir::toNativeSeparators(pipe)));
+    QCOMPARE(w.Core().NumPointsInBuf(), 0);
+
+    f.prompts->files << pipe; // the Load dialog
+    w.mnLoadExperiment->trigger();
+    QCOMPARE(f.prompts->warnings.size(), 2);
+
+    w.bRecordClick();
+    Ticks(w, 10);
+    w.bStopClick();
+    f.prompts->files << pipe; // the Save dialog: the pipe stays a pipe
+    w.mnSaveExperiment->trigger();
+    QCOMPARE(f.prompts->warnings.size(), 3);
+    QVERIFY(w.Core().UnsavedData());
+    struct stat st {};
+    QCOMPARE(stat(QFile::encodeName(pipe).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void TavrelMainTest::samplesDoNotFollowTheChartScale() {
+    // Whatever scale the chart shows with, the stored samples are the experiment's own.
+    Fixture f = Open();
+    TMainFrm& w = *f.frm;
+    w.Core().SeedRandom(7);
+    w.bNewExperimentClick();
+    w.scDisplay->SetChanScale(0, 1.0f);
+    w.bRecordClick();
+    Ticks(w, 200);
+    TExperimentCore direct(7);
+    direct.StartRecording();
+    for (int i = 0; i < 200; ++i)
+        direct.RecordTick();
+    QCOMPARE(w.Core().NumPointsInBuf(), 200);
+    QVERIFY(std::equal(direct.ADC(), direct.ADC() + 200, w.Core().ADC()));
 }
 
 void TavrelMainTest::newExperiment_data() {
