@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "ExperimentCore.h"
+#include "TavrelVersion.h"
 
 using tavrel::TChartMarker;
 using tavrel::TExperimentCore;
@@ -88,7 +89,7 @@ void RunScriptTest::helpAndVersion() {
     QVERIFY(r.Out.contains("--run SCRIPT [--seed N]"));
     r = Tavrel({"--version"}, dir_->path());
     QCOMPARE(r.Status, 0);
-    QCOMPARE(r.Out, QString("Tavrel V1.2.1 (8/10/14)\n"));
+    QCOMPARE(r.Out, QString(TAVREL_CAPTION "\n"));
 }
 
 void RunScriptTest::badOptions_data() {

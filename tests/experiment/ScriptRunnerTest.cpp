@@ -179,7 +179,7 @@ void ScriptRunnerTest::errorsNameTheLine_data() {
     QTest::newRow("not a file") << "load ."
                                 << "s.tvs:1: cannot open";
     QTest::newRow("cannot save") << "save no/such/dir/a.tvl"
-                                 << "s.tvs:1: ";
+                                 << "s.tvs:1: cannot create no/such/dir/a.tvl: No such file";
 }
 
 void ScriptRunnerTest::errorsNameTheLine() {

@@ -23,6 +23,7 @@
 #include "ExperimentFile.h"
 #include "ScopeDisplay.h"
 #include "TavrelMain.h"
+#include "TavrelVersion.h"
 #include "ValidatedEdit.h"
 
 using tavrel::TExperimentCore;
@@ -166,7 +167,7 @@ private:
 void TavrelMainTest::startUp() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
-    QCOMPARE(w.windowTitle(), QString("Tavrel V1.2.1 (8/10/14)"));
+    QCOMPARE(w.windowTitle(), QString(TAVREL_CAPTION));
     QVERIFY(f.timerStarted);
     QCOMPARE(w.Timer->interval(), 50);
     CheckEnabling(w, kStopped);
