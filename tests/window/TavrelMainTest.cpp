@@ -740,6 +740,13 @@ void TavrelMainTest::outputMenuCommands() {
     // Cancelling the file choice prints nothing and says nothing.
     w.mnPrint->trigger();
     QVERIFY(f.prompts->warnings.isEmpty());
+    // A PDF that cannot be written is reported with the system's reason.
+    f.prompts->files << dir.filePath("no such folder/chart.pdf");
+    w.mnPrint->trigger();
+    QCOMPARE(f.prompts->warnings.size(), 1);
+    QVERIFY2(f.prompts->warnings.at(0).contains("chart.pdf") &&
+                 f.prompts->warnings.at(0).contains("No such file or directory"),
+             qPrintable(f.prompts->warnings.at(0)));
 
     w.mnContents->trigger();
     const auto tops = QApplication::topLevelWidgets();
