@@ -1,78 +1,90 @@
 // The program's entry: `tavrel [FILE.tvl]` starts the window; `tavrel --run SCRIPT [--seed N]`
 // runs an experiment script without a display; --help and --version print and exit.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 
 #include "ExperimentCore.h"
 #include "ScriptRunner.h"
 #include "TavrelMain.h"
+#include "TavrelVersion.h"
+#include "WindowScriptCommands.h"
 
 namespace {
-
-const char* const kVersion = "Tavrel V1.2.1 (8/10/14)";
-
-const char* const kUsage =
-    "Usage: tavrel [FILE.tvl]\n"
-    "       tavrel --run SCRIPT [--seed N]\n"
-    "       tavrel --help | --version\n"
-    "\n"
-    "Without options the experiment window opens; a .tvl file named first is loaded.\n"
-    "  --run SCRIPT  run an experiment script without a window and exit (0 on success)\n"
-    "  --seed N      seed the random source, so a run can be repeated exactly\n"
-    "  --help        show this text\n"
-    "  --version     show the program's version\n"
-    "\n"
-    "Script commands, one a line ('#' starts a comment):\n"
-    "  seed N | noise on|off | new-experiment | load FILE | save FILE\n"
-    "  record DURATION ms|s|points\n"
-    "  amplitude V nA | duration V ms | single | repeated | rate V Hz | stimulate\n"
-    "  stop-stimulus | salt NA K | standard-salt | drug TTX|DAP|LID CONC | remove-drugs\n"
-    "  export-csv FILE [FROM TO] | print-pdf FILE.pdf [FROM TO]\n"
-    "  export-image FILE.svg|FILE.png [FROM TO] | screenshot FILE.png   (FROM, TO in ms)\n";
 
 struct Options {
     bool Help = false;
     bool Version = false;
     QString Script;
-    bool HaveSeed = false;
-    uint64_t Seed = 0;
+    std::optional<uint64_t> Seed;
+    QString File; // an experiment file to open in the window
     QString Error;
 };
 
-Options ParseOptions(const QStringList& args) {
+void AddOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        QStringLiteral("The nerve experiment. Without options the experiment window opens; a .tvl "
+                       "file named is loaded.\nWithout a window: tavrel --run SCRIPT [--seed N]"));
+    parser.addOption({{"h", "help"}, QStringLiteral("Show this text.")});
+    parser.addOption({"version", QStringLiteral("Show the program's version.")});
+    parser.addOption({"run",
+                      QStringLiteral("Run an experiment script without a window and exit (0 on "
+                                     "success)."),
+                      QStringLiteral("SCRIPT")});
+    parser.addOption({"seed",
+                      QStringLiteral("Seed the random source, so a run can be repeated exactly. "
+                                     "Without it the clock seeds the run; the run's summary "
+                                     "names the seed."),
+                      QStringLiteral("N")});
+    parser.addPositionalArgument(QStringLiteral("FILE.tvl"),
+                                 QStringLiteral("An experiment file to open in the window."),
+                                 QStringLiteral("[FILE.tvl]"));
+}
+
+Options ParseOptions(QCommandLineParser& parser, const QStringList& args) {
     Options o;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == "--help" || a == "-h") {
-            o.Help = true;
-        } else if (a == "--version") {
-            o.Version = true;
-        } else if (a == "--run") {
-            if (i + 1 >= args.size()) {
-                o.Error = "--run needs a script file";
-                return o;
-            }
-            o.Script = args.at(++i);
-        } else if (a == "--seed") {
-            bool ok = false;
-            if (i + 1 < args.size())
-                o.Seed = args.at(++i).toULongLong(&ok);
-            if (!ok) {
-                o.Error = "--seed needs a whole number";
-                return o;
-            }
-            o.HaveSeed = true;
-        } else if (a.startsWith("--")) {
-            o.Error = "unknown option " + a;
-            return o;
-        }
+    AddOptions(parser);
+    if (!parser.parse(args)) {
+        o.Error = parser.errorText();
+        return o;
     }
-    if (o.HaveSeed && o.Script.isEmpty())
-        o.Error = "--seed is only used with --run";
+    o.Help = parser.isSet("help");
+    o.Version = parser.isSet("version");
+    o.Script = parser.value("run");
+    if (parser.isSet("run") && o.Script.isEmpty())
+        o.Error = QStringLiteral("--run needs a script file");
+    if (parser.isSet("seed")) {
+        bool ok = false;
+        const qulonglong seed = parser.value("seed").toULongLong(&ok);
+        if (!ok)
+            o.Error = QStringLiteral("--seed needs a whole number");
+        else if (!parser.isSet("run"))
+            o.Error = QStringLiteral("--seed is only used with --run");
+        o.Seed = seed;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty())
+        o.File = files.first();
     return o;
+}
+
+// The options, then the script commands as the runner knows them.
+QString HelpText(const QCommandLineParser& parser) {
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    tavrel::TExperimentCore core(0);
+    tavrel::TScriptRunner runner(core, outStream, errStream);
+    tavrel::AddWindowCommands(runner);
+    return parser.helpText() +
+           QStringLiteral("\nScript commands, one a line ('#' starts a comment; FROM and TO are "
+                          "times in ms):\n") +
+           runner.CommandHelp();
 }
 
 // On X11/Wayland systems, whether the window has nowhere to go (Qt would abort).
@@ -86,14 +98,11 @@ bool NoDisplay() {
 #endif
 }
 
-// Qt's note that it made its own runtime folder says nothing about the script; everything
-// else goes through.
 QtMessageHandler gPreviousHandler = nullptr;
 void ScriptMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     // Notes of the off-screen platform that say nothing about the script.
-    if (type == QtWarningMsg &&
-        (message.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set") ||
-         message.contains("does not support propagateSizeHints")))
+    if (type == QtWarningMsg && (message.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set") ||
+                                 message.contains("does not support propagateSizeHints")))
         return;
     if (gPreviousHandler)
         gPreviousHandler(type, context, message);
@@ -102,20 +111,14 @@ void ScriptMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 int RunScript(const Options& o) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    tavrel::TExperimentCore core(o.HaveSeed ? o.Seed : 0);
+    // Without --seed the clock seeds the run; the summary names the seed used.
+    tavrel::TExperimentCore core(o.Seed);
     tavrel::TScriptRunner runner(core, out, err);
+    tavrel::AddWindowCommands(runner);
     return runner.RunFile(o.Script);
 }
 
 } // namespace
-
-// Starts the experiment window and runs the event loop until it closes.
-int StartWindow(QApplication& app, const QStringList& args) {
-    // The first argument, if any, may name an experiment file to open.
-    tavrel::TMainFrm window(args.size() > 1 ? args.at(1) : QString());
-    window.show();
-    return app.exec();
-}
 
 int main(int argc, char** argv) {
     // Options are read before the application object exists: --help, --version and --run
@@ -123,17 +126,19 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-    const Options o = ParseOptions(args);
+    QCommandLineParser parser;
+    const Options o = ParseOptions(parser, args);
     if (!o.Error.isEmpty()) {
-        std::fprintf(stderr, "tavrel: %s\n%s", qPrintable(o.Error), kUsage);
+        std::fprintf(stderr, "tavrel: %s\nTry 'tavrel --help'.\n", qPrintable(o.Error));
         return 2;
     }
-    if (o.Help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (o.Version) {
-        std::printf("%s\n", kVersion);
+    if (o.Help || o.Version) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName("tavrel");
+        if (o.Help)
+            std::fputs(qPrintable(HelpText(parser)), stdout);
+        else
+            std::printf("%s\n", TAVREL_CAPTION);
         return 0;
     }
     // Scripts never need a display; later script commands render charts off screen.
@@ -148,8 +153,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tavrel");
-    QApplication::setApplicationVersion("1.2.1");
+    QApplication::setApplicationVersion(TAVREL_VERSION);
     if (!o.Script.isEmpty())
         return RunScript(o);
-    return StartWindow(app, QCoreApplication::arguments());
+    tavrel::TMainFrm window(o.File);
+    window.show();
+    return app.exec();
 }

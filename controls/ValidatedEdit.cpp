@@ -1,137 +1,7 @@
 #include "ValidatedEdit.h"
 
-#include "Format.h"
-
 #include <QKeyEvent>
 #include <QLocale>
-
-#include <charconv>
-#include <cmath>
-
-namespace tavrel::controls {
-
-namespace {
-
-bool IsNumberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == ',' || c == '.' || c == 'E' ||
-           c == 'e';
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Strict conversion of a whole run: optional sign, digits with at most one decimal separator,
-// optional exponent with E or e. Anything else (a lone sign, 1.2.3, 5E, +-5) fails.
-bool ConvertRun(const std::string& run, char separator, double& result) {
-    std::string plain; // the run rewritten with '.' for from_chars
-    size_t i = 0;
-    if (i < run.size() && (run[i] == '+' || run[i] == '-')) {
-        if (run[i] == '-')
-            plain += '-';
-        ++i;
-    }
-    int mantissaDigits = 0;
-    while (i < run.size() && IsDigit(run[i])) {
-        plain += run[i++];
-        ++mantissaDigits;
-    }
-    if (i < run.size() && run[i] == separator) {
-        plain += '.';
-        ++i;
-        while (i < run.size() && IsDigit(run[i])) {
-            plain += run[i++];
-            ++mantissaDigits;
-        }
-    }
-    if (mantissaDigits == 0)
-        return false;
-    if (i < run.size() && (run[i] == 'E' || run[i] == 'e')) {
-        plain += 'e';
-        ++i;
-        if (i < run.size() && (run[i] == '+' || run[i] == '-'))
-            plain += run[i++];
-        int exponentDigits = 0;
-        while (i < run.size() && IsDigit(run[i])) {
-            plain += run[i++];
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
-            return false;
-    }
-    if (i != run.size())
-        return false;
-    const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), result);
-    return r.ec == std::errc() && r.ptr == plain.data() + plain.size();
-}
-
-} // namespace
-
-std::string EditText(float value, float scale, std::string_view format, std::string_view units,
-                     char decimalSeparator) {
-    const double scaled = static_cast<double>(value) * static_cast<double>(scale);
-    std::string text = " ";
-    text += text::Format(format, {scaled}, decimalSeparator);
-    text += ' ';
-    text += units;
-    return text;
-}
-
-bool ExtractFloat(std::string_view text, float& value, char decimalSeparator) {
-    if (text.empty())
-        return false;
-    std::string run;
-    bool inRun = false;
-    for (char c : text) {
-        if (IsNumberChar(c)) {
-            inRun = true;
-            run += c;
-        } else if (inRun) {
-            break;
-        }
-    }
-    if (run.empty())
-        return false;
-    // Either separator may be typed: the other one is read as the locale's.
-    if (decimalSeparator == '.') {
-        for (char& c : run)
-            if (c == ',')
-                c = '.';
-    } else if (decimalSeparator == ',') {
-        for (char& c : run)
-            if (c == '.')
-                c = ',';
-    }
-    double d = 0.0;
-    if (!ConvertRun(run, decimalSeparator, d))
-        return false;
-    // A number that does not fit a float counts as unreadable rather than becoming infinite.
-    const float f = static_cast<float>(d);
-    if (!std::isfinite(f))
-        return false;
-    value = f;
-    return true;
-}
-
-float ApplyLimits(float x, const EditLimits& limits) {
-    if (limits.loSet && !(x >= limits.lo))
-        x = limits.lo;
-    if (limits.hiSet && !(x <= limits.hi))
-        x = limits.hi;
-    return x;
-}
-
-float ValueFromText(std::string_view text, float value, float scale, const EditLimits& limits,
-                    char decimalSeparator) {
-    if (scale == 0.0f)
-        return ApplyLimits(value, limits);
-    float scaled = static_cast<float>(static_cast<double>(value) * static_cast<double>(scale));
-    ExtractFloat(text, scaled, decimalSeparator);
-    return ApplyLimits(static_cast<float>(static_cast<double>(scaled) / static_cast<double>(scale)),
-                       limits);
-}
-
-} // namespace tavrel::controls
 
 namespace tavrel {
 
@@ -155,7 +25,7 @@ float TValidatedEdit::Value() {
 }
 
 void TValidatedEdit::SetValue(float value) {
-    FValue = controls::ApplyLimits(value, FLimits);
+    FValue = text::ApplyLimits(value, FLimits);
     UpdateText();
 }
 
@@ -192,15 +62,14 @@ void TValidatedEdit::SetDecimalSeparator(char separator) {
 }
 
 void TValidatedEdit::UpdateText() {
-    const std::string t = controls::EditText(FValue, FScale, FFormatString.toStdString(),
-                                             FUnits.toStdString(), FDecimalSeparator);
+    const std::string t = text::EditText(FValue, FScale, FFormatString.toStdString(),
+                                         FUnits.toStdString(), FDecimalSeparator);
     setText(QString::fromStdString(t));
     update();
 }
 
 void TValidatedEdit::UpdateValue() {
-    FValue =
-        controls::ValueFromText(text().toStdString(), FValue, FScale, FLimits, FDecimalSeparator);
+    FValue = text::ValueFromText(text().toStdString(), FValue, FScale, FLimits, FDecimalSeparator);
 }
 
 void TValidatedEdit::keyPressEvent(QKeyEvent* event) {

@@ -1,11 +1,14 @@
 #include "ChartOutput.h"
 
+#include "ExperimentCore.h"
 #include "Prompts.h"
+#include "SafeWrite.h"
 #include "ScopeDisplay.h"
 #include "ScopePrintLayout.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -13,10 +16,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <new>
 
 namespace tavrel {
@@ -27,6 +35,10 @@ QString Tr(const char* text) {
     return QCoreApplication::translate("ChartOutput", text);
 }
 
+Outcome Failure(const QString& reason, const std::string& detail = {}) {
+    return Outcome::Failure(reason.toStdString(), detail);
+}
+
 void UsePdf(QPrinter& printer, const QString& fileName) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
@@ -35,15 +47,69 @@ void UsePdf(QPrinter& printer, const QString& fileName) {
 }
 
 // Runs an output of the chart, turning its failures into a reason for the user.
-template <typename F> ChartOutputResult Attempt(F&& output) {
+template <typename F> Outcome Attempt(F&& output) {
     try {
         output();
-        return {true, {}};
+        return Outcome::Success();
     } catch (const scope::OutputError& e) {
-        return {false, QString::fromStdString(e.what())};
+        return Outcome::Failure(e.what());
     } catch (const std::bad_alloc&) {
-        return {false, Tr("There is not enough memory.")};
+        return Failure(Tr("There is not enough memory."));
     }
+}
+
+// A PDF writer that meets a full disk stops short of the end marker without saying so: only a
+// file that ends in "%%EOF" is complete. For an incomplete one, one more byte is written to it
+// (it is thrown away anyway) to learn the system's reason.
+Outcome CheckPdfComplete(const std::filesystem::path& pdf, const QString& fileName) {
+    std::ifstream in(pdf, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    char tail[16] = {};
+    const std::streamoff n = std::min<std::streamoff>(size, sizeof tail);
+    if (n > 0) {
+        in.seekg(size - n);
+        in.read(tail, n);
+    }
+    const std::string_view end(tail, in ? static_cast<std::size_t>(n) : 0);
+    if (end.find("%%EOF") != std::string_view::npos)
+        return Outcome::Success();
+    in.close();
+    std::string why = "the printed file is incomplete";
+    const int fd = ::open(pdf.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) {
+        if (::write(fd, "\n", 1) != 1)
+            why = std::strerror(errno);
+        ::close(fd);
+    }
+    return Outcome::Failure("cannot write " + fileName.toStdString() + ": " + why,
+                            "the printer's file ends after " + std::to_string(size) +
+                                " bytes, without the end marker of a PDF");
+}
+
+// Prints `chart` on `printer` (a PDF printer) into `fileName` by a safe write: the printer
+// writes the work file, which replaces the target only once it is a complete PDF. The printer
+// is left naming `fileName`, as the user chose it.
+Outcome PrintPdfSafely(TScopeDisplay& chart, QPrinter& printer, const QString& fileName) {
+    const std::filesystem::path path = NativePath(fileName);
+    if (Outcome target = files::CheckOutputTarget(path); !target)
+        return target;
+    files::SafeWriter writer(path);
+    if (Outcome opened = writer.Open(); !opened)
+        return opened;
+    UsePdf(printer, QFile::decodeName(QByteArray::fromStdString(writer.WorkPath().native())));
+    chart.SetPrinter(&printer);
+    PrepareChartForPrint(chart);
+    const Outcome printed = Attempt([&] { chart.Print(); });
+    UsePdf(printer, fileName);
+    if (!printed) {
+        writer.Abort();
+        return Failure(Tr("The PDF file %1 could not be written.").arg(fileName), printed.Reason);
+    }
+    if (Outcome complete = CheckPdfComplete(writer.WorkPath(), fileName); !complete) {
+        writer.Abort();
+        return complete;
+    }
+    return writer.Commit();
 }
 
 // A chart configured like `live` but showing `span` of the recording. Settings are copied
@@ -130,11 +196,6 @@ TScopeDisplay* ChartFor(TScopeDisplay& chart, const RecordingSpan* span,
     return holder.get();
 }
 
-bool WriteFile(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile f(fileName);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
-}
-
 } // namespace
 
 std::unique_ptr<QPrinter> MakeChartPrinter() {
@@ -160,12 +221,12 @@ void PrepareChartForImage(TScopeDisplay& chart) {
     chart.SetChanCalBar(0, 10);
 }
 
-ChartOutputResult PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts) {
+Outcome PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts) {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const QString file = prompts.ChoosePdfFile(Tr("Print to PDF File"));
         if (file.isEmpty())
-            return {false, {}};
-        UsePdf(printer, file);
+            return Outcome::Failure({}); // cancelled: nothing to report
+        return PrintPdfSafely(chart, printer, file);
     }
     chart.SetPrinter(&printer);
     PrepareChartForPrint(chart);
@@ -178,56 +239,53 @@ void ShowPrinterSetup(QWidget* parent, QPrinter& printer) {
     dialog.exec();
 }
 
-ChartOutputResult CopyChartData(TScopeDisplay& chart) {
+Outcome CopyChartData(TScopeDisplay& chart) {
     return Attempt([&] { chart.CopyDataToClipBoard(); });
 }
 
-ChartOutputResult CopyChartImage(TScopeDisplay& chart) {
+Outcome CopyChartImage(TScopeDisplay& chart) {
     PrepareChartForImage(chart);
     return Attempt([&] { chart.CopyImageToClipBoard(); });
 }
 
-ChartOutputResult PrintChartToPdf(TScopeDisplay& chart, const QString& fileName,
-                                  const RecordingSpan* span) {
+Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName, const RecordingSpan* span) {
     if (fileName.isEmpty())
-        return {false, Tr("No file name was given.")};
+        return Failure(Tr("No file name was given."));
     std::unique_ptr<TScopeDisplay> spanChart;
     QString reason;
     TScopeDisplay* const found = ChartFor(chart, span, spanChart, reason);
     if (!found)
-        return {false, reason};
+        return Failure(reason);
     TScopeDisplay& target = *found;
 
     QPrinter printer(QPrinter::HighResolution);
-    UsePdf(printer, fileName);
     printer.setPageSize(QPageSize(QPageSize::A4));
     QPrinter* previous = target.Printer();
-    target.SetPrinter(&printer);
-    PrepareChartForPrint(target);
-    const ChartOutputResult r = Attempt([&] { target.Print(); });
+    const Outcome r = PrintPdfSafely(target, printer, fileName);
     target.SetPrinter(previous);
     if (previous) // the margins belong to the chart's own printer again
         PrepareChartForPrint(target);
     return r;
 }
 
-ChartOutputResult ExportChartImage(TScopeDisplay& chart, const QString& fileName,
-                                   const RecordingSpan* span) {
+Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName, const RecordingSpan* span) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
-        return {false, Tr("The picture file must end in .svg or .png: %1").arg(fileName)};
+        return Failure(Tr("The picture file must end in .svg or .png: %1").arg(fileName));
+    const std::filesystem::path path = NativePath(fileName);
+    if (Outcome target = files::CheckOutputTarget(path); !target)
+        return target;
     std::unique_ptr<TScopeDisplay> spanChart;
     QString reason;
     TScopeDisplay* const found = ChartFor(chart, span, spanChart, reason);
     if (!found)
-        return {false, reason};
+        return Failure(reason);
     TScopeDisplay& target = *found;
     PrepareChartForImage(target);
 
     QByteArray svg;
     QImage image;
-    ChartOutputResult r = Attempt([&] { target.RenderImage(svg, image); });
-    if (!r)
+    if (Outcome r = Attempt([&] { target.RenderImage(svg, image); }); !r)
         return r;
     QByteArray bytes = svg;
     if (suffix == QLatin1String("png")) {
@@ -235,39 +293,46 @@ ChartOutputResult ExportChartImage(TScopeDisplay& chart, const QString& fileName
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, "PNG"))
-            return {false, Tr("The picture could not be made.")};
+            return Failure(Tr("The picture could not be made."));
     }
-    if (!WriteFile(fileName, bytes))
-        return {false, Tr("The file %1 could not be written.").arg(fileName)};
-    return {true, {}};
+    return files::WriteFileSafely(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString OutcomeText(const Outcome& outcome) {
+    QString text = QString::fromStdString(outcome.Reason);
+    if (!outcome.Detail.empty() && outcome.Reason.find(outcome.Detail) == std::string::npos)
+        text += u'\n' + QString::fromStdString(outcome.Detail);
+    return text;
 }
 
 void ConfigureRecordingChart(TScopeDisplay& chart) {
-    chart.resize(409, 393);
+    chart.resize(kRecordingChartSize);
     chart.SetMaxADCValue(2047);
     chart.SetMinADCValue(-2048);
     chart.SetMaxPoints(1000);
+    chart.SetNumPoints(0);
     chart.SetNumChannels(1);
     chart.SetChanOffset(0, 0);
     chart.SetChanUnits(0, QStringLiteral("mV"));
     chart.SetChanName(0, QStringLiteral("Vm"));
-    chart.SetChanScale(0, 0.0977039560675621f);
+    chart.SetChanScale(0, static_cast<float>(TExperimentCore::ChanScale));
     chart.SetYMin(0, -1024);
     chart.SetYMax(0, 1023);
     chart.SetChanVisible(0, true);
     chart.SetTUnits(QStringLiteral("ms"));
-    chart.SetTScale(0.12f);
+    chart.SetTScale(static_cast<float>(TExperimentCore::SampleIntervalMs));
     chart.SetXMin(0);
-    chart.SetXMax(999);
+    chart.SetXMax(chart.MaxPoints() - 1);
+    chart.SetXOffset(0);
 }
 
-ChartOutputResult PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName) {
+Outcome PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName) {
     TScopeDisplay chart;
     ConfigureRecordingChart(chart);
     return PrintChartToPdf(chart, fileName, &span);
 }
 
-ChartOutputResult ExportRecordingImage(const RecordingSpan& span, const QString& fileName) {
+Outcome ExportRecordingImage(const RecordingSpan& span, const QString& fileName) {
     TScopeDisplay chart;
     ConfigureRecordingChart(chart);
     return ExportChartImage(chart, fileName, &span);

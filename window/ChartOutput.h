@@ -1,13 +1,17 @@
 // Printing and copying the chart, for the window's menu and the script runner: the settings the
-// commands make first, the printer, PDF, SVG and PNG files. Each returns success or a reason.
-// Depends on scope/ and Qt PrintSupport.
+// commands make first, the printer, PDF, SVG and PNG files. Each returns an Outcome: success or
+// a reason for the user. Files are written safely (files/SafeWrite.h): a failure leaves an
+// earlier file as it was. Depends on experiment/, scope/ and Qt PrintSupport.
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "Outcome.h"
 
 class QPrinter;
 class QWidget;
@@ -17,11 +21,11 @@ namespace tavrel {
 
 class TPrompts;
 
-struct ChartOutputResult {
-    bool ok = false;
-    QString reason; // for the user; empty when the user cancelled
-    explicit operator bool() const { return ok; }
-};
+// The size the recording chart is designed at, in the window and off screen.
+inline constexpr QSize kRecordingChartSize{409, 393};
+
+// The reason of a failed outcome for a message box: the reason, then its detail.
+QString OutcomeText(const Outcome& outcome);
 
 // A stretch of the recording for a script's output, in place of the chart's own window.
 struct RecordingSpan {
@@ -43,29 +47,30 @@ void PrepareChartForImage(TScopeDisplay& chart);
 
 // File > Print: prints on `printer` (which the chart keeps using). With the PDF printer it first
 // asks, through `prompts`, for the file to write; a cancel returns not ok with no reason.
-ChartOutputResult PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts);
+Outcome PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts);
 // File > Printer Setup: the printer dialog on `printer`; its answer is not needed.
 void ShowPrinterSetup(QWidget* parent, QPrinter& printer);
 // Edit > Copy Data.
-ChartOutputResult CopyChartData(TScopeDisplay& chart);
+Outcome CopyChartData(TScopeDisplay& chart);
 // Edit > Copy Image: the settings above, then the picture onto the clipboard.
-ChartOutputResult CopyChartImage(TScopeDisplay& chart);
+Outcome CopyChartImage(TScopeDisplay& chart);
 
 // Script print-pdf FILE [FROM TO]: the printed page (settings as Print) into a PDF file. With a
 // span the page shows that stretch of the recording; the chart itself is left as it is.
-ChartOutputResult PrintChartToPdf(TScopeDisplay& chart, const QString& fileName,
-                                  const RecordingSpan* span = nullptr);
+Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName,
+                        const RecordingSpan* span = nullptr);
 // Script export-image FILE [FROM TO]: the Copy Image picture (settings as Copy Image) into an
 // SVG or PNG file, chosen by the file's extension.
-ChartOutputResult ExportChartImage(TScopeDisplay& chart, const QString& fileName,
-                                   const RecordingSpan* span = nullptr);
+Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName,
+                         const RecordingSpan* span = nullptr);
 
-// The chart as the experiment window shows the recording: one channel "Vm" in mV of
-// 0.0977 mV per sample step, -1024..1023, 0.12 ms per point, 1000 points wide.
+// The chart as the experiment window shows the recording: one channel "Vm" in mV at the
+// experiment's sample scale, -1024..1023, 0.12 ms per point, 1000 points wide, at the window's
+// design size. The window adds its cursors and grid; chart output uses it as it is.
 void ConfigureRecordingChart(TScopeDisplay& chart);
 // For scripts, which have no chart on screen: the stretch `span` of a recording drawn on a chart
 // set up as above, as the printed page or the picture. Samples from `from` to `to` inclusive.
-ChartOutputResult PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName);
-ChartOutputResult ExportRecordingImage(const RecordingSpan& span, const QString& fileName);
+Outcome PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName);
+Outcome ExportRecordingImage(const RecordingSpan& span, const QString& fileName);
 
 } // namespace tavrel

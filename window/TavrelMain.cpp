@@ -7,6 +7,7 @@
 #include "ExperimentCore.h"
 #include "HelpWindow.h"
 #include "ScopeDisplay.h"
+#include "TavrelVersion.h"
 #include "ValidatedEdit.h"
 #include "WindowPlacement.h"
 
@@ -35,7 +36,7 @@ namespace tavrel {
 
 namespace {
 
-const char* const kCaption = "Tavrel V1.2.1 (8/10/14)";
+const char* const kCaption = TAVREL_CAPTION;
 const int kClientWidth = 887;
 const int kClientHeight = 575;
 
@@ -219,23 +220,8 @@ void TMainFrm::FormShow() {
 }
 
 void TMainFrm::ConfigureChart() {
-    scDisplay->SetMaxADCValue(2047);
-    scDisplay->SetMinADCValue(-2048);
+    ConfigureRecordingChart(*scDisplay);
     scDisplay->SetDisplayGrid(true);
-    scDisplay->SetMaxPoints(1000);
-    scDisplay->SetNumPoints(0);
-    scDisplay->SetNumChannels(1);
-    scDisplay->SetChanOffset(0, 0);
-    scDisplay->SetChanUnits(0, QStringLiteral("mV"));
-    scDisplay->SetChanName(0, QStringLiteral("Vm"));
-    scDisplay->SetChanScale(0, static_cast<float>(TExperimentCore::DefaultChanScale));
-    scDisplay->SetYMin(0, -1024);
-    scDisplay->SetYMax(0, 1023);
-    scDisplay->SetChanVisible(0, true);
-    scDisplay->SetTUnits(QStringLiteral("ms"));
-    scDisplay->SetXMin(0);
-    scDisplay->SetXMax(scDisplay->MaxPoints() - 1);
-    scDisplay->SetXOffset(0);
     scDisplay->ClearHorizontalCursors();
     scDisplay->AddHorizontalCursor(0, clRed, true, QString());
     scDisplay->SetHorCursor(0, 0);
@@ -294,15 +280,16 @@ void TMainFrm::mnSaveExperimentClick() {
 
 bool TMainFrm::LoadExperimentFromFile(const QString& fileName) {
     // A file that cannot be read changes nothing; the user is told which and why.
-    const TFileResult r = FCore->LoadExperimentFromFile(fileName);
-    if (!r.Ok) {
+    QStringList warnings;
+    const Outcome r = FCore->LoadExperimentFromFile(fileName, &warnings);
+    if (!r) {
         FPrompts->Warn(QStringLiteral("The experiment could not be loaded from %1.\n%2")
-                           .arg(QDir::toNativeSeparators(fileName), r.Error));
+                           .arg(QDir::toNativeSeparators(fileName), OutcomeText(r)));
         return false;
     }
-    if (!r.Warnings.isEmpty())
-        FPrompts->Warn(QStringLiteral("%1:\n%2").arg(QDir::toNativeSeparators(fileName),
-                                                     r.Warnings.join('\n')));
+    if (!warnings.isEmpty())
+        FPrompts->Warn(
+            QStringLiteral("%1:\n%2").arg(QDir::toNativeSeparators(fileName), warnings.join('\n')));
     // Different from the scroll bar's 0, so the next tick shows the recording from its start.
     scDisplay->SetXOffset(-1);
     sbDisplay->setValue(0);
@@ -312,13 +299,13 @@ bool TMainFrm::LoadExperimentFromFile(const QString& fileName) {
 }
 
 bool TMainFrm::SaveExperimentToFile(const QString& fileName) {
-    const TFileResult r = FCore->SaveExperimentToFile(fileName, [this] {
+    const Outcome r = FCore->SaveExperimentToFile(fileName, [this] {
         FPrompts->Warn(
             QString::fromLatin1(files::kArrayFullText.data(), files::kArrayFullText.size()));
     });
-    if (!r.Ok) {
+    if (!r) {
         FPrompts->Warn(QStringLiteral("The experiment could not be saved to %1.\n%2")
-                           .arg(QDir::toNativeSeparators(fileName), r.Error));
+                           .arg(QDir::toNativeSeparators(fileName), OutcomeText(r)));
         return false;
     }
     return true;
@@ -332,9 +319,9 @@ QPrinter& TMainFrm::Printer() {
     return *FPrinter;
 }
 
-void TMainFrm::ReportOutput(const ChartOutputResult& result) {
-    if (!result && !result.reason.isEmpty())
-        FPrompts->Warn(result.reason);
+void TMainFrm::ReportOutput(const Outcome& result) {
+    if (!result && !result.Reason.empty())
+        FPrompts->Warn(OutcomeText(result));
 }
 
 void TMainFrm::mnPrintClick() {

@@ -4,6 +4,8 @@
 // drives, so a click does exactly what a script line does. Depends on every layer below.
 #pragma once
 
+#include "EntryBoxes.h"
+#include "Outcome.h"
 #include "Prompts.h"
 
 #include <QKeySequence>
@@ -31,7 +33,6 @@ class TScopeDisplay;
 namespace tavrel {
 
 class TExperimentCore;
-struct ChartOutputResult;
 struct TChartMarker;
 class TValidatedEdit;
 
@@ -76,6 +77,8 @@ public:
     bool Recording() const;
     // File > Exit's keys: the platform's Quit, or Ctrl+Q where the platform has none.
     static QKeySequence QuitKeys();
+    // The edit box of one of the six entry boxes.
+    TValidatedEdit* EntryEdit(TEntryBox box) const;
 
     // Start-up and layout.
     void FormShow();
@@ -227,7 +230,7 @@ private:
     QString FCommandLineFile;
     QString FHelpFile;
     std::unique_ptr<QPrinter> FPrinter;
-    void ReportOutput(const ChartOutputResult& result);
+    void ReportOutput(const Outcome& result);
     QStringList FHelpSearchFolders;
     int FNumPointsDisplayed = 0;  // paging counter
     char FDecimalSeparator = '.'; // of numbers in marker texts, from the system locale

@@ -2,6 +2,7 @@
 // menu. Positions are absolute, as designed; FormResize moves what follows the window's size.
 #include "TavrelMain.h"
 
+#include "ChartOutput.h"
 #include "ScopeDisplay.h"
 #include "ValidatedEdit.h"
 
@@ -95,14 +96,13 @@ TValidatedEdit* Edit(const char* name, const QString& hint, QWidget* parent, int
 }
 
 // In the order a stored design assigns them: Value before the limits exist.
-void Configure(TValidatedEdit* e, float value, float scale, const char* units, const char* format,
-               float lo, float hi) {
-    e->SetValue(value);
-    e->SetScale(scale);
-    e->SetUnits(QString::fromUtf8(units));
-    e->SetNumberFormat(QString::fromLatin1(format));
-    e->SetLoLimit(lo);
-    e->SetHiLimit(hi);
+void Configure(TValidatedEdit* e, const TEntryBoxSpec& spec) {
+    e->SetValue(spec.Default);
+    e->SetScale(spec.Scale);
+    e->SetUnits(QString::fromUtf8(spec.Units));
+    e->SetNumberFormat(QString::fromLatin1(spec.Format));
+    e->SetLoLimit(spec.Lo);
+    e->SetHiLimit(spec.Hi);
 }
 
 } // namespace
@@ -111,6 +111,24 @@ QKeySequence TMainFrm::QuitKeys() {
     // Some platforms bind nothing to Quit; the usual Ctrl+Q then.
     const QKeySequence quit(QKeySequence::Quit);
     return quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit;
+}
+
+TValidatedEdit* TMainFrm::EntryEdit(TEntryBox box) const {
+    switch (box) {
+    case TEntryBox::NaConc:
+        return edNaConc;
+    case TEntryBox::KConc:
+        return edKConc;
+    case TEntryBox::DrugConc:
+        return edDrugConc;
+    case TEntryBox::StimulusCurrent:
+        return edStimulusCurrent;
+    case TEntryBox::StimulusDuration:
+        return edStimulusDuration;
+    case TEntryBox::StimulusRate:
+        return edStimulusRate;
+    }
+    return nullptr;
 }
 
 void TMainFrm::CreateControls() {
@@ -208,12 +226,8 @@ void TMainFrm::CreateControls() {
                      QStringLiteral("Flush bath with clean salt solution, removing all drugs"),
                      AntagonistGrp, 8, 104, 193, 20);
 
-    Configure(edNaConc, 120.0f, 1.0f, "mM", "%.3g", 0.25f, 200.0f);
-    Configure(edKConc, 5.0f, 1.0f, "mM", "%.3g", 0.25f, 200.0f);
-    Configure(edDrugConc, 1e-6f, 1.0f, "M", "%.3g", 1e-10f, 0.1f);
-    Configure(edStimulusCurrent, 6e-9f, 1e9f, "nA", "%.4g", -2e-7f, 2e-7f);
-    Configure(edStimulusDuration, 0.0015f, 1000.0f, "ms", "%.3f", 2e-5f, 0.1f);
-    Configure(edStimulusRate, 100.0f, 1.0f, "Hz", "%.4g", 20.0f, 1000.0f);
+    for (std::size_t i = 0; i < kNumEntryBoxes; ++i)
+        Configure(EntryEdit(static_cast<TEntryBox>(i)), kEntryBoxes[i]);
 
     // Right column: the chart recorder and the picture of the apparatus.
     DisplayGrp = Group("DisplayGrp", QString(), client, 248, 0, 601, 569);
@@ -227,7 +241,8 @@ void TMainFrm::CreateControls() {
     DisplayPage->addTab(ExperimentPage, QStringLiteral("Experimental Setup"));
     DisplayPage->setCurrentWidget(ChartPage);
 
-    scDisplay = Place(new TScopeDisplay(ChartPage), 8, 8, 409, 393);
+    scDisplay = Place(new TScopeDisplay(ChartPage), 8, 8, kRecordingChartSize.width(),
+                      kRecordingChartSize.height());
     scDisplay->setObjectName(QStringLiteral("scDisplay"));
     // Design settings; FormShow overrides several of them.
     scDisplay->SetNumChannels(1);

@@ -80,7 +80,7 @@ void TMainFrm::AddPointToChart() {
     // The stimulator's mode and rate are read whenever a pulse ends.
     FCore->SetStimulusRepeated(rbRepeatedStimulus->isChecked());
     FCore->SetStimulusRate(edStimulusRate->Value());
-    if (!FCore->RecordTick(scDisplay->GetChanScale(0))) {
+    if (!FCore->RecordTick()) {
         StopRecorderBufferFull();
         return;
     }
@@ -253,8 +253,8 @@ void TMainFrm::bNewSaltSolnClick() {
 }
 
 void TMainFrm::bStandardSaltSolnClick() {
-    edNaConc->SetValue(120.0f);
-    edKConc->SetValue(5.0f);
+    edNaConc->SetValue(EntryBoxSpec(TEntryBox::NaConc).Default);
+    edKConc->SetValue(EntryBoxSpec(TEntryBox::KConc).Default);
     bNewSaltSolnClick();
 }
 

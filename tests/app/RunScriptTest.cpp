@@ -2,9 +2,15 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include "ExperimentCore.h"
+#include "TavrelVersion.h"
 
 using tavrel::TChartMarker;
 using tavrel::TExperimentCore;
@@ -17,9 +23,16 @@ struct Result {
     QString Err;
 };
 
-// Runs the built program in `dir` with no display at all.
-Result Tavrel(const QStringList& args, const QString& dir) {
+// Runs the built program in `dir` with no display at all. `fileSizeLimit` > 0 makes the child's
+// disk "full" beyond that many bytes a file (writes then fail with EFBIG, as on a full disk).
+Result Tavrel(const QStringList& args, const QString& dir, rlim_t fileSizeLimit = 0) {
     QProcess p;
+    if (fileSizeLimit > 0)
+        p.setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN); // a write fails instead of killing the program
+        });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(v);
@@ -59,6 +72,12 @@ private slots:
     void scriptWritesBesideTheCaller();
     void errorNamesScriptAndLine();
     void demonstration();
+    void helpListsEveryCommand();
+    void fullDiskKeepsTheEarlierFile_data();
+    void fullDiskKeepsTheEarlierFile();
+    void sourcesThatAreNotFiles_data();
+    void sourcesThatAreNotFiles();
+    void unseededRunsDifferAndNameTheirSeed();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -70,19 +89,20 @@ void RunScriptTest::helpAndVersion() {
     QVERIFY(r.Out.contains("--run SCRIPT [--seed N]"));
     r = Tavrel({"--version"}, dir_->path());
     QCOMPARE(r.Status, 0);
-    QCOMPARE(r.Out, QString("Tavrel V1.2.1 (8/10/14)\n"));
+    QCOMPARE(r.Out, QString(TAVREL_CAPTION "\n"));
 }
 
 void RunScriptTest::badOptions_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "unknown option";
-    QTest::newRow("run without script") << QStringList{"--run"} << 2 << "--run needs";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "Unknown option";
+    QTest::newRow("run without script") << QStringList{"--run"} << 2 << "Missing value after";
+    QTest::newRow("seed without script") << QStringList{"--seed", "3"} << 2 << "only used with";
     QTest::newRow("bad seed") << QStringList{"--run", "x.tvs", "--seed", "abc"} << 2
                               << "--seed needs";
     QTest::newRow("missing script")
-        << QStringList{"--run", "none.tvs"} << 1 << "none.tvs:0: cannot open script";
+        << QStringList{"--run", "none.tvs"} << 1 << "none.tvs:0: cannot open none.tvs: ";
     QTest::newRow("window without display") << QStringList{} << 1 << "no display";
 }
 
@@ -149,6 +169,116 @@ void RunScriptTest::demonstration() {
     QCOMPARE(texts, (QStringList{"TTX= 1E-6 M", "TTX=0 M", "[Na]=120, [K]= 20 mM",
                                  "[Na]=120, [K]=  5 mM"}));
     QCOMPARE(ReadAll(dir_->filePath("demo.csv")).count('\n'), core.NumPointsInBuf() + 1);
+}
+
+void RunScriptTest::helpListsEveryCommand() {
+    const Result r = Tavrel({"--help"}, dir_->path());
+    QCOMPARE(r.Status, 0);
+    for (const char* usage : {"--run <SCRIPT>",
+                              "--seed <N>",
+                              "--version",
+                              "seed N",
+                              "noise on|off",
+                              "new-experiment",
+                              "load FILE",
+                              "save FILE",
+                              "record DURATION ms|s|points",
+                              "amplitude V nA",
+                              "duration V ms",
+                              "rate V Hz",
+                              "single",
+                              "repeated",
+                              "stimulate",
+                              "stop-stimulus",
+                              "salt NA K",
+                              "standard-salt",
+                              "drug TTX|DAP|LID|NAME CONC",
+                              "remove-drugs",
+                              "export-csv FILE [FROM TO]",
+                              "print-pdf FILE.pdf [FROM TO]",
+                              "export-image FILE.svg|FILE.png [FROM TO]",
+                              "screenshot FILE.png"})
+        QVERIFY2(r.Out.contains(usage), usage);
+}
+
+void RunScriptTest::fullDiskKeepsTheEarlierFile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("save") << "save out.tvl";
+    QTest::newRow("export-csv") << "export-csv out.csv";
+    QTest::newRow("print-pdf") << "print-pdf out.pdf";
+    QTest::newRow("export-image svg") << "export-image out.svg";
+    QTest::newRow("export-image png") << "export-image out.png";
+    QTest::newRow("screenshot") << "screenshot out.png";
+}
+
+void RunScriptTest::fullDiskKeepsTheEarlierFile() {
+    QFETCH(QString, command);
+    const QString target = dir_->filePath(command.section(' ', 1));
+    Write(dir_->filePath("a.tvs"),
+          "record 600 points\nstimulate\nrecord 600 points\n" + command.toUtf8() + "\n");
+    const Result first = Tavrel({"--run", "a.tvs", "--seed", "1"}, dir_->path());
+    QVERIFY2(first.Status == 0, qPrintable(first.Err));
+    const QByteArray earlier = ReadAll(target);
+    QVERIFY(earlier.size() > 1000);
+
+    // Room for half of it a file: the new output, much like the earlier one, does not fit.
+    const Result full =
+        Tavrel({"--run", "a.tvs", "--seed", "2"}, dir_->path(), rlim_t(earlier.size() / 2));
+    QCOMPARE(full.Status, 1);
+    QVERIFY2(full.Err.startsWith("a.tvs:4: "), qPrintable(full.Err));
+    QVERIFY2(full.Err.contains("File too large"), qPrintable(full.Err)); // the system's reason
+    QVERIFY(!full.Out.contains("wrote"));
+    QCOMPARE(ReadAll(target), earlier);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftovers
+}
+
+void RunScriptTest::sourcesThatAreNotFiles_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a pipe") << "pipe"
+                            << "pipe:0: cannot open pipe: ";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "/dev/zero:0: cannot open /dev/zero: ";
+    QTest::newRow("a folder") << "."
+                              << ".:0: cannot open .: ";
+    QTest::newRow("one endless line") << "zeros.tvs"
+                                      << "zeros.tvs:1: line is longer than 65536 bytes";
+    QTest::newRow("loading a pipe") << "load.tvs"
+                                    << "load.tvs:1: cannot open pipe";
+}
+
+void RunScriptTest::sourcesThatAreNotFiles() {
+    QFETCH(QString, script);
+    QFETCH(QString, message);
+    // Nothing ever writes to the pipe: opening it for reading would wait for ever.
+    QCOMPARE(mkfifo(QFile::encodeName(dir_->filePath("pipe")).constData(), 0600), 0);
+    Write(dir_->filePath("zeros.tvs"), QByteArray(1 << 20, '\0'));
+    Write(dir_->filePath("load.tvs"), "load pipe\n");
+    const Result r = Tavrel({"--run", script}, dir_->path());
+    QCOMPARE(r.Status, 1);
+    QVERIFY2(r.Err.startsWith(message), qPrintable(r.Err));
+    QCOMPARE(r.Err.count('\n'), 1);
+    QVERIFY(!r.Err.contains(QChar(0))); // nothing of the line itself is echoed raw
+}
+
+void RunScriptTest::unseededRunsDifferAndNameTheirSeed() {
+    Write(dir_->filePath("s.tvs"), "record 200 points\nsave s.tvl\n");
+    const QRegularExpression seedAt("; seed (\\d+)\n$");
+    const Result a = Tavrel({"--run", "s.tvs"}, dir_->path());
+    QCOMPARE(a.Status, 0);
+    const QByteArray first = ReadAll(dir_->filePath("s.tvl"));
+    const Result b = Tavrel({"--run", "s.tvs"}, dir_->path());
+    QCOMPARE(b.Status, 0);
+    QVERIFY(ReadAll(dir_->filePath("s.tvl")) != first);
+
+    // The seed the summary names repeats the first run.
+    const QRegularExpressionMatch m = seedAt.match(a.Out);
+    QVERIFY2(m.hasMatch(), qPrintable(a.Out));
+    QVERIFY(m.captured(1) != seedAt.match(b.Out).captured(1));
+    const Result again = Tavrel({"--run", "s.tvs", "--seed", m.captured(1)}, dir_->path());
+    QCOMPARE(again.Status, 0);
+    QCOMPARE(ReadAll(dir_->filePath("s.tvl")), first);
+    QVERIFY(again.Out.endsWith("; seed " + m.captured(1) + "\n"));
 }
 
 QTEST_GUILESS_MAIN(RunScriptTest)

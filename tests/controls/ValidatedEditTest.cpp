@@ -6,27 +6,19 @@
 #include "ValidatedEdit.h"
 
 using tavrel::TValidatedEdit;
-using tavrel::controls::ApplyLimits;
-using tavrel::controls::EditLimits;
-using tavrel::controls::EditText;
-using tavrel::controls::ExtractFloat;
+using tavrel::text::EditText;
 
 class ValidatedEditTest : public QObject {
     Q_OBJECT
 private slots:
     void shownText_data();
     void shownText();
-    void extract_data();
-    void extract();
-    void limits_data();
-    void limits();
     void typedEntry_data();
     void typedEntry();
     void readingValueDoesNotRewriteText();
     void leavingWithoutEnterChangesNothing();
     void limitSetLaterDoesNotReclamp();
     void commaLocaleBox();
-    void zeroScaleKeepsValue();
 };
 
 namespace {
@@ -111,85 +103,6 @@ void ValidatedEditTest::shownText() {
     ed.SetUnits(units);
     ed.SetNumberFormat(format);
     QCOMPARE(ed.text(), expected);
-}
-
-void ValidatedEditTest::extract_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("separator");
-    QTest::addColumn<bool>("read");
-    QTest::addColumn<float>("expected");
-    QTest::newRow("shown text") << " 120 mM"
-                                << "." << true << 120.0f;
-    QTest::newRow("letters around") << "abc12def"
-                                    << "." << true << 12.0f;
-    QTest::newRow("first run only") << "3 and 4"
-                                    << "." << true << 3.0f;
-    QTest::newRow("exponent") << "-2.5e-3"
-                              << "." << true << -2.5e-3f;
-    QTest::newRow("capital E") << " 1E-006 M"
-                               << "." << true << 1e-6f;
-    QTest::newRow("comma typed, point locale") << "1,5"
-                                               << "." << true << 1.5f;
-    QTest::newRow("point typed, comma locale") << "1.5"
-                                               << "," << true << 1.5f;
-    QTest::newRow("leading e") << "e12"
-                               << "." << false << 0.0f;
-    QTest::newRow("lone minus") << "-"
-                                << "." << false << 0.0f;
-    QTest::newRow("two separators") << "1.2.3"
-                                    << "." << false << 0.0f;
-    QTest::newRow("bare exponent") << "5E"
-                                   << "." << false << 0.0f;
-    QTest::newRow("two signs") << "+-5"
-                               << "." << false << 0.0f;
-    QTest::newRow("letters only") << "mM"
-                                  << "." << false << 0.0f;
-    QTest::newRow("empty") << ""
-                           << "." << false << 0.0f;
-    QTest::newRow("beyond float range") << "1e39"
-                                        << "." << false << 0.0f;
-    QTest::newRow("beyond double range") << "-1e400"
-                                         << "." << false << 0.0f;
-    QTest::newRow("other separator") << "1.5"
-                                     << "\xb7" << false << 0.0f;
-}
-
-void ValidatedEditTest::extract() {
-    QFETCH(QString, text);
-    QFETCH(QString, separator);
-    QFETCH(bool, read);
-    QFETCH(float, expected);
-    const float before = 42.0f;
-    float value = before;
-    QCOMPARE(ExtractFloat(text.toStdString(), value, separator.at(0).toLatin1()), read);
-    QCOMPARE(value, read ? expected : before);
-}
-
-void ValidatedEditTest::limits_data() {
-    QTest::addColumn<float>("x");
-    QTest::addColumn<bool>("loSet");
-    QTest::addColumn<float>("lo");
-    QTest::addColumn<bool>("hiSet");
-    QTest::addColumn<float>("hi");
-    QTest::addColumn<float>("expected");
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    QTest::newRow("inside") << 5.0f << true << 0.25f << true << 200.0f << 5.0f;
-    QTest::newRow("below") << 0.1f << true << 0.25f << true << 200.0f << 0.25f;
-    QTest::newRow("above") << 500.0f << true << 0.25f << true << 200.0f << 200.0f;
-    QTest::newRow("no limits set") << -1e35f << false << 0.25f << false << 200.0f << -1e35f;
-    QTest::newRow("only upper, NaN") << nan << false << 0.0f << true << 7.0f << 7.0f;
-    QTest::newRow("NaN takes lower first") << nan << true << 1.0f << true << 7.0f << 1.0f;
-    QTest::newRow("crossed limits end high") << 3.0f << true << 10.0f << true << 5.0f << 5.0f;
-}
-
-void ValidatedEditTest::limits() {
-    QFETCH(float, x);
-    QFETCH(bool, loSet);
-    QFETCH(float, lo);
-    QFETCH(bool, hiSet);
-    QFETCH(float, hi);
-    QFETCH(float, expected);
-    QCOMPARE(ApplyLimits(x, EditLimits{loSet, lo, hiSet, hi}), expected);
 }
 
 void ValidatedEditTest::typedEntry_data() {
@@ -282,15 +195,6 @@ void ValidatedEditTest::commaLocaleBox() {
     QTest::keyClick(&ed, Qt::Key_Return);
     QCOMPARE(ed.text(), QString(" 2,250 ms"));
     QCOMPARE(ed.Value(), 0.00225f);
-}
-
-void ValidatedEditTest::zeroScaleKeepsValue() {
-    // The typed number cannot be converted back; the value stays instead of becoming infinite.
-    const EditLimits none;
-    QCOMPARE(tavrel::controls::ValueFromText("5", 2.0f, 0.0f, none, '.'), 2.0f);
-    QCOMPARE(
-        tavrel::controls::ValueFromText("5", 2.0f, 0.0f, EditLimits{true, 3.0f, false, 0.0f}, '.'),
-        3.0f);
 }
 
 QTEST_MAIN(ValidatedEditTest)

@@ -15,8 +15,11 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace tavrel;
 
@@ -54,6 +57,26 @@ QImage PdfPage(const QString& pdf, int dpi, const QString& dir) {
     return rc == 0 ? QImage(stem + ".png") : QImage();
 }
 
+// While alive, files of this process cannot grow beyond `bytes`: writes then fail with EFBIG,
+// as they would on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
 bool IsTraceBlue(QRgb c) {
     return qBlue(c) > 150 && qRed(c) < 120 && qGreen(c) < 120;
 }
@@ -71,6 +94,7 @@ private slots:
     void titleMarkupIsPrinted();
     void printKeepsSettingsAndAsksForThePdf();
     void unwritablePdfIsReported();
+    void fullDiskKeepsTheEarlierPdf();
     void storageModePrintLeavesTheBufferAlone();
     void copyDataPutsTextOnTheClipboard();
     void copyImageGivesSvgAndPng();
@@ -128,8 +152,8 @@ void ChartOutputTest::cleanup() {
 
 void ChartOutputTest::printedPageCarriesLabelsAndMarkers() {
     const QString pdf = dir_.filePath("page.pdf");
-    const ChartOutputResult r = PrintChartToPdf(*chart_, pdf);
-    QVERIFY2(r.ok, qPrintable(r.reason));
+    const Outcome r = PrintChartToPdf(*chart_, pdf);
+    QVERIFY2(r.Ok, r.Reason.c_str());
     const QString text = PdfText(pdf);
     QVERIFY2(text.contains("Vm"), qPrintable(text));
     QVERIFY(text.contains("10 mV"));
@@ -141,7 +165,7 @@ void ChartOutputTest::printedPageCarriesLabelsAndMarkers() {
 
 void ChartOutputTest::printedTraceStaysInsideTheMargins() {
     const QString pdf = dir_.filePath("margins.pdf");
-    QVERIFY(PrintChartToPdf(*chart_, pdf).ok);
+    QVERIFY(PrintChartToPdf(*chart_, pdf).Ok);
     const int dpi = 50;
     const QImage page = PdfPage(pdf, dpi, dir_.path());
     QVERIFY(!page.isNull());
@@ -164,7 +188,7 @@ void ChartOutputTest::printWithoutLabelsHasNoText() {
     chart_->SetPrinterShowLabels(false);
     chart_->AddPrinterTitleLine("A title that is not printed");
     const QString pdf = dir_.filePath("nolabels.pdf");
-    QVERIFY(PrintChartToPdf(*chart_, pdf).ok);
+    QVERIFY(PrintChartToPdf(*chart_, pdf).Ok);
     QCOMPARE(PdfText(pdf).trimmed(), QString());
     // The trace is still there.
     const QImage page = PdfPage(pdf, 30, dir_.path());
@@ -179,7 +203,7 @@ void ChartOutputTest::titleMarkupIsPrinted() {
     chart_->AddPrinterTitleLine("Nerve ^bA^bP in ^!2 ^~ 5 m^-s, ^xcm^2");
     chart_->AddPrinterTitleLine("Second line");
     const QString pdf = dir_.filePath("title.pdf");
-    QVERIFY(PrintChartToPdf(*chart_, pdf).ok);
+    QVERIFY(PrintChartToPdf(*chart_, pdf).Ok);
     const QString text = PdfText(pdf);
     QVERIFY2(text.contains("Nerve AP in"), qPrintable(text));
     QVERIFY(text.contains(QChar(0x221A))); // the radical, whatever the face
@@ -196,14 +220,14 @@ void ChartOutputTest::printKeepsSettingsAndAsksForThePdf() {
         printer->setOutputFormat(QPrinter::PdfFormat); // the machine's own printer stays idle
 
     prompts.pdfAnswer.clear(); // cancelled: nothing printed, nothing to report
-    ChartOutputResult r = PrintChart(*chart_, *printer, prompts);
-    QVERIFY(!r.ok);
-    QVERIFY(r.reason.isEmpty());
+    Outcome r = PrintChart(*chart_, *printer, prompts);
+    QVERIFY(!r.Ok);
+    QVERIFY(r.Reason.empty());
     QCOMPARE(prompts.pdfAsked, 1);
 
     prompts.pdfAnswer = dir_.filePath("menu.pdf");
     r = PrintChart(*chart_, *printer, prompts);
-    QVERIFY2(r.ok, qPrintable(r.reason));
+    QVERIFY2(r.Ok, r.Reason.c_str());
     QVERIFY(QFileInfo(prompts.pdfAnswer).size() > 0);
     // The settings stay on the chart afterwards.
     QCOMPARE(chart_->Printer(), printer.get());
@@ -215,9 +239,11 @@ void ChartOutputTest::printKeepsSettingsAndAsksForThePdf() {
 }
 
 void ChartOutputTest::unwritablePdfIsReported() {
-    const ChartOutputResult r = PrintChartToPdf(*chart_, dir_.filePath("no/such/folder/x.pdf"));
-    QVERIFY(!r.ok);
-    QVERIFY(r.reason.contains("x.pdf"));
+    const Outcome r = PrintChartToPdf(*chart_, dir_.filePath("no/such/folder/x.pdf"));
+    QVERIFY(!r.Ok);
+    // The file and the system's reason.
+    QVERIFY2(OutcomeText(r).contains("x.pdf") && OutcomeText(r).contains("No such file"),
+             qPrintable(OutcomeText(r)));
     QVERIFY(!QApplication::overrideCursor());
 
     // Without a printer the chart itself refuses and the margins read 0.
@@ -225,6 +251,36 @@ void ChartOutputTest::unwritablePdfIsReported() {
     bare.SetPrinterLeftMargin(25);
     QCOMPARE(bare.PrinterLeftMargin(), 0);
     QVERIFY_THROWS_EXCEPTION(tavrel::scope::OutputError, bare.Print());
+}
+
+void ChartOutputTest::fullDiskKeepsTheEarlierPdf() {
+    // File > Print on a machine without a printer, onto a PDF printed before.
+    auto printer = MakeChartPrinter();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    ScriptedPrompts prompts;
+    prompts.pdfAnswer = dir_.filePath("menu.pdf");
+    QVERIFY(PrintChart(*chart_, *printer, prompts).Ok);
+    QFile pdf(prompts.pdfAnswer);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray earlier = pdf.readAll();
+    pdf.close();
+    QVERIFY(earlier.size() > 4096);
+
+    chart_->AddPrinterTitleLine("A different page"); // so the new PDF would differ
+    Outcome r;
+    {
+        const FileSizeLimit full(4096);
+        r = PrintChart(*chart_, *printer, prompts);
+    }
+    QVERIFY(!r.Ok);
+    QVERIFY2(OutcomeText(r).contains("menu.pdf") && OutcomeText(r).contains("File too large"),
+             qPrintable(OutcomeText(r)));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.readAll(), earlier);
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter("menu").size(), 1);
+    QDir hidden(dir_.path());
+    QVERIFY(hidden.entryList({".tv*"}, QDir::Files | QDir::Hidden).isEmpty());
+    chart_.reset(); // the chart goes before the window's printer
 }
 
 void ChartOutputTest::storageModePrintLeavesTheBufferAlone() {
@@ -237,7 +293,7 @@ void ChartOutputTest::storageModePrintLeavesTheBufferAlone() {
     chart_->Paint();
     const std::vector<short> before = samples_;
     const QString pdf = dir_.filePath("storage.pdf");
-    QVERIFY(PrintChartToPdf(*chart_, pdf).ok);
+    QVERIFY(PrintChartToPdf(*chart_, pdf).Ok);
     QVERIFY(samples_ == before);
     // The stored sweeps are on the page: the first one's rest and spike, not only the flat
     // sweep now in the buffer.
@@ -262,24 +318,24 @@ void ChartOutputTest::copyDataPutsTextOnTheClipboard() {
     chart.SetDecimalSeparator('.');
     chart.SetDataBuf(three, sizeof three);
     chart.SetNumPoints(3);
-    QVERIFY(CopyChartData(chart).ok);
+    QVERIFY(CopyChartData(chart).Ok);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("0\t10\r\n1\t10.5\r\n2\t-2\r\n"));
     QVERIFY(!QApplication::overrideCursor());
 
     chart.SetNumPoints(0);
-    QVERIFY(CopyChartData(chart).ok);
+    QVERIFY(CopyChartData(chart).Ok);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
 
     // The chart never reads past the block it was given, whatever NumPoints says.
     chart.SetNumPoints(100000);
-    QVERIFY(CopyChartData(chart).ok);
+    QVERIFY(CopyChartData(chart).Ok);
     QCOMPARE(QGuiApplication::clipboard()->text().count("\r\n"), 3);
 }
 
 void ChartOutputTest::copyImageGivesSvgAndPng() {
     // A flat trace at the top of the window marks the first channel's top edge.
     std::fill(samples_.begin(), samples_.end(), short(1023));
-    QVERIFY(CopyChartImage(*chart_).ok);
+    QVERIFY(CopyChartImage(*chart_).Ok);
     QCOMPARE(chart_->MetafileWidth(), 600);
     QCOMPARE(chart_->MetafileHeight(), 400);
     QCOMPARE(chart_->GetChanCalBar(0), 10.0f);
@@ -347,10 +403,10 @@ void ChartOutputTest::exportImageFiles() {
     QFETCH(QString, name);
     QFETCH(bool, ok);
     const QString file = dir_.filePath(name);
-    const ChartOutputResult r = ExportChartImage(*chart_, file);
-    QCOMPARE(r.ok, ok);
+    const Outcome r = ExportChartImage(*chart_, file);
+    QCOMPARE(r.Ok, ok);
     if (!ok) {
-        QVERIFY(!r.reason.isEmpty());
+        QVERIFY(!r.Reason.empty());
         QVERIFY(!QFile::exists(file));
         return;
     }
@@ -377,13 +433,13 @@ void ChartOutputTest::spanIgnoresMarkersAtExtremeIndices() {
                     {std::numeric_limits<int>::max(), "far after"},
                     {1500, "inside"}};
     const QString pdf = dir_.filePath("extreme.pdf");
-    const ChartOutputResult r = PrintChartToPdf(*chart_, pdf, &span);
-    QVERIFY2(r.ok, qPrintable(r.reason));
+    const Outcome r = PrintChartToPdf(*chart_, pdf, &span);
+    QVERIFY2(r.Ok, r.Reason.c_str());
     const QString text = PdfText(pdf);
     QVERIFY(text.contains("inside"));
     QVERIFY(!text.contains("far before") && !text.contains("also before"));
     QVERIFY(!text.contains("far after"));
-    QVERIFY(ExportChartImage(*chart_, dir_.filePath("extreme.svg"), &span).ok);
+    QVERIFY(ExportChartImage(*chart_, dir_.filePath("extreme.svg"), &span).Ok);
 }
 
 void ChartOutputTest::spanShowsPartOfTheRecording() {
@@ -398,32 +454,32 @@ void ChartOutputTest::spanShowsPartOfTheRecording() {
     const int xMax = chart_->XMax();
 
     const QString pdf = dir_.filePath("span.pdf");
-    ChartOutputResult r = PrintChartToPdf(*chart_, pdf, &span);
-    QVERIFY2(r.ok, qPrintable(r.reason));
+    Outcome r = PrintChartToPdf(*chart_, pdf, &span);
+    QVERIFY2(r.Ok, r.Reason.c_str());
     const QString text = PdfText(pdf);
     QVERIFY(text.contains("LID= 0.0005 M"));
     QVERIFY(!text.contains("before the span"));
     QCOMPARE(chart_->XMax(), xMax); // the chart on screen is untouched
     QCOMPARE(chart_->MarkerCount(), 2);
 
-    QVERIFY(ExportChartImage(*chart_, dir_.filePath("span.png"), &span).ok);
+    QVERIFY(ExportChartImage(*chart_, dir_.filePath("span.png"), &span).Ok);
 
     // Scripts have no chart on screen: the recording alone, on the window's chart settings.
     span.from = 0;
     span.to = 4999 * 0.12;
     r = PrintRecordingToPdf(span, dir_.filePath("whole.pdf"));
-    QVERIFY2(r.ok, qPrintable(r.reason));
+    QVERIFY2(r.Ok, r.Reason.c_str());
     const QString whole = PdfText(dir_.filePath("whole.pdf"));
     QVERIFY(whole.contains("Vm") && whole.contains("10 mV") && whole.contains("1 ms"));
     QVERIFY(whole.contains("before the span") && whole.contains("LID= 0.0005 M"));
-    QVERIFY(ExportRecordingImage(span, dir_.filePath("whole.svg")).ok);
+    QVERIFY(ExportRecordingImage(span, dir_.filePath("whole.svg")).Ok);
     QVERIFY(QSvgRenderer(dir_.filePath("whole.svg")).isValid());
 
     span.from = 100.01; // between two samples: nothing to show
     span.to = 100.02;
     r = ExportRecordingImage(span, dir_.filePath("empty.png"));
-    QVERIFY(!r.ok);
-    QVERIFY(!r.reason.isEmpty());
+    QVERIFY(!r.Ok);
+    QVERIFY(!r.Reason.empty());
     QVERIFY(!QFile::exists(dir_.filePath("empty.png")));
 }
 

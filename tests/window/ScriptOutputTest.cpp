@@ -6,8 +6,11 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "ExperimentCore.h"
 #include "ScriptRunner.h"
+#include "WindowScriptCommands.h"
 
 using tavrel::TExperimentCore;
 using tavrel::TScriptRunner;
@@ -17,7 +20,58 @@ class ScriptOutputTest : public QObject {
     Q_OBJECT
 private slots:
     void pagePictureAndScreenshot();
+    void argumentErrors_data();
+    void argumentErrors();
+    void pipesAreNotReplaced_data();
+    void pipesAreNotReplaced();
 };
+
+namespace {
+
+struct Run {
+    int Status = -1;
+    QString Out;
+    QString Err;
+};
+
+// Runs script text with the window's commands added, in `dir`.
+Run RunScript(TExperimentCore& core, const QString& text, const QString& dir) {
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir);
+    Run r;
+    QTextStream out(&r.Out), err(&r.Err);
+    TScriptRunner runner(core, out, err);
+    tavrel::AddWindowCommands(runner);
+    r.Status = runner.RunText(text, "s.tvs");
+    QDir::setCurrent(old);
+    return r;
+}
+
+} // namespace
+
+void ScriptOutputTest::argumentErrors_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("picture type") << "record 5 points\nexport-image a.txt"
+                                  << "s.tvs:2: the file name must end in .svg or .png";
+    QTest::newRow("page without file") << "print-pdf"
+                                       << "s.tvs:1: missing file name";
+    QTest::newRow("half a span") << "print-pdf a.pdf 5"
+                                 << "s.tvs:1: missing TO";
+    QTest::newRow("empty recording") << "print-pdf a.pdf"
+                                     << "s.tvs:1: There is no recording to show.";
+}
+
+void ScriptOutputTest::argumentErrors() {
+    QFETCH(QString, script);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    TExperimentCore core(1);
+    const Run r = RunScript(core, script, dir.path());
+    QCOMPARE(r.Status, 1);
+    QVERIFY2(r.Err.startsWith(message), qPrintable(r.Err));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
 
 void ScriptOutputTest::pagePictureAndScreenshot() {
     QTemporaryDir dir;
@@ -27,6 +81,7 @@ void ScriptOutputTest::pagePictureAndScreenshot() {
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
     TScriptRunner runner(core, out, err);
+    tavrel::AddWindowCommands(runner);
     const int status = runner.RunText("record 10 ms\nstimulate\nrecord 20 ms\n"
                                       "drug TTX 1e-6\nrecord 10 ms\n"
                                       "print-pdf page.pdf\nprint-pdf part.pdf 5 15\n"
@@ -63,6 +118,29 @@ void ScriptOutputTest::pagePictureAndScreenshot() {
             blue += c.blue() > 150 && c.red() < 80 && c.green() < 80;
         }
     QVERIFY2(blue > 100, qPrintable(QString::number(blue)));
+}
+
+void ScriptOutputTest::pipesAreNotReplaced_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("print-pdf") << "print-pdf pipe.pdf";
+    QTest::newRow("export-image") << "export-image pipe.svg";
+    QTest::newRow("screenshot") << "screenshot pipe.png";
+}
+
+void ScriptOutputTest::pipesAreNotReplaced() {
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    const QString name = command.section(' ', 1);
+    const QByteArray pipe = QFile::encodeName(dir.filePath(name));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+    TExperimentCore core(1);
+    const Run r = RunScript(core, "record 50 points\n" + command + "\n", dir.path());
+    QCOMPARE(r.Status, 1);
+    QVERIFY2(r.Err.startsWith("s.tvs:2: cannot write " + name + ": "), qPrintable(r.Err));
+    struct stat st {};
+    QCOMPARE(stat(pipe.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 1);
 }
 
 QTEST_MAIN(ScriptOutputTest)

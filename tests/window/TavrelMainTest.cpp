@@ -19,10 +19,13 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "ExperimentCore.h"
 #include "ExperimentFile.h"
 #include "ScopeDisplay.h"
 #include "TavrelMain.h"
+#include "TavrelVersion.h"
 #include "ValidatedEdit.h"
 
 using tavrel::TExperimentCore;
@@ -150,6 +153,8 @@ private slots:
     void loadConfirmation_data();
     void loadConfirmation();
     void failedLoadAndSaveAreReported();
+    void pipesAreRefused();
+    void samplesDoNotFollowTheChartScale();
     void newExperiment_data();
     void newExperiment();
     void closeQuery();
@@ -164,7 +169,7 @@ private:
 void TavrelMainTest::startUp() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
-    QCOMPARE(w.windowTitle(), QString("Tavrel V1.2.1 (8/10/14)"));
+    QCOMPARE(w.windowTitle(), QString(TAVREL_CAPTION));
     QVERIFY(f.timerStarted);
     QCOMPARE(w.Timer->interval(), 50);
     CheckEnabling(w, kStopped);
@@ -530,6 +535,49 @@ void TavrelMainTest::failedLoadAndSaveAreReported() {
     QVERIFY(w.Core().UnsavedData());
 }
 
+void TavrelMainTest::pipesAreRefused() {
+    // A pipe named like an experiment file: nobody writes to it, so opening it would hang.
+    const QString pipe = dir.filePath("pipe.tvl");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Fixture f = Open(pipe); // on the command line
+    TMainFrm& w = *f.frm;
+    QCOMPARE(f.prompts->warnings.size(), 1);
+    QVERIFY(f.prompts->warnings.at(0).contains(QDir::toNativeSeparators(pipe)));
+    QCOMPARE(w.Core().NumPointsInBuf(), 0);
+
+    f.prompts->files << pipe; // the Load dialog
+    w.mnLoadExperiment->trigger();
+    QCOMPARE(f.prompts->warnings.size(), 2);
+
+    w.bRecordClick();
+    Ticks(w, 10);
+    w.bStopClick();
+    f.prompts->files << pipe; // the Save dialog: the pipe stays a pipe
+    w.mnSaveExperiment->trigger();
+    QCOMPARE(f.prompts->warnings.size(), 3);
+    QVERIFY(w.Core().UnsavedData());
+    struct stat st {};
+    QCOMPARE(stat(QFile::encodeName(pipe).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void TavrelMainTest::samplesDoNotFollowTheChartScale() {
+    // Whatever scale the chart shows with, the stored samples are the experiment's own.
+    Fixture f = Open();
+    TMainFrm& w = *f.frm;
+    w.Core().SeedRandom(7);
+    w.bNewExperimentClick();
+    w.scDisplay->SetChanScale(0, 1.0f);
+    w.bRecordClick();
+    Ticks(w, 200);
+    TExperimentCore direct(7);
+    direct.StartRecording();
+    for (int i = 0; i < 200; ++i)
+        direct.RecordTick();
+    QCOMPARE(w.Core().NumPointsInBuf(), 200);
+    QVERIFY(std::equal(direct.ADC(), direct.ADC() + 200, w.Core().ADC()));
+}
+
 void TavrelMainTest::newExperiment_data() {
     QTest::addColumn<bool>("recorded");
     QTest::addColumn<int>("answer");
@@ -713,6 +761,13 @@ void TavrelMainTest::outputMenuCommands() {
     // Cancelling the file choice prints nothing and says nothing.
     w.mnPrint->trigger();
     QVERIFY(f.prompts->warnings.isEmpty());
+    // A PDF that cannot be written is reported with the system's reason.
+    f.prompts->files << dir.filePath("no such folder/chart.pdf");
+    w.mnPrint->trigger();
+    QCOMPARE(f.prompts->warnings.size(), 1);
+    QVERIFY2(f.prompts->warnings.at(0).contains("chart.pdf") &&
+                 f.prompts->warnings.at(0).contains("No such file or directory"),
+             qPrintable(f.prompts->warnings.at(0)));
 
     w.mnContents->trigger();
     const auto tops = QApplication::topLevelWidgets();

@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "ExperimentCore.h"
 #include "ScriptRunner.h"
 
 using tavrel::TChartMarker;
+using tavrel::TEntryBox;
 using tavrel::TExperimentCore;
 using tavrel::TScriptRunner;
 
@@ -63,9 +66,12 @@ private slots:
     void outOfLimitsClampedWithWarning();
     void csvExport();
     void fullBufferWarns();
-    void splitLine_data();
-    void splitLine();
     void newCommandsPlugIn();
+    void pipesAreNeitherReadNorReplaced_data();
+    void pipesAreNeitherReadNorReplaced();
+    void everyLineEndRuns_data();
+    void everyLineEndRuns();
+    void controlCharactersAreShownEscaped();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -166,18 +172,14 @@ void ScriptRunnerTest::errorsNameTheLine_data() {
                                 << "s.tvs:1: unexpected 'now'";
     QTest::newRow("range backwards") << "record 5 points\nexport-csv a.csv 10 5"
                                      << "s.tvs:2: FROM is after TO";
+    QTest::newRow("half a span") << "export-csv a.csv 5"
+                                 << "s.tvs:1: missing TO";
     QTest::newRow("unreadable file") << "load nothing.tvl"
                                      << "s.tvs:1: cannot open nothing.tvl";
     QTest::newRow("not a file") << "load ."
                                 << "s.tvs:1: cannot open";
     QTest::newRow("cannot save") << "save no/such/dir/a.tvl"
-                                 << "s.tvs:1: cannot create";
-    QTest::newRow("picture type") << "record 5 points\nexport-image a.txt"
-                                  << "s.tvs:2: the file name must end in .svg or .png";
-    QTest::newRow("page without file") << "print-pdf"
-                                       << "s.tvs:1: missing file name";
-    QTest::newRow("half a span") << "print-pdf a.pdf 5"
-                                 << "s.tvs:1: missing TO";
+                                 << "s.tvs:1: cannot create no/such/dir/a.tvl: No such file";
 }
 
 void ScriptRunnerTest::errorsNameTheLine() {
@@ -211,10 +213,10 @@ void ScriptRunnerTest::filesBeforeAnErrorStayWhole() {
 
 void ScriptRunnerTest::outOfLimitsClampedWithWarning() {
     // "keep" copies what the boxes hold at the end, the values a click would read.
-    tavrel::TScriptBoxes boxes;
+    tavrel::TEntryValues boxes;
     const auto keep = [&](TScriptRunner& runner) {
-        runner.AddCommand("keep", "keep",
-                          [&](TScriptRunner& r2, const QStringList&) { boxes = r2.Boxes(); });
+        runner.AddCommand("keep", "keep", "",
+                          [&](TScriptRunner& r2, const QStringList&) { boxes = r2.Entries(); });
     };
     TExperimentCore core(1);
     const Run r = RunScript(core,
@@ -226,9 +228,9 @@ void ScriptRunnerTest::outOfLimitsClampedWithWarning() {
     for (int line : {1, 2, 3, 4, 5})
         QVERIFY2(r.Err.contains(QString("s.tvs:%1: warning:").arg(line)), qPrintable(r.Err));
     QVERIFY(!r.Err.contains("s.tvs:6:"));
-    QCOMPARE(boxes.StimulusCurrent, -3e-9f);
-    QCOMPARE(boxes.StimulusDuration, 2e-5f);
-    QCOMPARE(boxes.StimulusRate, 20.0f);
+    QCOMPARE(boxes[TEntryBox::StimulusCurrent], -3e-9f);
+    QCOMPARE(boxes[TEntryBox::StimulusDuration], 2e-5f);
+    QCOMPARE(boxes[TEntryBox::StimulusRate], 20.0f);
     QCOMPARE(core.Preparation().StimulusRate(), 20.0f);
     QCOMPARE(core.Preparation().Cell.Na.FinalCOut, 0.25f);
     QCOMPARE(core.Preparation().Cell.K.FinalCOut, 200.0f);
@@ -237,7 +239,7 @@ void ScriptRunnerTest::outOfLimitsClampedWithWarning() {
 
     const Run high = RunScript(core, "amplitude 500 nA\nkeep\n", dir_->path(), keep);
     QCOMPARE(high.Status, 0);
-    QCOMPARE(boxes.StimulusCurrent, 2e-7f);
+    QCOMPARE(boxes[TEntryBox::StimulusCurrent], 2e-7f);
 }
 
 void ScriptRunnerTest::csvExport() {
@@ -281,30 +283,13 @@ void ScriptRunnerTest::fullBufferWarns() {
     QVERIFY(r.Out.contains("recorded 1 points"));
 }
 
-void ScriptRunnerTest::splitLine_data() {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QStringList>("words");
-    QTest::newRow("plain") << "record  10 ms" << QStringList{"record", "10", "ms"};
-    QTest::newRow("comment") << "stimulate # go" << QStringList{"stimulate"};
-    QTest::newRow("only comment") << "   # note" << QStringList{};
-    QTest::newRow("quoted") << "save \"my run #1.tvl\"" << QStringList{"save", "my run #1.tvl"};
-    QTest::newRow("empty quotes") << "save \"\"" << QStringList{"save", ""};
-    QTest::newRow("tabs") << "\tsalt\t145\t20" << QStringList{"salt", "145", "20"};
-}
-
-void ScriptRunnerTest::splitLine() {
-    QFETCH(QString, line);
-    QFETCH(QStringList, words);
-    QCOMPARE(TScriptRunner::SplitLine(line), words);
-}
-
 void ScriptRunnerTest::newCommandsPlugIn() {
     TExperimentCore core(1);
     QStringList got;
     const Run r = RunScript(core, "\uFEFFRecord 3 points\r\nshout \"a b\" c\n", dir_->path(),
                             [&](TScriptRunner& runner) {
                                 QVERIFY(!runner.HasCommand("shout"));
-                                runner.AddCommand("shout", "shout WORDS",
+                                runner.AddCommand("shout", "shout WORDS", "",
                                                   [&](TScriptRunner& r2, const QStringList& a) {
                                                       got = a;
                                                       r2.Warn("heard");
@@ -314,6 +299,62 @@ void ScriptRunnerTest::newCommandsPlugIn() {
     QCOMPARE(got, (QStringList{"a b", "c"}));
     QVERIFY(r.Err.startsWith("s.tvs:2: warning: heard"));
     QCOMPARE(core.NumPointsInBuf(), 3); // a byte-order mark, CR LF and letter case are fine
+}
+
+void ScriptRunnerTest::pipesAreNeitherReadNorReplaced_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("load") << "load pipe"
+                          << "s.tvs:2: cannot open pipe: ";
+    QTest::newRow("save") << "save pipe"
+                          << "s.tvs:2: cannot write pipe: ";
+    QTest::newRow("export-csv") << "export-csv pipe"
+                                << "s.tvs:2: cannot write pipe: ";
+}
+
+void ScriptRunnerTest::pipesAreNeitherReadNorReplaced() {
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    // Nobody opens the other end: opening it would block, replacing it would lose it.
+    const QByteArray pipe = QFile::encodeName(dir_->filePath("pipe"));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+    TExperimentCore core(1);
+    const Run r = RunScript(core, "record 5 points\n" + command + "\n", dir_->path());
+    QCOMPARE(r.Status, 1);
+    QVERIFY2(r.Err.startsWith(message), qPrintable(r.Err));
+    struct stat st {};
+    QCOMPARE(stat(pipe.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+             QStringList{"pipe"});
+}
+
+void ScriptRunnerTest::everyLineEndRuns_data() {
+    QTest::addColumn<QString>("script"); // then "\nbogus"
+    QTest::addColumn<int>("bogusLine");
+    QTest::newRow("LF") << "record 2 points\nrecord 3 points\nsalt 100 5\n" << 5;
+    QTest::newRow("CR") << "record 2 points\rrecord 3 points\rsalt 100 5\r" << 4;
+    QTest::newRow("CR LF") << "record 2 points\r\nrecord 3 points\r\nsalt 100 5" << 4;
+    QTest::newRow("mixed") << "record 2 points\r\n\rrecord 3 points\nsalt 100 5" << 5;
+}
+
+void ScriptRunnerTest::everyLineEndRuns() {
+    QFETCH(QString, script);
+    QFETCH(int, bogusLine);
+    TExperimentCore core(1);
+    const Run r = RunScript(core, script + "\nbogus", dir_->path());
+    QCOMPARE(core.NumPointsInBuf(), 5);
+    QCOMPARE(core.MarkerList().size(), 1);
+    QVERIFY2(r.Err.startsWith(QString("s.tvs:%1: unknown command").arg(bogusLine)),
+             qPrintable(r.Err));
+}
+
+void ScriptRunnerTest::controlCharactersAreShownEscaped() {
+    TExperimentCore core(1);
+    const Run r = RunScript(core, QString::fromLatin1("record 1 points\nre\x1b[2Jcord\0 1\n", 30),
+                            dir_->path());
+    QCOMPARE(r.Status, 1);
+    QCOMPARE(r.Err, QString("s.tvs:2: unknown command 're\\x1b[2jcord\\x00'\n"));
 }
 
 QTEST_GUILESS_MAIN(ScriptRunnerTest)

@@ -1,7 +1,8 @@
 // The experiment without widgets: the preparation, the sample buffer ADC with its count, the
 // marker list and the unsaved flag, the sample encoding, the recorder reset, one point per
-// recorder tick, chart markers, and saving and loading experiment files. The main window and
-// the script runner both drive one of these, so both record alike. Uses model/, files/, Qt Core.
+// recorder tick, chart markers, and saving, loading and exporting the recording. The main window
+// and the script runner both drive one of these, so both record alike. Uses model/, files/,
+// Qt Core; knows no window and no chart.
 #pragma once
 
 #include <QList>
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "ExperimentFile.h"
+#include "Outcome.h"
 #include "Preparation.h"
 
 namespace tavrel {
@@ -25,27 +27,22 @@ struct TChartMarker {
     bool operator==(const TChartMarker&) const = default;
 };
 
-// Outcome of a save or load: Ok, or the reason it failed ("cannot open …", "not an experiment
-// file: …"); Warnings name what a load had to limit.
-struct TFileResult {
-    bool Ok = false;
-    QString Error;
-    QStringList Warnings;
-};
+// A file name as the system takes it (the local 8-bit encoding).
+std::filesystem::path NativePath(const QString& fileName);
 
 class TExperimentCore : public QObject {
     Q_OBJECT
 public:
     static constexpr int32_t ADCBufferSize = files::kMaxSamples; // samples in ADC
     static constexpr int MaxChartMarkers = 500;                  // limit of AddChartMarker
-    // mV per sample unit of the chart channel: 200/2047 as a 32-bit float. The chart sets it;
-    // until then (and in scripts) this is the scale.
-    static constexpr double DefaultChanScale = 0.0977039560675621;
+    // mV per sample unit: 200/2047 as a 32-bit float. Every stored sample uses it; the chart
+    // shows samples with the same scale, but never decides it.
+    static constexpr double ChanScale = 0.0977039560675621;
     // Time per sample in ms (dt x steps per point of the fresh preparation).
     static constexpr double SampleIntervalMs = 0.12;
 
     // Makes a fresh experiment (InitialiseExperiment). `seed` seeds the program's random
-    // source; without one it is seeded from the clock.
+    // source; without one it is seeded from the clock (Seed() tells which).
     explicit TExperimentCore(std::optional<uint64_t> seed = std::nullopt,
                              QObject* parent = nullptr);
     ~TExperimentCore() override;
@@ -63,9 +60,9 @@ public:
 
     // Sample from a membrane potential in volts: Vm x 1000 / chanScale in double precision,
     // rounded to nearest (ties to even), low 16 bits kept (-70 mV -> -716, 50 mV -> 512).
-    static int16_t EncodeSample(float vm, double chanScale = DefaultChanScale);
+    static int16_t EncodeSample(float vm, double chanScale = ChanScale);
     // The sample's membrane potential in mV.
-    static double SampleToMilliVolts(int16_t sample, double chanScale = DefaultChanScale);
+    static double SampleToMilliVolts(int16_t sample) { return sample * ChanScale; }
 
     // A fresh preparation (new potencies) and the recorder reset: ADC zeroed, count 0, markers
     // emptied, recorder Stopped, UnsavedData False. Emits ExperimentReset().
@@ -80,13 +77,15 @@ public:
 
     // One recorder tick: RunModel, then AppendPoint. On a full buffer nothing runs, BufferFull
     // is emitted and false returned.
-    bool RecordTick(double chanScale = DefaultChanScale);
-    // Stores one sample at ADC[NumPointsInBuf]. Returns false (storing nothing) when the buffer
-    // is full; emits BufferFull() then, and also when this sample filled the buffer.
-    bool AppendPoint(float vm, double chanScale = DefaultChanScale);
+    bool RecordTick();
+    // Stores one sample (Vm in volts) at ADC[NumPointsInBuf]. Returns false (storing nothing)
+    // when the buffer is full; emits BufferFull() then, and also when this sample filled it.
+    bool AppendPoint(float vm);
 
     // Restarts the program's random source with a fixed seed; later draws follow it.
     void SeedRandom(uint64_t seed);
+    // The seed given last (or drawn from the clock at construction).
+    uint64_t Seed() const { return FSeed; }
     // Off keeps the model's Noise at 0 in every RunModel from now on, also through the set-up
     // of the first call after a fresh preparation. On by default.
     void SetNoiseEnabled(bool on);
@@ -117,15 +116,22 @@ public:
     // The tidying on its own.
     static QString TidyMarkerText(QString text);
 
-    // Writes buffer and markers. On success UnsavedData becomes False; on failure nothing
-    // changes and an existing file is left as it was. `arrayFull` is called once when the
-    // header cannot hold every marker (the file then keeps the whole pairs that fit).
-    TFileResult SaveExperimentToFile(const QString& fileName,
-                                     const files::ArrayFullWarning& arrayFull = {});
-    // Reads a file. A file that cannot be opened, or is shorter than its header, changes
-    // nothing. Otherwise: InitialiseExperiment, then the file's samples (count limited to the
-    // buffer, missing samples left 0) and markers; UnsavedData False.
-    TFileResult LoadExperimentFromFile(const QString& fileName);
+    // Writes buffer and markers by a safe write: on failure nothing changes and an existing file
+    // is left as it was; a target that exists and is not a regular file is refused. On success
+    // UnsavedData becomes False. `arrayFull` is called once when the header cannot hold every
+    // marker (the file then keeps the whole pairs that fit).
+    Outcome SaveExperimentToFile(const QString& fileName,
+                                 const files::ArrayFullWarning& arrayFull = {});
+    // Reads a file. Anything but a regular file is refused unopened (a pipe never blocks). A
+    // file that cannot be opened, or is shorter than its header, changes nothing. Otherwise:
+    // InitialiseExperiment, then the file's samples (count limited to the buffer, missing
+    // samples left 0) and markers; UnsavedData False. `warnings` gets what had to be limited.
+    Outcome LoadExperimentFromFile(const QString& fileName, QStringList* warnings = nullptr);
+    // The recorded samples whose times lie within [fromMs, toMs] as "Time (ms),Vm (mV)" lines,
+    // written safely as above.
+    Outcome ExportCsv(const QString& fileName, double fromMs, double toMs) const;
+    // The text of that file.
+    std::string CsvText(double fromMs, double toMs) const;
 
 signals:
     // A marker was appended to MarkerList (its last entry); the window hands it to the chart.
@@ -143,6 +149,7 @@ private:
     bool FUnsavedData = false;
     bool FRecording = false;
     bool FNoiseEnabled = true;
+    uint64_t FSeed = 0;
     float FNoiseWidth = 5e-10f; // the model's noise width, put back when noise is on again
 };
 

@@ -1,6 +1,7 @@
 // Headless experiment scripts: one command a line, run against a TExperimentCore exactly as
 // the window's buttons would drive it. Commands live in a table of name -> handler, so a new
-// command is one AddCommand call. Uses the experiment core, controls/ (number reading), Qt Core.
+// command is one AddCommand call; the window adds its own (pictures, screenshot) from window/,
+// and --help is written from the same table. Uses the experiment core, text/, Qt Core.
 #pragma once
 
 #include <QHash>
@@ -11,7 +12,11 @@
 #include <functional>
 #include <stdexcept>
 
+#include "EntryBoxes.h"
 #include "ExperimentCore.h"
+#include "Outcome.h"
+
+class QIODevice;
 
 namespace tavrel {
 
@@ -23,18 +28,6 @@ public:
     QString Message;
 };
 
-// The settings the window's numeric boxes and radio buttons would hold, in base units as the
-// boxes keep them (32-bit floats, already clamped to the boxes' limits).
-struct TScriptBoxes {
-    float NaConc = 120.0f;            // edNaConc, mM
-    float KConc = 5.0f;               // edKConc, mM
-    float DrugConc = 1e-6f;           // edDrugConc, M
-    float StimulusCurrent = 6e-9f;    // edStimulusCurrent, A
-    float StimulusDuration = 0.0015f; // edStimulusDuration, s
-    float StimulusRate = 100.0f;      // edStimulusRate, Hz
-    bool Repeated = false;            // rbRepeatedStimulus checked
-};
-
 class TScriptRunner {
 public:
     // Arguments after the command word; quoted words ("my file.tvl") arrive unquoted.
@@ -44,19 +37,28 @@ public:
     // errors).
     TScriptRunner(TExperimentCore& core, QTextStream& out, QTextStream& err);
 
-    // Adds or replaces a command. `usage` is shown in errors about its arguments.
-    void AddCommand(const QString& name, const QString& usage, Handler handler);
+    // Adds or replaces a command. `usage` is shown in errors about its arguments and in the
+    // command list, with `summary` (one short line) beside it.
+    void AddCommand(const QString& name, const QString& usage, const QString& summary,
+                    Handler handler);
     bool HasCommand(const QString& name) const;
+    // The command list for --help: one "usage  summary" line a command, in the order added.
+    QString CommandHelp() const;
 
     // Runs a script file: 0 on success; on an error prints "SCRIPT:LINE: message" to `err` and
     // returns 1. Files written before an error stay whole. On success prints a one-line summary.
+    // Lines are read one at a time, each at most TScriptLineReader::MaxLineBytes long.
     int RunFile(const QString& path);
     // The same for script text; `scriptName` is what messages call it.
     int RunText(const QString& text, const QString& scriptName);
 
     // For handlers.
     TExperimentCore& Core() { return FCore; }
-    TScriptBoxes& Boxes() { return FBoxes; }
+    // What the window's six entry boxes would hold (base units, within their limits).
+    TEntryValues& Entries() { return FEntries; }
+    const TEntryValues& Entries() const { return FEntries; }
+    // rbRepeatedStimulus checked.
+    bool Repeated() const { return FRepeated; }
     bool NoiseOn() const { return FNoiseOn; }
     // Commands that change the experiment call this: a later `seed` no longer redraws it.
     void MarkTouched() { FFresh = false; }
@@ -64,6 +66,8 @@ public:
     void Warn(const QString& message);
     // Stops the run with "SCRIPT:LINE: message".
     [[noreturn]] static void Fail(const QString& message);
+    // Stops the run with the reason of a failed outcome and its detail.
+    [[noreturn]] static void Fail(const Outcome& outcome);
     // The usage text of the command being run, for argument errors.
     [[noreturn]] void FailUsage(const QString& problem) const;
     // Remembers a written file for the summary (shown as an absolute path).
@@ -72,11 +76,10 @@ public:
     // Returns false when the buffer is full.
     bool Tick();
 
-    // Reads a numeric box's entry from `args[pos]` (and an optional unit word after it, or a
-    // unit glued to the number): the number as the box reads it, divided by `scale`, clamped to
-    // [lo, hi] with a warning naming the line. Advances `pos` past what it used.
-    float ReadBox(const QStringList& args, int& pos, const QString& unit, float scale, float lo,
-                  float hi, const QString& what);
+    // Reads the entry of `box` from `args[pos]` (and an optional unit word after it, or a unit
+    // glued to the number): the number as the box reads it, divided by the box's scale, clamped
+    // to its limits with a warning naming the line. Advances `pos` past what it used.
+    float ReadBox(const QStringList& args, int& pos, TEntryBox box);
     // A plain number (with an optional unit word or suffix that must be one of `units`).
     // Returns the number and sets `unit` to the unit given (empty when none).
     double ReadNumber(const QStringList& args, int& pos, const QStringList& units,
@@ -86,30 +89,31 @@ public:
     // and ending the arguments. Without one: the whole recording, 0 to its last sample.
     void ReadTimeSpan(const QStringList& args, int pos, double& from, double& to);
 
-    // Splits a line into words: whitespace separates, "double quotes" group, '#' outside
-    // quotes starts a comment. Throws TScriptError on an unclosed quote.
-    static QStringList SplitLine(const QString& line);
-
 private:
     struct Command {
         QString Usage;
+        QString Summary;
         Handler Run;
     };
     void AddStandardCommands();
-    // Pictures of the chart and the window: print-pdf, export-image, screenshot.
-    void AddOutputCommands();
     void Restart(); // Record pressed again after a fresh experiment
+    int Run(QIODevice& source, const QString& scriptName);
+    void RunLine(const QString& line);
+    // Prints "SCRIPT:LINE: message" with control characters escaped.
+    void Report(const QString& message);
 
     TExperimentCore& FCore;
     QTextStream& FOut;
     QTextStream& FErr;
     QHash<QString, Command> FCommands;
-    TScriptBoxes FBoxes;
+    QStringList FOrder; // command names in the order added
+    TEntryValues FEntries;
+    bool FRepeated = false;
     bool FNoiseOn = true;
     // Nothing has happened to the experiment since it was made: a seed now redraws it.
     bool FFresh = true;
     QString FScriptName;
-    int FLine = 0;
+    qint64 FLine = 0;
     QString FCurrentUsage;
     QStringList FWritten;
     int64_t FPointsRecorded = 0;

@@ -3,15 +3,24 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
-namespace tavrel {
+#include "Format.h"
+#include "SafeWrite.h"
 
-namespace {
+namespace tavrel {
 
 std::filesystem::path NativePath(const QString& fileName) {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+namespace {
+
+uint64_t ClockSeed() {
+    return static_cast<uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
 // Marker texts are stored one byte a character: the low 8 bits of each UTF-16 unit.
@@ -24,9 +33,8 @@ std::string HeaderBytes(const QString& s) {
 
 TExperimentCore::TExperimentCore(std::optional<uint64_t> seed, QObject* parent)
     : QObject(parent), FPreparation(std::make_unique<model::TPreparation>()),
-      FADC(new int16_t[ADCBufferSize]) {
-    if (seed)
-        FPreparation->Seed(*seed);
+      FADC(new int16_t[ADCBufferSize]), FSeed(seed ? *seed : ClockSeed()) {
+    FPreparation->Seed(FSeed);
     InitialiseExperiment();
 }
 
@@ -39,10 +47,6 @@ int16_t TExperimentCore::EncodeSample(float vm, double chanScale) {
     // Ties to even (the default rounding mode); the low 16 bits are kept, as a sample wraps.
     const double r = std::nearbyint(std::clamp(q, -2147483648.0, 2147483647.0));
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int64_t>(r) & 0xFFFF));
-}
-
-double TExperimentCore::SampleToMilliVolts(int16_t sample, double chanScale) {
-    return static_cast<double>(sample) * chanScale;
 }
 
 void TExperimentCore::InitialiseExperiment() {
@@ -69,7 +73,7 @@ void TExperimentCore::StopRecording() {
     StopStimulus();
 }
 
-bool TExperimentCore::RecordTick(double chanScale) {
+bool TExperimentCore::RecordTick() {
     if (IsBufferFull()) {
         emit BufferFull();
         return false;
@@ -82,15 +86,15 @@ bool TExperimentCore::RecordTick(double chanScale) {
         FNoiseWidth = cell.Noise; // written by the set-up of a fresh preparation
         cell.Noise = 0.0f;
     }
-    return AppendPoint(vm, chanScale);
+    return AppendPoint(vm);
 }
 
-bool TExperimentCore::AppendPoint(float vm, double chanScale) {
+bool TExperimentCore::AppendPoint(float vm) {
     if (IsBufferFull()) {
         emit BufferFull();
         return false;
     }
-    FADC[static_cast<size_t>(FNumPointsInBuf)] = EncodeSample(vm, chanScale);
+    FADC[static_cast<size_t>(FNumPointsInBuf)] = EncodeSample(vm);
     ++FNumPointsInBuf;
     if (IsBufferFull())
         emit BufferFull();
@@ -98,6 +102,7 @@ bool TExperimentCore::AppendPoint(float vm, double chanScale) {
 }
 
 void TExperimentCore::SeedRandom(uint64_t seed) {
+    FSeed = seed;
     FPreparation->Seed(seed);
 }
 
@@ -183,45 +188,65 @@ void TExperimentCore::AddChartMarker(const QString& text) {
     emit MarkerAdded(FMarkerList.constLast());
 }
 
-TFileResult TExperimentCore::SaveExperimentToFile(const QString& fileName,
-                                                  const files::ArrayFullWarning& arrayFull) {
+Outcome TExperimentCore::SaveExperimentToFile(const QString& fileName,
+                                              const files::ArrayFullWarning& arrayFull) {
+    const std::filesystem::path path = NativePath(fileName);
+    if (Outcome target = files::CheckOutputTarget(path); !target)
+        return target;
     std::vector<files::TMarker> markers;
     markers.reserve(static_cast<size_t>(FMarkerList.size()));
     for (const TChartMarker& m : FMarkerList)
         markers.push_back({HeaderBytes(m.Text), m.Index});
-    const Outcome r = files::WriteExperimentFile(NativePath(fileName), FADC.get(), FNumPointsInBuf,
-                                                 markers, arrayFull);
-    TFileResult result;
-    result.Ok = r.Ok;
-    if (!r.Ok) {
-        result.Error = QString::fromLocal8Bit(r.Reason.c_str());
-        return result;
-    }
+    Outcome r = files::WriteExperimentFile(path, FADC.get(), FNumPointsInBuf, markers, arrayFull);
+    if (!r)
+        return r;
     FUnsavedData = false;
-    return result;
+    return Outcome::Success();
 }
 
-TFileResult TExperimentCore::LoadExperimentFromFile(const QString& fileName) {
-    TFileResult result;
+Outcome TExperimentCore::LoadExperimentFromFile(const QString& fileName, QStringList* warnings) {
+    const std::filesystem::path path = NativePath(fileName);
+    if (Outcome source = files::CheckInputSource(path); !source)
+        return source;
     files::ExperimentFileReader reader;
     // Check the header before touching anything: an unreadable or short file changes nothing.
-    if (!reader.Open(NativePath(fileName))) {
-        result.Error = QString::fromLocal8Bit(reader.Error().c_str());
-        return result;
-    }
+    if (!reader.Open(path))
+        return Outcome::Failure(reader.Error());
     InitialiseExperiment();
     const files::ExperimentHeader& h = reader.Header();
     for (const files::TMarker& m : h.Markers)
         FMarkerList.append(
             {QString::fromLatin1(m.Text.data(), static_cast<qsizetype>(m.Text.size())), m.Index});
-    for (const std::string& w : h.Warnings)
-        result.Warnings.append(QString::fromStdString(w));
+    if (warnings)
+        for (const std::string& w : h.Warnings)
+            warnings->append(QString::fromStdString(w));
     FNumPointsInBuf = h.NumPoints;
     // A shorter file fills only the samples present; the rest keep the reset's zeros.
     reader.ReadSamples(FADC.get(), h.NumPoints);
     FUnsavedData = false;
-    result.Ok = true;
-    return result;
+    return Outcome::Success();
+}
+
+std::string TExperimentCore::CsvText(double fromMs, double toMs) const {
+    const int32_t n = FNumPointsInBuf;
+    const double step = SampleIntervalMs;
+    // Samples whose time lies within [from, to]; a little slack for 0.12's binary form.
+    const double lo = std::ceil(fromMs / step - 1e-9);
+    const double hi = std::floor(toMs / step + 1e-9);
+    const int32_t first = static_cast<int32_t>(std::clamp(lo, 0.0, static_cast<double>(n)));
+    const int32_t last = static_cast<int32_t>(std::clamp(hi, -1.0, static_cast<double>(n - 1)));
+    std::string text = "Time (ms),Vm (mV)\n";
+    for (int32_t i = first; i <= last; ++i)
+        text += text::Format("%.2f,%.4f\n", {i * step, SampleToMilliVolts(FADC[i])}, '.');
+    return text;
+}
+
+Outcome TExperimentCore::ExportCsv(const QString& fileName, double fromMs, double toMs) const {
+    const std::filesystem::path path = NativePath(fileName);
+    if (Outcome target = files::CheckOutputTarget(path); !target)
+        return target;
+    const std::string text = CsvText(fromMs, toMs);
+    return files::WriteFileSafely(path, text.data(), text.size());
 }
 
 } // namespace tavrel

@@ -49,15 +49,15 @@ void ExperimentCoreTest::encodeSample_data() {
     QTest::addColumn<float>("vm");
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("sample");
-    QTest::newRow("-70 mV") << -0.07f << TExperimentCore::DefaultChanScale << -716;
-    QTest::newRow("50 mV") << 0.05f << TExperimentCore::DefaultChanScale << 512;
-    QTest::newRow("0") << 0.0f << TExperimentCore::DefaultChanScale << 0;
-    QTest::newRow("100 mV") << 0.1f << TExperimentCore::DefaultChanScale << 1024;
+    QTest::newRow("-70 mV") << -0.07f << TExperimentCore::ChanScale << -716;
+    QTest::newRow("50 mV") << 0.05f << TExperimentCore::ChanScale << 512;
+    QTest::newRow("0") << 0.0f << TExperimentCore::ChanScale << 0;
+    QTest::newRow("100 mV") << 0.1f << TExperimentCore::ChanScale << 1024;
     QTest::newRow("tie 2.5 to even") << 0.5f << 200.0 << 2;
     QTest::newRow("tie 1.5 to even") << 0.75f << 500.0 << 2;
     QTest::newRow("tie -2.5 to even") << -0.5f << 200.0 << -2;
     // Far outside the chart, the low 16 bits are kept: 33775 wraps to -31761.
-    QTest::newRow("3.3 V wraps") << 3.3f << TExperimentCore::DefaultChanScale << -31761;
+    QTest::newRow("3.3 V wraps") << 3.3f << TExperimentCore::ChanScale << -31761;
 }
 
 void ExperimentCoreTest::encodeSample() {
@@ -241,16 +241,16 @@ void ExperimentCoreTest::saveAndLoadRoundTrip() {
     core.AddChartMarker(QString::fromUtf8("5 \u00B5M \u00E9")); // Latin-1 survives
     Record(core, 20);
     QVERIFY(core.UnsavedData());
-    const tavrel::TFileResult saved = core.SaveExperimentToFile(path);
-    QVERIFY2(saved.Ok, qPrintable(saved.Error));
+    const tavrel::Outcome saved = core.SaveExperimentToFile(path);
+    QVERIFY2(saved.Ok, saved.Reason.c_str());
     QVERIFY(!core.UnsavedData());
     QCOMPARE(QFileInfo(path).size(), 8192 + 2 * 320);
 
     TExperimentCore other(6);
     other.StartRecording();
     Record(other, 5);
-    const tavrel::TFileResult loaded = other.LoadExperimentFromFile(path);
-    QVERIFY2(loaded.Ok, qPrintable(loaded.Error));
+    const tavrel::Outcome loaded = other.LoadExperimentFromFile(path);
+    QVERIFY2(loaded.Ok, loaded.Reason.c_str());
     QCOMPARE(other.NumPointsInBuf(), 320);
     QVERIFY(std::equal(core.ADC(), core.ADC() + 320, other.ADC()));
     QCOMPARE(other.MarkerList(), core.MarkerList());
@@ -285,9 +285,9 @@ void ExperimentCoreTest::failedLoadChangesNothing() {
     const std::vector<int16_t> before(core.ADC(), core.ADC() + 40);
     const int32_t step = core.Preparation().Cell.Step;
 
-    const tavrel::TFileResult r = core.LoadExperimentFromFile(path);
+    const tavrel::Outcome r = core.LoadExperimentFromFile(path);
     QVERIFY(!r.Ok);
-    QVERIFY2(r.Error.startsWith(error), qPrintable(r.Error));
+    QVERIFY2(QString::fromStdString(r.Reason).startsWith(error), r.Reason.c_str());
     QCOMPARE(core.NumPointsInBuf(), 40);
     QCOMPARE(core.MarkerList().size(), 1);
     QVERIFY(std::equal(before.begin(), before.end(), core.ADC()));
@@ -310,9 +310,9 @@ void ExperimentCoreTest::loadLimitsAndPadsSamples() {
     TExperimentCore core(2);
     core.StartRecording();
     Record(core, 10);
-    const tavrel::TFileResult r = core.LoadExperimentFromFile(path);
-    QVERIFY(r.Ok);
-    QCOMPARE(r.Warnings.size(), 1);
+    QStringList warnings;
+    QVERIFY(core.LoadExperimentFromFile(path, &warnings).Ok);
+    QCOMPARE(warnings.size(), 1);
     QCOMPARE(core.NumPointsInBuf(), TExperimentCore::ADCBufferSize);
     QCOMPARE(core.ADC()[0], int16_t(1));
     QCOMPARE(core.ADC()[1], int16_t(-1));
@@ -325,9 +325,9 @@ void ExperimentCoreTest::failedSaveKeepsUnsaved() {
     TExperimentCore core(2);
     core.StartRecording();
     Record(core, 10);
-    const tavrel::TFileResult r = core.SaveExperimentToFile(dir.filePath("none/x.tvl"));
+    const tavrel::Outcome r = core.SaveExperimentToFile(dir.filePath("none/x.tvl"));
     QVERIFY(!r.Ok);
-    QVERIFY(r.Error.startsWith("cannot create"));
+    QVERIFY2(r.Reason.find("x.tvl") != std::string::npos, r.Reason.c_str());
     QVERIFY(core.UnsavedData());
 
     // A header that cannot hold every marker warns once and keeps the whole pairs that fit.

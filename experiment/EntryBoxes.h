@@ -1,0 +1,58 @@
+// The six numeric entry boxes of the experiment (bath, drug, stimulator): what each holds, how it
+// is shown and its limits. The window builds its boxes from this table, the script runner reads
+// its numbers through it, and a screenshot of a script's window shows what the script set.
+// Plain C++.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace tavrel {
+
+enum class TEntryBox : std::size_t {
+    NaConc,           // edNaConc
+    KConc,            // edKConc
+    DrugConc,         // edDrugConc
+    StimulusCurrent,  // edStimulusCurrent
+    StimulusDuration, // edStimulusDuration
+    StimulusRate,     // edStimulusRate
+};
+inline constexpr std::size_t kNumEntryBoxes = 6;
+
+// A box holds its value in base (SI) units and shows it multiplied by Scale with Units.
+struct TEntryBoxSpec {
+    const char* Quantity; // what the value is, for messages ("sodium")
+    float Default;        // base units, before the user types anything
+    float Scale;          // shown = value x Scale
+    const char* Units;    // of the shown number
+    const char* Format;   // of the shown number, in the program's number formatting
+    float Lo;             // limits of the value, base units
+    float Hi;
+};
+
+inline constexpr std::array<TEntryBoxSpec, kNumEntryBoxes> kEntryBoxes = {{
+    {"sodium", 120.0f, 1.0f, "mM", "%.3g", 0.25f, 200.0f},
+    {"potassium", 5.0f, 1.0f, "mM", "%.3g", 0.25f, 200.0f},
+    {"drug concentration", 1e-6f, 1.0f, "M", "%.3g", 1e-10f, 0.1f},
+    {"amplitude", 6e-9f, 1e9f, "nA", "%.4g", -2e-7f, 2e-7f},
+    {"duration", 0.0015f, 1000.0f, "ms", "%.3f", 2e-5f, 0.1f},
+    {"rate", 100.0f, 1.0f, "Hz", "%.4g", 20.0f, 1000.0f},
+}};
+
+constexpr const TEntryBoxSpec& EntryBoxSpec(TEntryBox box) {
+    return kEntryBoxes[static_cast<std::size_t>(box)];
+}
+
+// What the boxes hold: one value per box, in base units, within the box's limits.
+struct TEntryValues {
+    std::array<float, kNumEntryBoxes> Values = [] {
+        std::array<float, kNumEntryBoxes> v{};
+        for (std::size_t i = 0; i < kNumEntryBoxes; ++i)
+            v[i] = kEntryBoxes[i].Default;
+        return v;
+    }();
+    float& operator[](TEntryBox box) { return Values[static_cast<std::size_t>(box)]; }
+    float operator[](TEntryBox box) const { return Values[static_cast<std::size_t>(box)]; }
+};
+
+} // namespace tavrel

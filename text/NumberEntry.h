@@ -1,0 +1,40 @@
+// Reading and writing the number of an entry box: the text a box shows for a value, the first
+// number typed into a text, clamping to the box's limits. Shared by the edit box on screen and
+// the script runner. Plain C++, no Qt; depends on Format.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrel::text {
+
+// Optional lower and upper limits; a limit applies only once it has been set.
+struct EditLimits {
+    bool loSet = false;
+    float lo = -1e30f;
+    bool hiSet = false;
+    float hi = 1e30f;
+};
+
+// The text a box shows: a space, value * scale formatted with `format`, a space, the units.
+// The product is formed in double precision.
+std::string EditText(float value, float scale, std::string_view format, std::string_view units,
+                     char decimalSeparator);
+
+// Reads the first run of number characters (+ , - . digits E e) out of `text` and converts it,
+// taking either '.' or ',' as the decimal separator when `decimalSeparator` is one of them.
+// On success stores the number in `value` and returns true; on an empty text, an empty run, a
+// malformed number or one beyond the single-precision range, leaves `value` alone and returns
+// false.
+bool ExtractFloat(std::string_view text, float& value, char decimalSeparator);
+
+// Clamps `x` into the limits that are set, lower limit first. A NaN takes the limit.
+float ApplyLimits(float x, const EditLimits& limits);
+
+// What the box holds after its text is read: `value` (base units) if the text has no readable
+// number, otherwise the typed number divided by `scale`; clamped either way. With a zero scale
+// the typed number cannot be converted back, so the value is kept.
+float ValueFromText(std::string_view text, float value, float scale, const EditLimits& limits,
+                    char decimalSeparator);
+
+} // namespace tavrel::text

@@ -1,0 +1,125 @@
+// Script commands that draw: the printed page, the copied picture and the window itself, so a
+// teacher can prepare handouts without opening the program.
+#include "WindowScriptCommands.h"
+
+#include "ScriptRunner.h"
+
+#include "ChartOutput.h"
+#include "TavrelMain.h"
+#include "ValidatedEdit.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QRadioButton>
+
+#include "SafeWrite.h"
+
+namespace tavrel {
+
+namespace {
+
+QString Quote(const QString& s) {
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+RecordingSpan SpanOf(const TExperimentCore& core, double from, double to) {
+    RecordingSpan span;
+    span.samples = core.ADC();
+    span.numSamples = core.NumPointsInBuf();
+    span.from = from;
+    span.to = to;
+    for (const TChartMarker& m : core.MarkerList())
+        span.markers.emplace_back(m.Index, m.Text);
+    return span;
+}
+
+// Prompts for a window that nobody sees: every question is answered No and noted as a warning.
+class TSilentPrompts : public TPrompts {
+public:
+    explicit TSilentPrompts(TScriptRunner& runner) : FRunner(runner) {}
+    Answer AskYesNo(const QString& question) override {
+        FRunner.Warn(QStringLiteral("window asked ") + Quote(question) +
+                     QStringLiteral("; answered No"));
+        return Answer::No;
+    }
+    void Warn(const QString& text) override { FRunner.Warn(text); }
+    QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString ChooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString ChoosePdfFile(const QString&) override { return {}; }
+
+private:
+    TScriptRunner& FRunner;
+};
+
+} // namespace
+
+void AddWindowCommands(TScriptRunner& runner) {
+    runner.AddCommand("print-pdf", "print-pdf FILE.pdf [FROM TO] (ms)",
+                      "the printed page of the recording as a PDF file",
+                      [](TScriptRunner& r, const QStringList& a) {
+                          if (a.isEmpty())
+                              r.FailUsage(QStringLiteral("missing file name"));
+                          double from = 0, to = 0;
+                          r.ReadTimeSpan(a, 1, from, to);
+                          const auto result =
+                              PrintRecordingToPdf(SpanOf(r.Core(), from, to), a.first());
+                          if (!result)
+                              TScriptRunner::Fail(result);
+                          r.NoteWritten(a.first());
+                      });
+
+    runner.AddCommand("export-image", "export-image FILE.svg|FILE.png [FROM TO] (ms)",
+                      "the copied picture of the recording as a file",
+                      [](TScriptRunner& r, const QStringList& a) {
+                          if (a.isEmpty())
+                              r.FailUsage(QStringLiteral("missing file name"));
+                          const QString suffix = QFileInfo(a.first()).suffix().toLower();
+                          if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
+                              r.FailUsage(QStringLiteral("the file name must end in .svg or .png"));
+                          double from = 0, to = 0;
+                          r.ReadTimeSpan(a, 1, from, to);
+                          const auto result =
+                              ExportRecordingImage(SpanOf(r.Core(), from, to), a.first());
+                          if (!result)
+                              TScriptRunner::Fail(result);
+                          r.NoteWritten(a.first());
+                      });
+
+    runner.AddCommand(
+        "screenshot", "screenshot FILE.png", "the experiment window as a PNG picture",
+        [](TScriptRunner& r, const QStringList& a) {
+            if (a.size() != 1)
+                r.FailUsage(a.isEmpty() ? QStringLiteral("missing file name")
+                                        : QStringLiteral("too many arguments"));
+            const std::filesystem::path path = NativePath(a.first());
+            if (const Outcome target = files::CheckOutputTarget(path); !target)
+                TScriptRunner::Fail(target);
+            if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+                TScriptRunner::Fail(QStringLiteral(
+                    "screenshot needs the program's window system (run with tavrel)"));
+            // The window over this script's experiment, its boxes holding what the script set.
+            TMainFrm window(r.Core(), std::make_unique<TSilentPrompts>(r));
+            for (std::size_t i = 0; i < kNumEntryBoxes; ++i) {
+                const auto box = static_cast<TEntryBox>(i);
+                window.EntryEdit(box)->SetValue(r.Entries()[box]);
+            }
+            window.rbRepeatedStimulus->setChecked(r.Repeated());
+            window.show();
+            QCoreApplication::processEvents();
+            const QImage image = window.grab().toImage();
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (image.isNull() || !image.save(&buffer, "PNG"))
+                TScriptRunner::Fail(QStringLiteral("the window could not be drawn"));
+            if (const Outcome written = files::WriteFileSafely(
+                    path, png.constData(), static_cast<std::size_t>(png.size()));
+                !written)
+                TScriptRunner::Fail(written);
+            r.NoteWritten(a.first());
+        });
+}
+
+} // namespace tavrel
