@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (status != tavrel::TScriptLineReader::Status::Line)
             break;
         ++lines;
-        Require(line.toUtf8().size() <= tavrel::TScriptLineReader::MaxLineBytes, "line too long");
+        // Each byte read decodes to at most one UTF-16 unit (a bad byte becomes U+FFFD).
+        Require(line.size() <= tavrel::TScriptLineReader::MaxLineBytes, "line too long");
         Require(!line.contains(u'\n') && !line.contains(u'\r'), "line end inside a line");
         const tavrel::TScriptLine parsed = tavrel::ParseScriptLine(line);
         for (const QString& word : parsed.Args)
