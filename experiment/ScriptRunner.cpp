@@ -218,7 +218,7 @@ int TScriptRunner::Run(QIODevice& source, const QString& scriptName) {
     FFresh = FCore.NumPointsInBuf() == 0 && FCore.MarkerList().isEmpty() &&
              FCore.Preparation().Cell.Step == 0;
     // The seed the run starts from: given again with --seed, it repeats the run.
-    const uint64_t seed = FCore.Seed();
+    FRunSeed = FCore.Seed();
     Restart();
     TScriptLineReader reader(source);
     try {
@@ -254,7 +254,7 @@ int TScriptRunner::Run(QIODevice& source, const QString& scriptName) {
         summary += QStringLiteral("no files written");
     else
         summary += QStringLiteral("wrote ") + FWritten.join(QStringLiteral(", "));
-    summary += QStringLiteral("; seed ") + QString::number(seed);
+    summary += QStringLiteral("; seed ") + QString::number(FRunSeed);
     FOut << EscapeControls(summary) << Qt::endl;
     return 0;
 }
@@ -305,6 +305,7 @@ void TScriptRunner::AddStandardCommands() {
                    // Before anything has happened the preparation is drawn again from the seed,
                    // so a seed at the top of a script repeats a run exactly, potencies included.
                    if (r.FFresh) {
+                       r.FRunSeed = seed;
                        r.Core().InitialiseExperiment();
                        r.Restart();
                    }
