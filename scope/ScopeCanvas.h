@@ -152,6 +152,7 @@ private:
     QPoint pos_;
     QRect drawn_;
     QImage* raster_ = nullptr;
+    int scale_ = 1; // device pixels per logical pixel of raster_
     TTextCache* cache_ = nullptr;
     std::vector<QRect>* log_ = nullptr;
     qreal dpr_ = 1.0;

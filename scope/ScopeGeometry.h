@@ -180,8 +180,28 @@ ColumnRun RunOf(const Sample* data, long long begin, long long end, long long st
     Sample lo = p[0];
     Sample hi = p[0];
     if (stride == 1) {
-        // Kept free of branches so the compiler can use vector minimum and maximum.
-        for (long long k = 1; k < count; ++k) {
+        // Lanes of fixed width, free of branches: the compiler turns the inner loop into vector
+        // minimum and maximum even at -O2, where a plain loop stays one sample per step.
+        constexpr int Lanes = 32 / sizeof(Sample);
+        long long k = 1;
+        if (count > 2 * Lanes) {
+            Sample los[Lanes];
+            Sample his[Lanes];
+            for (int j = 0; j < Lanes; ++j)
+                los[j] = his[j] = p[0];
+            for (; k + Lanes <= count; k += Lanes) {
+                for (int j = 0; j < Lanes; ++j) {
+                    const Sample v = p[k + j];
+                    los[j] = v < los[j] ? v : los[j];
+                    his[j] = v > his[j] ? v : his[j];
+                }
+            }
+            for (int j = 0; j < Lanes; ++j) {
+                lo = los[j] < lo ? los[j] : lo;
+                hi = his[j] > hi ? his[j] : hi;
+            }
+        }
+        for (; k < count; ++k) {
             lo = p[k] < lo ? p[k] : lo;
             hi = p[k] > hi ? p[k] : hi;
         }
