@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace tavrel::scope {
+
 namespace {
 
 QColor ToQColor(TColor c) {
@@ -480,3 +482,5 @@ QString TScopeCanvas::Elided(const QString& s, int width) const {
 int TScopeCanvas::TextHeight(const QString&) const {
     return metrics_.height();
 }
+
+} // namespace tavrel::scope

@@ -18,6 +18,8 @@
 
 class QPainter;
 
+namespace tavrel::scope {
+
 enum class TPenMode {
     Copy,
     Mask, // pixel AND pen colour
@@ -158,3 +160,5 @@ private:
     qreal dpr_ = 1.0;
     QImage* image_ = nullptr; // the target when it is an image of any pixel ratio
 };
+
+} // namespace tavrel::scope

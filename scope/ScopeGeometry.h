@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tavrel::scope {
+
 // A colour as 0x00BBGGRR (red in the lowest byte).
 using TColor = std::uint32_t;
 
@@ -93,14 +95,23 @@ struct TLinePoint {
     float y = 0;
 };
 
+// The kinds of the small buttons; the numbers are the ones the chart has always used.
+enum class TButtonType : int {
+    Plus = 0,
+    Minus = 1,
+    Up = 2,
+    Down = 3,
+    Left = 4,
+    Right = 5,
+    ShowHide = 6
+};
+
 // A small button drawn beside a strip or under the time axis, with its hit rectangle.
 struct TZoomButton {
     TRect Rect;
-    int ButtonType = 0; // 0 plus, 1 minus, 2 up, 3 down, 4 left, 5 right, 6 show/hide
-    int Chan = 0;       // -1 for the time axis
+    TButtonType ButtonType = TButtonType::Plus;
+    int Chan = 0; // -1 for the time axis
 };
-
-namespace tavrel::scope {
 
 constexpr int MaxChannels = 32;
 constexpr int MaxHorCursors = 32;
@@ -263,7 +274,7 @@ int LabelLeft(int centre, int textWidth, int chartWidth);
 struct ButtonPlace {
     int X = 0;
     int Y = 0;
-    int ButtonType = 0;
+    TButtonType ButtonType = TButtonType::Plus;
 };
 // The show/hide button of a strip.
 ButtonPlace VisibilityButton(const TScopeChannel& ch);

@@ -49,8 +49,8 @@ struct Chart {
         d.SetYMax(0, 1023);
         d.SetTScale(0.12f);
         d.SetTUnits("ms");
-        d.AddHorizontalCursor(0, RGBColor(255, 0, 0), true, "");
-        d.AddVerticalCursor(-1, RGBColor(0, 128, 0), "?t?y");
+        d.AddHorizontalCursor(0, tavrel::scope::RGBColor(255, 0, 0), true, "");
+        d.AddVerticalCursor(-1, tavrel::scope::RGBColor(0, 128, 0), "?t?y");
         d.SetDataBuf(buf.data(), buf.size() * sizeof(std::int16_t));
         d.SetNumPoints(kPoints);
         d.Paint();
@@ -91,8 +91,8 @@ void BM_PaintLongSpan(benchmark::State& state) {
     d.SetYMax(0, 1023);
     d.SetTScale(0.12f);
     d.SetTUnits("ms");
-    d.AddHorizontalCursor(0, RGBColor(255, 0, 0), true, "");
-    d.AddVerticalCursor(-1, RGBColor(0, 128, 0), "?t?y");
+    d.AddHorizontalCursor(0, tavrel::scope::RGBColor(255, 0, 0), true, "");
+    d.AddVerticalCursor(-1, tavrel::scope::RGBColor(0, 128, 0), "?t?y");
     d.SetDataBuf(buf.data(), buf.size() * sizeof(std::int16_t));
     d.SetNumPoints(n);
     d.Paint();

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+using namespace tavrel::scope;
+
 namespace {
 
 QImage White(int w = 40, int h = 20) {

@@ -319,10 +319,11 @@ void ScopeGeometryTest::buttonPlaces() {
     const ButtonPlace v = VisibilityButton(c);
     QCOMPARE(v.X, 2);
     QCOMPARE(v.Y, 42);
-    QCOMPARE(v.ButtonType, 6);
+    QCOMPARE(v.ButtonType, TButtonType::ShowHide);
     const std::vector<ButtonPlace> z = ChannelZoomButtons(c);
     QCOMPARE(z.size(), std::size_t(4));
-    const int types[4] = {2, 0, 1, 3};
+    const TButtonType types[4] = {TButtonType::Up, TButtonType::Plus, TButtonType::Minus,
+                                  TButtonType::Down};
     const int ys[4] = {42 - 27, 42 - 13, 43, 56};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(z[i].X, 182);
@@ -331,7 +332,8 @@ void ScopeGeometryTest::buttonPlaces() {
     }
     const std::vector<ButtonPlace> t = TimeAxisButtons(200, 150);
     const int txs[4] = {88, 102, 116, 130};
-    const int ttypes[4] = {4, 0, 1, 5};
+    const TButtonType ttypes[4] = {TButtonType::Left, TButtonType::Plus, TButtonType::Minus,
+                                   TButtonType::Right};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(t[i].X, txs[i]);
         QCOMPARE(t[i].Y, 137);
