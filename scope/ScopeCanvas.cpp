@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace tavrel::scope {
+
 namespace {
 
 QColor ToQColor(TColor c) {
@@ -91,11 +93,16 @@ TScopeCanvas::TScopeCanvas(QPainter& painter)
         auto* image = static_cast<QImage*>(device);
         image_ = image;
         const QImage::Format f = image->format();
-        // Pixels are written directly, so device pixels must be painter pixels.
+        // Pixels are written directly, each logical pixel a square of whole device pixels, so
+        // the ratio must be a whole number (1 on a plain screen, 2 at 200 %).
+        const qreal ratio = image->devicePixelRatio();
+        const int whole = static_cast<int>(std::lround(ratio));
         if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
              f == QImage::Format_ARGB32_Premultiplied) &&
-            image->devicePixelRatio() == 1.0)
+            whole >= 1 && whole <= 4 && ratio == whole) {
             raster_ = image;
+            scale_ = whole;
+        }
     }
     p_.setBackgroundMode(Qt::TransparentMode);
     p_.setRenderHint(QPainter::Antialiasing, false);
@@ -211,42 +218,61 @@ DashPattern PatternOf(Qt::PenStyle s) {
 }
 
 // Walks the pixels from a towards b, leaving out b, applying op where the dash pattern is on.
-// Both ends lie inside the image.
+// a and b are logical pixels inside the image; the image has k device pixels per logical one.
+// Straight lines cover whole k x k squares, so grid, ticks, axes and cursors look exactly as on
+// a plain screen, only larger. Slanted lines are walked at device resolution, k device pixels
+// thick across their main direction, so traces stay one logical pixel wide but smooth.
 template <class Op>
-void RasterWalk(QImage& image, QPoint a, QPoint b, DashPattern pattern, int& phase, Op op) {
+void RasterWalk(QImage& image, int k, QPoint a, QPoint b, DashPattern pattern, int& phase, Op op) {
     uchar* bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
-    int k = phase % pattern.period;
+    const qsizetype row = bpl / 4;
+    int dash = phase % pattern.period;
     auto on = [&]() {
-        const bool draw = (pattern.bits >> k) & 1u;
-        if (++k == pattern.period)
-            k = 0;
+        const bool draw = (pattern.bits >> dash) & 1u;
+        if (++dash == pattern.period)
+            dash = 0;
         return draw;
     };
     if (a.y() == b.y() || a.x() == b.x()) {
-        // Grid, ticks, axes and cursors: straight runs.
         const int n = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
-        const qsizetype step =
-            a.y() == b.y() ? (b.x() > a.x() ? 1 : -1) : (b.y() > a.y() ? bpl / 4 : -bpl / 4);
-        QRgb* px = reinterpret_cast<QRgb*>(bits + a.y() * bpl) + a.x();
+        const int sx = a.y() == b.y() ? (b.x() > a.x() ? 1 : -1) : 0;
+        const int sy = a.x() == b.x() ? (b.y() > a.y() ? 1 : -1) : 0;
+        QRgb* px = reinterpret_cast<QRgb*>(bits + qsizetype(k) * a.y() * bpl) + k * a.x();
+        const qsizetype step = k * (sx + sy * row);
         for (int i = 0; i < n; ++i, px += step) {
-            if (on())
-                op(*px);
+            if (!on())
+                continue;
+            for (int dy = 0; dy < k; ++dy) {
+                for (int dx = 0; dx < k; ++dx)
+                    op(px[dy * row + dx]);
+            }
         }
         phase += n;
         return;
     }
-    const int dx = std::abs(b.x() - a.x());
-    const int dy = -std::abs(b.y() - a.y());
-    const int sx = a.x() < b.x() ? 1 : -1;
-    const int sy = a.y() < b.y() ? 1 : -1;
+    const QPoint from = a * k;
+    const QPoint to = b * k;
+    const int dx = std::abs(to.x() - from.x());
+    const int dy = -std::abs(to.y() - from.y());
+    const int sx = from.x() < to.x() ? 1 : -1;
+    const int sy = from.y() < to.y() ? 1 : -1;
+    // Thickness across the main direction: a column of k for flat lines, a row of k for steep.
+    const qsizetype across = dx >= -dy ? row : 1;
     int err = dx + dy;
-    int x = a.x();
-    int y = a.y();
-    while (x != b.x() || y != b.y()) {
-        if (on())
-            op(reinterpret_cast<QRgb*>(bits + y * bpl)[x]);
-        ++phase;
+    int x = from.x();
+    int y = from.y();
+    int steps = 0;
+    bool draw = true;
+    while (x != to.x() || y != to.y()) {
+        if (steps % k == 0)
+            draw = on();
+        if (draw) {
+            QRgb* px = reinterpret_cast<QRgb*>(bits + y * bpl) + x;
+            for (int t = 0; t < k; ++t)
+                op(px[t * across]);
+        }
+        ++steps;
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -257,12 +283,28 @@ void RasterWalk(QImage& image, QPoint a, QPoint b, DashPattern pattern, int& pha
             y += sy;
         }
     }
+    phase += steps / k;
+}
+
+// A solid line straight down or up, the bulk of a long trace drawn per pixel column: the
+// logical rows lo..hi of column x, each k x k device pixels.
+void FillColumn(QImage& image, int k, int x, int lo, int hi, QRgb rgb) {
+    const qsizetype row = image.bytesPerLine() / 4;
+    QRgb* px = reinterpret_cast<QRgb*>(image.bits()) + qsizetype(k) * lo * row + k * x;
+    const int rows = k * (hi - lo + 1);
+    if (k == 1) {
+        for (int i = 0; i < rows; ++i, px += row)
+            *px = rgb;
+        return;
+    }
+    for (int i = 0; i < rows; ++i, px += row)
+        std::fill(px, px + k, rgb);
 }
 
 } // namespace
 
 void TScopeCanvas::RasterLine(QPoint a, QPoint b, int& phase) {
-    const QRect bounds = raster_->rect();
+    const QRect bounds(0, 0, raster_->width() / scale_, raster_->height() / scale_);
     if (!bounds.contains(a) || !bounds.contains(b)) {
         // Lines that leave the image are clipped by the painter.
         ApplyPen();
@@ -274,15 +316,24 @@ void TScopeCanvas::RasterLine(QPoint a, QPoint b, int& phase) {
                      (static_cast<QRgb>(GreenOf(pen_.Color)) << 8) |
                      static_cast<QRgb>(BlueOf(pen_.Color));
     const DashPattern pattern = PatternOf(pen_.Style);
+    if (a.x() == b.x() && pattern.period == 1 && pen_.Mode == TPenMode::Copy) {
+        const int n = std::abs(b.y() - a.y());
+        if (b.y() > a.y())
+            FillColumn(*raster_, scale_, a.x(), a.y(), b.y() - 1, rgb);
+        else
+            FillColumn(*raster_, scale_, a.x(), b.y() + 1, a.y(), rgb);
+        phase += n;
+        return;
+    }
     switch (pen_.Mode) {
     case TPenMode::Copy:
-        RasterWalk(*raster_, a, b, pattern, phase, [rgb](QRgb& px) { px = rgb; });
+        RasterWalk(*raster_, scale_, a, b, pattern, phase, [rgb](QRgb& px) { px = rgb; });
         break;
     case TPenMode::Mask:
-        RasterWalk(*raster_, a, b, pattern, phase, [rgb](QRgb& px) { px &= rgb; });
+        RasterWalk(*raster_, scale_, a, b, pattern, phase, [rgb](QRgb& px) { px &= rgb; });
         break;
     case TPenMode::Not:
-        RasterWalk(*raster_, a, b, pattern, phase, [](QRgb& px) { px ^= 0x00FFFFFFu; });
+        RasterWalk(*raster_, scale_, a, b, pattern, phase, [](QRgb& px) { px ^= 0x00FFFFFFu; });
         break;
     }
 }
@@ -431,3 +482,5 @@ QString TScopeCanvas::Elided(const QString& s, int width) const {
 int TScopeCanvas::TextHeight(const QString&) const {
     return metrics_.height();
 }
+
+} // namespace tavrel::scope

@@ -18,6 +18,8 @@
 
 class QPainter;
 
+namespace tavrel::scope {
+
 enum class TPenMode {
     Copy,
     Mask, // pixel AND pen colour
@@ -152,8 +154,11 @@ private:
     QPoint pos_;
     QRect drawn_;
     QImage* raster_ = nullptr;
+    int scale_ = 1; // device pixels per logical pixel of raster_
     TTextCache* cache_ = nullptr;
     std::vector<QRect>* log_ = nullptr;
     qreal dpr_ = 1.0;
     QImage* image_ = nullptr; // the target when it is an image of any pixel ratio
 };
+
+} // namespace tavrel::scope

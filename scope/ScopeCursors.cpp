@@ -9,6 +9,7 @@
 #include <cstring>
 
 namespace scope = tavrel::scope;
+using namespace tavrel::scope;
 
 void TScopeDisplay::DrawHorizontalCursor(TScopeCanvas& Canvas, int i) {
     TScopeChannel& h = HorCursors[i];

@@ -15,6 +15,7 @@
 #include <cstring>
 
 namespace scope = tavrel::scope;
+using namespace tavrel::scope;
 
 namespace {
 

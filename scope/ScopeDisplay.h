@@ -31,6 +31,13 @@ class QTemporaryFile;
 class TScopeDisplay : public QWidget {
     Q_OBJECT
 public:
+    // The chart's own types, by the names its interface has always used.
+    using TColor = tavrel::scope::TColor;
+    using TPenStyle = tavrel::scope::TPenStyle;
+    using TRect = tavrel::scope::TRect;
+    using TScopeChannel = tavrel::scope::TScopeChannel;
+    using TZoomButton = tavrel::scope::TZoomButton;
+    using TButtonType = tavrel::scope::TButtonType;
     using TNotifyEvent = std::function<void(TScopeDisplay* Sender)>;
     using TMouseEvent = std::function<void(TScopeDisplay* Sender, Qt::MouseButton Button,
                                            Qt::KeyboardModifiers Shift, int X, int Y)>;
@@ -275,6 +282,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    using TLinePoint = tavrel::scope::TLinePoint;
+    using TScopeCanvas = tavrel::scope::TScopeCanvas;
+    using TPenState = tavrel::scope::TPenState;
+    using TTextCache = tavrel::scope::TTextCache;
+
     // --- mapping and layout (ScopeDisplay.cpp) -----------------------------------------------
     static int IntLimitTo(int Value, int Lo, int Hi);
     int XToCanvasCoord(const TScopeChannel& Rec, float x) const;
@@ -291,9 +303,10 @@ private:
     // As PlotChannels, reading the samples from Data (Bytes long) instead of the buffer.
     void PlotChannelsFrom(TScopeCanvas& Canvas, TScopeChannel* Table, QPoint* Points,
                           const void* Data, std::size_t Bytes);
-    void DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size, int ButtonType, int Chan);
+    void DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size, TButtonType ButtonType,
+                        int Chan);
     // The glyph and frame of a button with its top-left corner at (X, Y).
-    void DrawButtonFace(TScopeCanvas& Canvas, int X, int Y, int Size, int ButtonType,
+    void DrawButtonFace(TScopeCanvas& Canvas, int X, int Y, int Size, TButtonType ButtonType,
                         bool ChannelVisible);
     // Stored sweeps in aqua; StoreThisSweep also files the buffer's sweep under RecordNumber.
     void DrawStoredSweeps(TScopeCanvas& Canvas, bool StoreThisSweep = true);
@@ -406,12 +419,12 @@ private:
     std::array<int, tavrel::scope::StorageSlots> FStorageList;
     int FRecordNum = -1;
     bool FDrawGrid = true;
-    TColor FGridColor = clSilver;
-    TColor FTraceColor = clBlue;
-    TColor FBackgroundColor = clWhite;
-    TColor FCursorColor = clNavy;
-    TColor FNonZeroHorizontalCursorColor = clRed;
-    TColor FZeroHorizontalCursorColor = clGreen;
+    TColor FGridColor = tavrel::scope::clSilver;
+    TColor FTraceColor = tavrel::scope::clBlue;
+    TColor FBackgroundColor = tavrel::scope::clWhite;
+    TColor FCursorColor = tavrel::scope::clNavy;
+    TColor FNonZeroHorizontalCursorColor = tavrel::scope::clRed;
+    TColor FZeroHorizontalCursorColor = tavrel::scope::clGreen;
     bool FFixZeroLevels = false;
     bool FDisplaySelected = false;
     bool FMouseDown = false;

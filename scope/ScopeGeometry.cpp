@@ -279,20 +279,26 @@ int LabelLeft(int centre, int textWidth, int chartWidth) {
 }
 
 ButtonPlace VisibilityButton(const TScopeChannel& ch) {
-    return {2, (ch.Top + ch.Bottom) / 2, 6};
+    return {2, (ch.Top + ch.Bottom) / 2, TButtonType::ShowHide};
 }
 
 std::vector<ButtonPlace> ChannelZoomButtons(const TScopeChannel& ch) {
     const int x = ch.Right + 2;
     const int yMid = (ch.Top + ch.Bottom) / 2;
-    return {{x, yMid - 27, 2}, {x, yMid - 13, 0}, {x, yMid + 1, 1}, {x, yMid + 14, 3}};
+    return {{x, yMid - 27, TButtonType::Up},
+            {x, yMid - 13, TButtonType::Plus},
+            {x, yMid + 1, TButtonType::Minus},
+            {x, yMid + 14, TButtonType::Down}};
 }
 
 std::vector<ButtonPlace> TimeAxisButtons(int clientWidth, int height) {
     const int cw = clientWidth > 2 ? clientWidth : 2;
     const int x0 = (cw - 24) / 2;
     const int y = height - 13;
-    return {{x0, y, 4}, {x0 + 14, y, 0}, {x0 + 28, y, 1}, {x0 + 42, y, 5}};
+    return {{x0, y, TButtonType::Left},
+            {x0 + 14, y, TButtonType::Plus},
+            {x0 + 28, y, TButtonType::Minus},
+            {x0 + 42, y, TButtonType::Right}};
 }
 
 static QString FromStd(const std::string& s) {

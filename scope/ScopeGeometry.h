@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tavrel::scope {
+
 // A colour as 0x00BBGGRR (red in the lowest byte).
 using TColor = std::uint32_t;
 
@@ -93,14 +95,23 @@ struct TLinePoint {
     float y = 0;
 };
 
+// The kinds of the small buttons; the numbers are the ones the chart has always used.
+enum class TButtonType : int {
+    Plus = 0,
+    Minus = 1,
+    Up = 2,
+    Down = 3,
+    Left = 4,
+    Right = 5,
+    ShowHide = 6
+};
+
 // A small button drawn beside a strip or under the time axis, with its hit rectangle.
 struct TZoomButton {
     TRect Rect;
-    int ButtonType = 0; // 0 plus, 1 minus, 2 up, 3 down, 4 left, 5 right, 6 show/hide
-    int Chan = 0;       // -1 for the time axis
+    TButtonType ButtonType = TButtonType::Plus;
+    int Chan = 0; // -1 for the time axis
 };
-
-namespace tavrel::scope {
 
 constexpr int MaxChannels = 32;
 constexpr int MaxHorCursors = 32;
@@ -180,8 +191,28 @@ ColumnRun RunOf(const Sample* data, long long begin, long long end, long long st
     Sample lo = p[0];
     Sample hi = p[0];
     if (stride == 1) {
-        // Kept free of branches so the compiler can use vector minimum and maximum.
-        for (long long k = 1; k < count; ++k) {
+        // Lanes of fixed width, free of branches: the compiler turns the inner loop into vector
+        // minimum and maximum even at -O2, where a plain loop stays one sample per step.
+        constexpr int Lanes = 32 / sizeof(Sample);
+        long long k = 1;
+        if (count > 2 * Lanes) {
+            Sample los[Lanes];
+            Sample his[Lanes];
+            for (int j = 0; j < Lanes; ++j)
+                los[j] = his[j] = p[0];
+            for (; k + Lanes <= count; k += Lanes) {
+                for (int j = 0; j < Lanes; ++j) {
+                    const Sample v = p[k + j];
+                    los[j] = v < los[j] ? v : los[j];
+                    his[j] = v > his[j] ? v : his[j];
+                }
+            }
+            for (int j = 0; j < Lanes; ++j) {
+                lo = los[j] < lo ? los[j] : lo;
+                hi = his[j] > hi ? his[j] : hi;
+            }
+        }
+        for (; k < count; ++k) {
             lo = p[k] < lo ? p[k] : lo;
             hi = p[k] > hi ? p[k] : hi;
         }
@@ -243,7 +274,7 @@ int LabelLeft(int centre, int textWidth, int chartWidth);
 struct ButtonPlace {
     int X = 0;
     int Y = 0;
-    int ButtonType = 0;
+    TButtonType ButtonType = TButtonType::Plus;
 };
 // The show/hide button of a strip.
 ButtonPlace VisibilityButton(const TScopeChannel& ch);

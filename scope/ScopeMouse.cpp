@@ -9,6 +9,7 @@
 #include <array>
 
 namespace scope = tavrel::scope;
+using namespace tavrel::scope;
 
 namespace {
 

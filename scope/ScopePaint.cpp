@@ -13,6 +13,7 @@
 #include <cstring>
 
 namespace scope = tavrel::scope;
+using namespace tavrel::scope;
 
 namespace {
 
@@ -272,17 +273,19 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
     }
 }
 
-void TScopeDisplay::DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size, int ButtonType,
-                                   int Chan) {
+void TScopeDisplay::DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size,
+                                   TButtonType ButtonType, int Chan) {
     TZoomButton& b = ZoomButtonList[NumZoomButtons];
     b.Rect = {X, Y, X + Size - 1, Y + Size - 1};
     b.ButtonType = ButtonType;
     b.Chan = Chan;
-    const bool visible = ButtonType == 6 && GetChanVisible(Chan);
-    if (Canvas.CanBlit() && Size == scope::ZoomButtonSize && ButtonType >= 0 && ButtonType <= 6) {
+    const bool visible = ButtonType == TButtonType::ShowHide && GetChanVisible(Chan);
+    if (Canvas.CanBlit() && Size == scope::ZoomButtonSize) {
         // The screen draws the same few faces over and over: keep them as images, with the
         // corners left transparent as the rounded frame leaves them.
-        QImage& face = FButtonFaces[ButtonType == 6 && !visible ? 7 : ButtonType];
+        const int kind = static_cast<int>(ButtonType);
+        QImage& face =
+            FButtonFaces[ButtonType == TButtonType::ShowHide && !visible ? kind + 1 : kind];
         const qreal dpr = Canvas.DevicePixelRatio();
         if (face.isNull() || face.devicePixelRatio() != dpr) {
             face =
@@ -302,8 +305,8 @@ void TScopeDisplay::DrawZoomButton(TScopeCanvas& Canvas, int X, int Y, int Size,
         ++NumZoomButtons;
 }
 
-void TScopeDisplay::DrawButtonFace(TScopeCanvas& Canvas, int X, int Y, int Size, int ButtonType,
-                                   bool ChannelVisible) {
+void TScopeDisplay::DrawButtonFace(TScopeCanvas& Canvas, int X, int Y, int Size,
+                                   TButtonType ButtonType, bool ChannelVisible) {
     const TPenState pen = Canvas.Pen();
     const TColor brush = Canvas.BrushColor();
     Canvas.SetPenColor(clBlack);
@@ -321,26 +324,26 @@ void TScopeDisplay::DrawButtonFace(TScopeCanvas& Canvas, int X, int Y, int Size,
         Canvas.Polygon(pts, 3);
     };
     switch (ButtonType) {
-    case 0:
+    case TButtonType::Plus:
         Canvas.Line(X + 2, ym, X + S - 3, ym);
         Canvas.Line(xm, Y + 2, xm, Y + S - 3);
         break;
-    case 1:
+    case TButtonType::Minus:
         Canvas.Line(X + 2, ym, X + S - 3, ym);
         break;
-    case 2:
+    case TButtonType::Up:
         triangle({xm, Y + 2}, {X + 2, Y + S - 3}, {X + S - 3, Y + S - 3});
         break;
-    case 3:
+    case TButtonType::Down:
         triangle({xm, Y + S - 3}, {X + 2, Y + 2}, {X + S - 3, Y + 2});
         break;
-    case 4:
+    case TButtonType::Left:
         triangle({X + 2, ym}, {X + S - 3, Y + 2}, {X + S - 3, Y + S - 3});
         break;
-    case 5:
+    case TButtonType::Right:
         triangle({X + S - 3, ym}, {X + 2, Y + 2}, {X + 2, Y + S - 3});
         break;
-    case 6:
+    case TButtonType::ShowHide:
         if (ChannelVisible) {
             const QPoint tick[3] = {{X + 2, Y + S - 4}, {X + 4, Y + S - 2}, {X + S - 3, Y + 2}};
             Canvas.Polyline(tick, 3);
@@ -348,8 +351,6 @@ void TScopeDisplay::DrawButtonFace(TScopeCanvas& Canvas, int X, int Y, int Size,
             Canvas.Line(X + 2, Y + 2, X + S - 3, Y + S - 3);
             Canvas.Line(X + S - 3, Y + 2, X + 2, Y + S - 3);
         }
-        break;
-    default:
         break;
     }
     Canvas.SetPen(pen);

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 namespace scope = tavrel::scope;
+using namespace tavrel::scope;
 
 namespace {
 
@@ -168,31 +169,33 @@ void TScopeDisplay::ZoomButtonAction() {
         const int ch = b.Chan;
         TScopeChannel& c = Channel[IntLimitTo(ch, 0, scope::MaxChannels - 1)];
         switch (b.ButtonType) {
-        case 0:
-        case 1: {
-            const float percent = b.ButtonType == 0 ? ZoomInPercent : ZoomOutPercent;
+        case TButtonType::Plus:
+        case TButtonType::Minus: {
+            const float percent =
+                b.ButtonType == TButtonType::Plus ? ZoomInPercent : ZoomOutPercent;
             if (ch < 0)
                 XZoom(percent);
             else
                 YZoom(ch, percent);
             break;
         }
-        case 2:
-        case 3: {
+        case TButtonType::Up:
+        case TButtonType::Down: {
             const scope::TValueRange r =
-                b.ButtonType == 2
+                b.ButtonType == TButtonType::Up
                     ? scope::ShiftRangeUp({c.yMin, c.yMax}, FMinADCValue, FMaxADCValue)
                     : scope::ShiftRangeDown({c.yMin, c.yMax}, FMinADCValue, FMaxADCValue);
             c.yMin = r.yMin;
             c.yMax = r.yMax;
             break;
         }
-        case 4:
-        case 5: {
+        case TButtonType::Left:
+        case TButtonType::Right: {
             // Scrolling stops at NumPoints: the window may end one past the last point.
             const scope::TSampleWindow w =
-                b.ButtonType == 4 ? scope::ShiftWindowLeft({FXMin, FXMax}, FNumPoints)
-                                  : scope::ShiftWindowRight({FXMin, FXMax}, FNumPoints);
+                b.ButtonType == TButtonType::Left
+                    ? scope::ShiftWindowLeft({FXMin, FXMax}, FNumPoints)
+                    : scope::ShiftWindowRight({FXMin, FXMax}, FNumPoints);
             FXMin = w.XMin;
             FXMax = w.XMax;
             for (TScopeChannel& each : Channel) {
@@ -201,10 +204,8 @@ void TScopeDisplay::ZoomButtonAction() {
             }
             break;
         }
-        case 6:
+        case TButtonType::ShowHide:
             c.InUse = !c.InUse;
-            break;
-        default:
             break;
         }
         Invalidate();

@@ -223,10 +223,10 @@ void TMainFrm::ConfigureChart() {
     ConfigureRecordingChart(*scDisplay);
     scDisplay->SetDisplayGrid(true);
     scDisplay->ClearHorizontalCursors();
-    scDisplay->AddHorizontalCursor(0, clRed, true, QString());
+    scDisplay->AddHorizontalCursor(0, tavrel::scope::clRed, true, QString());
     scDisplay->SetHorCursor(0, 0);
     scDisplay->ClearVerticalCursors();
-    scDisplay->AddVerticalCursor(-1, RGBColor(0, 128, 0), QStringLiteral("?t?y"));
+    scDisplay->AddVerticalCursor(-1, tavrel::scope::RGBColor(0, 128, 0), QStringLiteral("?t?y"));
     scDisplay->SetVertCursor(0, scDisplay->MaxPoints() / 2);
     SetScrollSteps();
 }

@@ -39,8 +39,8 @@ struct Chart {
         d.SetYMax(0, 1023);
         d.SetTScale(0.12f);
         d.SetTUnits("ms");
-        d.AddHorizontalCursor(0, RGBColor(255, 0, 0), true, "");
-        d.AddVerticalCursor(-1, RGBColor(0, 128, 0), "?t?y");
+        d.AddHorizontalCursor(0, tavrel::scope::RGBColor(255, 0, 0), true, "");
+        d.AddVerticalCursor(-1, tavrel::scope::RGBColor(0, 128, 0), "?t?y");
         d.SetDataBuf(buf.data(), buf.size() * sizeof(std::int16_t));
         d.SetNumPoints(kPoints);
         d.SetVertCursor(0, kPoints / 2);
@@ -64,7 +64,7 @@ struct Chart {
 
     // The x of step i, sweeping across the plot and back.
     int SweepX(int i) const {
-        const TScopeChannel& c = d.GetChannel(0);
+        const TScopeDisplay::TScopeChannel& c = d.GetChannel(0);
         const int span = c.Right - c.Left - 20;
         const int k = i % (2 * span);
         return c.Left + 10 + (k < span ? k : 2 * span - k);
@@ -100,7 +100,7 @@ void BM_DragStepShown(benchmark::State& state) {
 // diagonal of the strip.
 void BM_ZoomBandStep(benchmark::State& state) {
     Chart c(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const TScopeChannel ch = c.d.GetChannel(0);
+    const TScopeDisplay::TScopeChannel ch = c.d.GetChannel(0);
     const QPoint anchor(ch.Left + 5, ch.Top + 5);
     c.Send(QEvent::MouseButtonPress, anchor, Qt::LeftButton);
     int i = 0;

@@ -49,8 +49,8 @@ struct Chart {
         d.SetYMax(0, 1023);
         d.SetTScale(0.12f);
         d.SetTUnits("ms");
-        d.AddHorizontalCursor(0, RGBColor(255, 0, 0), true, "");
-        d.AddVerticalCursor(-1, RGBColor(0, 128, 0), "?t?y");
+        d.AddHorizontalCursor(0, tavrel::scope::RGBColor(255, 0, 0), true, "");
+        d.AddVerticalCursor(-1, tavrel::scope::RGBColor(0, 128, 0), "?t?y");
         d.SetDataBuf(buf.data(), buf.size() * sizeof(std::int16_t));
         d.SetNumPoints(kPoints);
         d.Paint();
@@ -68,7 +68,8 @@ BENCHMARK(BM_Paint)->Args({409, 393})->Args({1920, 1080})->Unit(benchmark::kMill
 
 // A full paint of a long window at full HD: 1k, 100k and 1M points of an action potential
 // train (120 s at 0.12 ms a point). The 1k paint in the same run is the yardstick: a long span
-// should cost about the same, since it is drawn per pixel column.
+// should cost about the same, since it is drawn per pixel column. Run with QT_SCALE_FACTOR=2
+// for the same figures on a screen at 200 %.
 void BM_PaintLongSpan(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<std::int16_t> buf(static_cast<size_t>(n));
@@ -90,8 +91,8 @@ void BM_PaintLongSpan(benchmark::State& state) {
     d.SetYMax(0, 1023);
     d.SetTScale(0.12f);
     d.SetTUnits("ms");
-    d.AddHorizontalCursor(0, RGBColor(255, 0, 0), true, "");
-    d.AddVerticalCursor(-1, RGBColor(0, 128, 0), "?t?y");
+    d.AddHorizontalCursor(0, tavrel::scope::RGBColor(255, 0, 0), true, "");
+    d.AddVerticalCursor(-1, tavrel::scope::RGBColor(0, 128, 0), "?t?y");
     d.SetDataBuf(buf.data(), buf.size() * sizeof(std::int16_t));
     d.SetNumPoints(n);
     d.Paint();

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+using namespace tavrel::scope;
+
 namespace {
 
 QImage White(int w = 40, int h = 20) {
@@ -23,6 +25,9 @@ class ScopeCanvasTest : public QObject {
 private slots:
     void straightLines_data();
     void straightLines();
+    void straightLinesAtTwiceTheDensity_data() { straightLines_data(); }
+    void straightLinesAtTwiceTheDensity();
+    void slantedLineAtTwiceTheDensity();
     void maskAndInvert();
     void polylineLeavesOutOnlyItsLastPixel();
     void linesLeavingTheImage();
@@ -63,6 +68,48 @@ void ScopeCanvasTest::straightLines() {
     for (int i = 0; i < pattern.size(); ++i)
         got += img.pixel(from + i * step) == Rgb(clBlue) ? '#' : '.';
     QCOMPARE(got, pattern);
+}
+
+void ScopeCanvasTest::straightLinesAtTwiceTheDensity() {
+    // At 200 % a straight line is the 1x line made of 2 x 2 squares: same pixels, same dots.
+    QFETCH(int, style);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QImage plain = White();
+    QImage dense = White(80, 40);
+    dense.setDevicePixelRatio(2.0);
+    for (QImage* img : {&plain, &dense}) {
+        QPainter p(img);
+        TScopeCanvas c(p);
+        c.SetPenColor(clBlue);
+        c.SetPenStyle(static_cast<Qt::PenStyle>(style));
+        c.Line(from.x(), from.y(), to.x(), to.y());
+    }
+    QImage scaled = plain.scaled(80, 40);
+    scaled.setDevicePixelRatio(2.0);
+    QCOMPARE(dense, scaled);
+}
+
+void ScopeCanvasTest::slantedLineAtTwiceTheDensity() {
+    // A flat slanted line at 200 %: walked at device resolution, two device pixels thick in
+    // every device column it crosses, one above the other, and its end square left out.
+    QImage dense = White(80, 40);
+    dense.setDevicePixelRatio(2.0);
+    {
+        QPainter p(&dense);
+        TScopeCanvas c(p);
+        c.SetPenColor(clBlue);
+        c.Line(2, 3, 30, 12);
+    }
+    for (int x = 4; x < 60; ++x) {
+        QString column;
+        for (int y = 0; y < 40; ++y)
+            column += dense.pixel(x, y) == Rgb(clBlue) ? '#' : '.';
+        QCOMPARE(column.count('#'), 2);
+        QVERIFY2(column.contains("##"), qPrintable(column));
+    }
+    QCOMPARE(dense.pixel(60, 24), Rgb(clWhite));
+    QCOMPARE(dense.pixel(61, 25), Rgb(clWhite));
 }
 
 void ScopeCanvasTest::maskAndInvert() {

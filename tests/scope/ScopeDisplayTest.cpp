@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+using namespace tavrel::scope;
+
 namespace {
 
 QRgb Rgb(TColor c) {
@@ -257,12 +259,12 @@ void ScopeDisplayTest::freshPaintLayoutAndButtons() {
     // show/hide, four beside the strip, four under the time axis
     QCOMPARE(d.GetNumZoomButtons(), 9);
     const TZoomButton& show = d.GetZoomButton(0);
-    QCOMPARE(show.ButtonType, 6);
+    QCOMPARE(show.ButtonType, TButtonType::ShowHide);
     QCOMPARE(show.Rect, (TRect{2, (c.Top + c.Bottom) / 2, 13, (c.Top + c.Bottom) / 2 + 11}));
     QCOMPARE(d.GetZoomButton(1).Rect.Left, 182);
-    QCOMPARE(d.GetZoomButton(1).ButtonType, 2);
+    QCOMPARE(d.GetZoomButton(1).ButtonType, TButtonType::Up);
     QCOMPARE(d.GetZoomButton(5).Rect, (TRect{88, 137, 99, 148}));
-    QCOMPARE(d.GetZoomButton(8).ButtonType, 5);
+    QCOMPARE(d.GetZoomButton(8).ButtonType, TButtonType::Right);
     QCOMPARE(d.GetZoomButton(8).Chan, -1);
     // A visible channel's button shows a tick: its top-left glyph corner stays gray.
     const QImage& img = d.GetScreenImage();
@@ -283,14 +285,14 @@ void ScopeDisplayTest::buttonTableHoldsEveryChannel() {
     d.Paint();
     // 32 show/hide + 32 x 4 + 4: every button is recorded and answers.
     QCOMPARE(d.GetNumZoomButtons(), 164);
-    QCOMPARE(d.GetZoomButton(31).ButtonType, 6);
+    QCOMPARE(d.GetZoomButton(31).ButtonType, TButtonType::ShowHide);
     QCOMPARE(d.GetZoomButton(31).Chan, 31);
     QCOMPARE(d.GetZoomButton(163).Chan, -1);
-    QCOMPARE(d.GetZoomButton(163).ButtonType, 5);
+    QCOMPARE(d.GetZoomButton(163).ButtonType, TButtonType::Right);
     // Channel 20's zoom-in button narrows channel 20's range.
     int plus = -1;
     for (int i = 0; i < d.GetNumZoomButtons(); ++i) {
-        if (d.GetZoomButton(i).Chan == 20 && d.GetZoomButton(i).ButtonType == 0)
+        if (d.GetZoomButton(i).Chan == 20 && d.GetZoomButton(i).ButtonType == TButtonType::Plus)
             plus = i;
     }
     QVERIFY(plus >= 0);

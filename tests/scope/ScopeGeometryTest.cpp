@@ -2,8 +2,12 @@
 
 #include "ScopeGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace tavrel::scope;
 
@@ -28,6 +32,8 @@ TScopeChannel Strip(int left, int right, int top, int bottom, float yMin, float 
 class ScopeGeometryTest : public QObject {
     Q_OBJECT
 private slots:
+    void columnRun_data();
+    void columnRun();
     void xMapping_data();
     void xMapping();
     void yMapping();
@@ -313,10 +319,11 @@ void ScopeGeometryTest::buttonPlaces() {
     const ButtonPlace v = VisibilityButton(c);
     QCOMPARE(v.X, 2);
     QCOMPARE(v.Y, 42);
-    QCOMPARE(v.ButtonType, 6);
+    QCOMPARE(v.ButtonType, TButtonType::ShowHide);
     const std::vector<ButtonPlace> z = ChannelZoomButtons(c);
     QCOMPARE(z.size(), std::size_t(4));
-    const int types[4] = {2, 0, 1, 3};
+    const TButtonType types[4] = {TButtonType::Up, TButtonType::Plus, TButtonType::Minus,
+                                  TButtonType::Down};
     const int ys[4] = {42 - 27, 42 - 13, 43, 56};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(z[i].X, 182);
@@ -325,7 +332,8 @@ void ScopeGeometryTest::buttonPlaces() {
     }
     const std::vector<ButtonPlace> t = TimeAxisButtons(200, 150);
     const int txs[4] = {88, 102, 116, 130};
-    const int ttypes[4] = {4, 0, 1, 5};
+    const TButtonType ttypes[4] = {TButtonType::Left, TButtonType::Plus, TButtonType::Minus,
+                                   TButtonType::Right};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(t[i].X, txs[i]);
         QCOMPARE(t[i].Y, 137);
@@ -377,6 +385,51 @@ void ScopeGeometryTest::readouts() {
     r.units = "mV";
     // 0.1f widened shows in 15 digits but not in "%6.5g".
     QCOMPARE(CursorReadout(templ, r, '.'), expected);
+}
+
+void ScopeGeometryTest::columnRun_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("stride");
+    QTest::addColumn<int>("offset");
+    // Around the widths the minimum-maximum scan works in, and interleaved channels.
+    for (int count : {1, 2, 16, 17, 32, 33, 47, 64, 65, 1000, 4099}) {
+        QTest::addRow("%d samples", count) << count << 1 << 0;
+        QTest::addRow("%d samples, 3 channels", count) << count << 3 << 2;
+    }
+}
+
+void ScopeGeometryTest::columnRun() {
+    QFETCH(int, count);
+    QFETCH(int, stride);
+    QFETCH(int, offset);
+    const long long begin = 5;
+    std::mt19937 gen(static_cast<unsigned>(count * 7 + stride));
+    std::uniform_int_distribution<int> dist(-32768, 32767);
+    std::vector<std::int16_t> narrow(static_cast<size_t>((begin + count + 1) * stride));
+    std::vector<std::int32_t> wide(narrow.size());
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        narrow[i] = static_cast<std::int16_t>(dist(gen));
+        wide[i] = narrow[i] * 65536 + dist(gen);
+    }
+    // The extremes somewhere in the middle and at the very end, where a scan in fixed-width
+    // steps is most likely to miss them.
+    if (count > 2) {
+        narrow[static_cast<size_t>((begin + count / 2) * stride + offset)] = 32767;
+        narrow[static_cast<size_t>((begin + count - 1) * stride + offset)] = -32768;
+        wide[static_cast<size_t>((begin + count - 1) * stride + offset)] = INT32_MIN;
+    }
+    auto check = [&](const auto& v) {
+        std::vector<int> ch;
+        for (long long i = begin; i < begin + count; ++i)
+            ch.push_back(v[static_cast<size_t>(i * stride + offset)]);
+        const ColumnRun r = RunOf(v.data(), begin, begin + count, stride, offset);
+        QCOMPARE(r.first, ch.front());
+        QCOMPARE(r.last, ch.back());
+        QCOMPARE(r.min, *std::min_element(ch.begin(), ch.end()));
+        QCOMPARE(r.max, *std::max_element(ch.begin(), ch.end()));
+    };
+    check(narrow);
+    check(wide);
 }
 
 QTEST_APPLESS_MAIN(ScopeGeometryTest)

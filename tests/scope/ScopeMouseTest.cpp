@@ -2,6 +2,8 @@
 // and the order of the notifications built from Qt's events.
 #include "ScopeMouseFixture.h"
 
+using namespace tavrel::scope;
+
 class ScopeMouseTest : public QObject {
     Q_OBJECT
 private slots:

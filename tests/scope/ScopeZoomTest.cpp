@@ -25,7 +25,7 @@ namespace {
 QRect BandRect(const TRect& r) {
     return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)).normalized();
 }
-QPoint ButtonCentre(const TScopeDisplay& d, int type, int chan) {
+QPoint ButtonCentre(const TScopeDisplay& d, TButtonType type, int chan) {
     for (int i = 0; i < d.GetNumZoomButtons(); ++i) {
         const TZoomButton& b = d.GetZoomButton(i);
         if (b.ButtonType == type && b.Chan == chan)
@@ -101,7 +101,7 @@ void ScopeZoomTest::buttons() {
     c.d.SetNumPoints(numPoints);
     c.d.Invalidate();
     c.settle();
-    mouse::click(c.d, ButtonCentre(c.d, type, chan));
+    mouse::click(c.d, ButtonCentre(c.d, static_cast<TButtonType>(type), chan));
     QCOMPARE(c.d.XMin(), xMin);
     QCOMPARE(c.d.XMax(), xMax);
     QCOMPARE(c.d.GetYMin(0), yMin);
@@ -110,11 +110,11 @@ void ScopeZoomTest::buttons() {
     QCOMPARE(c.d.GetChannel(0).xMax, float(xMax));
 
     // The tick button hides the channel and the cross shows it again.
-    const QPoint toggle = ButtonCentre(c.d, 6, 0);
+    const QPoint toggle = ButtonCentre(c.d, TButtonType::ShowHide, 0);
     mouse::click(c.d, toggle);
     QVERIFY(!c.d.GetChanVisible(0));
     c.settle();
-    mouse::click(c.d, ButtonCentre(c.d, 6, 0));
+    mouse::click(c.d, ButtonCentre(c.d, TButtonType::ShowHide, 0));
     QVERIFY(c.d.GetChanVisible(0));
 }
 
