@@ -130,9 +130,10 @@ QString TResponsesPage::Condition(const analysis::TResponse& row) const {
     const auto number = [&](double v) { return locale.toString(v, 'g', 4); };
     QString given = row.StimulusNA ? tr("%1 nA").arg(number(*row.StimulusNA)) : tr("detected");
     QString bath = tr("Na %1, K %2 mM").arg(number(row.Bath.NaMM), number(row.Bath.KMM));
-    for (const analysis::TDrugConcentration& d : row.Bath.Drugs)
-        bath += QStringLiteral(", %1 %2 M")
-                    .arg(QString::fromStdString(d.Name), locale.toString(d.Molar, 'g', 3));
+    // The drugs as the table writes them ("TTX=1E-7 M"), with the user's separator.
+    const std::string drugs = analysis::ResponseCells(row, FDecimalSeparator).back();
+    if (!drugs.empty())
+        bath += QStringLiteral(", ") + QString::fromStdString(drugs);
     return tr("%1 ms: %2; %3").arg(locale.toString(row.OnsetMs, 'f', 1), given, bath);
 }
 
