@@ -56,6 +56,8 @@ void TExperimentCore::InitialiseExperiment() {
     std::memset(FADC.get(), 0, sizeof(int16_t) * ADCBufferSize);
     FNumPointsInBuf = 0;
     FMarkerList.clear();
+    FStimulusLog.clear();
+    FStimulusLogFrom = 0;
     StopRecording();
     FUnsavedData = false;
     emit ExperimentReset();
@@ -81,12 +83,40 @@ bool TExperimentCore::RecordTick() {
     model::TCell& cell = FPreparation->Cell;
     if (!FNoiseEnabled)
         cell.Noise = 0.0f;
+    const bool stimulating = FPreparation->StimulusInProgress();
+    if (!stimulating)
+        FPendingPulse.reset(); // stopped before it began
+    else if (FPendingPulse && cell.Step == 0)
+        FPendingPulse = 0.0f; // the first call's set-up starts a waiting pulse at time 0
+    // The first call's set-up moves the start to 0 itself; only a train's step counts below.
+    const float startBefore = cell.Step == 0 ? 0.0f : cell.Stim.Start;
+
     const float vm = FPreparation->RunModel();
     if (!FNoiseEnabled && cell.Noise != 0.0f) {
         FNoiseWidth = cell.Noise; // written by the set-up of a fresh preparation
         cell.Noise = 0.0f;
     }
+
+    LogPulseIfBegun();
+    // A train moves the start on as each pulse ends: the next pulse is due, and with a long
+    // pulse at a high rate it may already have begun within this tick.
+    if (stimulating && FPreparation->StimulusInProgress() && cell.Stim.Start != startBefore) {
+        FPendingPulse = cell.Stim.Start;
+        LogPulseIfBegun();
+    }
     return AppendPoint(vm);
+}
+
+void TExperimentCore::LogPulseIfBegun() {
+    const model::TCell& cell = FPreparation->Cell;
+    // The tick's last step began at t - dt; half a step of slack for the float sums of t.
+    if (!FPendingPulse || !(static_cast<double>(*FPendingPulse) <
+                            static_cast<double>(cell.t) - static_cast<double>(cell.dt) / 2))
+        return;
+    // The sample this tick stores is the first recorded with the current flowing.
+    FStimulusLog.push_back({FNumPointsInBuf, static_cast<double>(cell.Stim.Amplitude) * 1e9,
+                            static_cast<double>(cell.Stim.Duration) * 1e3});
+    FPendingPulse.reset();
 }
 
 bool TExperimentCore::AppendPoint(float vm) {
@@ -128,10 +158,12 @@ void TExperimentCore::StimulateNerve(float amplitude, float duration) {
     FPreparation->SetStimulusAmplitude(amplitude);
     FPreparation->SetStimulusDuration(duration);
     FPreparation->StimulateNerve();
+    FPendingPulse = FPreparation->Cell.Stim.Start;
 }
 
 void TExperimentCore::StopStimulus() {
     FPreparation->StopStimulus();
+    FPendingPulse.reset();
 }
 
 void TExperimentCore::SetStimulusRepeated(bool repeated) {
@@ -221,10 +253,55 @@ Outcome TExperimentCore::LoadExperimentFromFile(const QString& fileName, QString
         for (const std::string& w : h.Warnings)
             warnings->append(QString::fromStdString(w));
     FNumPointsInBuf = h.NumPoints;
+    // The file keeps no stimulus log: its responses are found in the trace.
+    FStimulusLogFrom = h.NumPoints;
     // A shorter file fills only the samples present; the rest keep the reset's zeros.
     reader.ReadSamples(FADC.get(), h.NumPoints);
     FUnsavedData = false;
     return Outcome::Success();
+}
+
+analysis::TTrace TExperimentCore::Trace() const {
+    return {std::span<const int16_t>(FADC.get(), static_cast<size_t>(FNumPointsInBuf)), ChanScale,
+            SampleIntervalMs};
+}
+
+std::vector<analysis::TMarker> TExperimentCore::AnalysisMarkers() const {
+    std::vector<analysis::TMarker> markers;
+    markers.reserve(static_cast<size_t>(FMarkerList.size()));
+    for (const TChartMarker& m : FMarkerList)
+        markers.push_back({m.Text.toStdString(), m.Index});
+    return markers;
+}
+
+std::vector<analysis::TResponse> TExperimentCore::Responses() const {
+    const analysis::TTrace trace = Trace();
+    const std::vector<analysis::TMarker> markers = AnalysisMarkers();
+    const std::span<const analysis::TStimulusEvent> log(FStimulusLog);
+    if (FStimulusLogFrom <= 0)
+        return analysis::AnalyseResponses(trace, markers, log);
+    // A loaded recording, perhaps recorded on: what it held is found in the trace, what was
+    // recorded after the load is in the log.
+    std::vector<analysis::TResponse> rows =
+        analysis::AnalyseResponses(trace, markers, std::nullopt);
+    std::erase_if(rows, [this](const analysis::TResponse& r) {
+        return r.OnsetSample >= FStimulusLogFrom - 1;
+    });
+    if (!log.empty()) {
+        std::vector<analysis::TResponse> logged = analysis::AnalyseResponses(trace, markers, log);
+        rows.insert(rows.end(), logged.begin(), logged.end());
+    }
+    return rows;
+}
+
+Outcome TExperimentCore::ExportResponses(const QString& fileName, double fromMs,
+                                         double toMs) const {
+    const std::filesystem::path path = NativePath(fileName);
+    if (Outcome target = files::CheckOutputTarget(path); !target)
+        return target;
+    const std::vector<analysis::TResponse> rows = Responses();
+    const std::string text = analysis::ResponsesCsv(analysis::ResponsesBetween(rows, fromMs, toMs));
+    return files::WriteFileSafely(path, text.data(), text.size());
 }
 
 std::string TExperimentCore::CsvText(double fromMs, double toMs) const {

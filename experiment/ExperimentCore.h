@@ -1,8 +1,8 @@
 // The experiment without widgets: the preparation, the sample buffer ADC with its count, the
-// marker list and the unsaved flag, the sample encoding, the recorder reset, one point per
-// recorder tick, chart markers, and saving, loading and exporting the recording. The main window
-// and the script runner both drive one of these, so both record alike. Uses model/, files/,
-// Qt Core; knows no window and no chart.
+// marker list and the unsaved flag, the stimulus log, the sample encoding, the recorder reset,
+// one point per recorder tick, chart markers, and saving, loading and exporting the recording
+// and its responses. The main window and the script runner both drive one of these, so both
+// record alike. Uses model/, files/, analysis/, Qt Core; knows no window and no chart.
 #pragma once
 
 #include <QList>
@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "Analysis.h"
 #include "ExperimentFile.h"
 #include "Outcome.h"
 #include "Preparation.h"
@@ -116,6 +118,23 @@ public:
     // The tidying on its own.
     static QString TidyMarkerText(QString text);
 
+    // The stimulus log: every pulse the stimulator began while recording (each pulse of a train
+    // too), with the sample recorded first with its current flowing, and the amplitude and
+    // duration it was given. Emptied by InitialiseExperiment (New Experiment, a load).
+    const std::vector<analysis::TStimulusEvent>& StimulusLog() const { return FStimulusLog; }
+    // The first sample the log covers: 0 for a recording made here, the loaded count after a
+    // load (a file keeps no log; its pulses are found in the trace).
+    int32_t StimulusLogFrom() const { return FStimulusLogFrom; }
+    // The recording's samples and markers as the analysis reads them.
+    analysis::TTrace Trace() const;
+    std::vector<analysis::TMarker> AnalysisMarkers() const;
+    // One row per stimulus: responses found in the trace before StimulusLogFrom() (marked
+    // detected), the logged pulses from there on.
+    std::vector<analysis::TResponse> Responses() const;
+    // The responses whose onsets lie within [fromMs, toMs] as CSV (analysis::ResponsesCsv),
+    // written safely as below.
+    Outcome ExportResponses(const QString& fileName, double fromMs, double toMs) const;
+
     // Writes buffer and markers by a safe write: on failure nothing changes and an existing file
     // is left as it was; a target that exists and is not a regular file is refused. On success
     // UnsavedData becomes False. `arrayFull` is called once when the header cannot hold every
@@ -146,6 +165,12 @@ private:
     std::unique_ptr<int16_t[]> FADC;
     int32_t FNumPointsInBuf = 0;
     QList<TChartMarker> FMarkerList;
+    std::vector<analysis::TStimulusEvent> FStimulusLog;
+    int32_t FStimulusLogFrom = 0;
+    // Start time (s, the model's 32-bit time) of a pulse due but not yet begun.
+    std::optional<float> FPendingPulse;
+    // Logs the pending pulse when the tick just run had a step at or after its start.
+    void LogPulseIfBegun();
     bool FUnsavedData = false;
     bool FRecording = false;
     bool FNoiseEnabled = true;

@@ -465,6 +465,20 @@ void TScriptRunner::AddStandardCommands() {
                        Fail(written);
                    r.NoteWritten(file);
                });
+
+    AddCommand("export-responses", "export-responses FILE.csv [FROM TO] (ms)",
+               "one row per stimulus: the pulse, the bath and the response measured",
+               [](TScriptRunner& r, const QStringList& a) {
+                   if (a.isEmpty())
+                       r.FailUsage(QStringLiteral("missing file name"));
+                   const QString file = a.first();
+                   double from = 0, to = 0;
+                   r.ReadTimeSpan(a, 1, from, to);
+                   const Outcome written = r.Core().ExportResponses(file, from, to);
+                   if (!written)
+                       Fail(written);
+                   r.NoteWritten(file);
+               });
 }
 
 } // namespace tavrel

@@ -385,9 +385,10 @@ float TScopeDisplay::ScreenCoordToY(int Chan, int Value) {
 }
 
 void TScopeDisplay::LayoutChannels(TScopeCanvas& Canvas) {
-    const scope::LayoutResult r = scope::LayoutChannels(
-        Channel.data(), FNumChannels, FXMin, FXMax, width(), height(), Canvas.TextHeight("X"),
-        HorCursors.data(), scope::MaxHorCursors, VertCursors.data(), scope::MaxVertCursors);
+    const scope::LayoutResult r =
+        scope::LayoutChannels(Channel.data(), FNumChannels, FXMin, FXMax, width(), height(),
+                              Canvas.TextHeight("X"), HorCursors.data(), scope::MaxHorCursors,
+                              VertCursors.data(), scope::MaxVertCursors, FOverlaidChannels);
     FTopOfDisplayArea = r.TopOfDisplayArea;
     FBottomOfDisplayArea = r.BottomOfDisplayArea;
     FLastVisible = r.LastVisible;

@@ -201,6 +201,10 @@ public:
     void SetMetafileHeight(int Value) { FMetafileHeight = Value; }
     bool StorageMode() const { return FStorageMode; }
     void SetStorageMode(bool Value); // forgets all stored sweeps; repaints
+    // Every channel in one strip, traces over each other in their colours; the channel names
+    // become a legend in the strip's top left corner, one line each in its channel's colour.
+    bool OverlaidChannels() const { return FOverlaidChannels; }
+    void SetOverlaidChannels(bool Value) { FOverlaidChannels = Value; } // Invalidate to show
     int RecordNumber() const { return FRecordNum; }
     void SetRecordNumber(int Value) { FRecordNum = Value; }
     bool DisplayGrid() const { return FDrawGrid; }
@@ -308,6 +312,9 @@ private:
     // The glyph and frame of a button with its top-left corner at (X, Y).
     void DrawButtonFace(TScopeCanvas& Canvas, int X, int Y, int Size, TButtonType ButtonType,
                         bool ChannelVisible);
+    // Overlaid channels: each visible channel's name in its colour, one line each, from the top
+    // left corner of the strip (in Table's geometry), then the units of the first at the left.
+    void DrawLegend(TScopeCanvas& Canvas, const TScopeChannel* Table);
     // Stored sweeps in aqua; StoreThisSweep also files the buffer's sweep under RecordNumber.
     void DrawStoredSweeps(TScopeCanvas& Canvas, bool StoreThisSweep = true);
     // Background, stored sweeps, traces and overlay line: what lies under the cursors.
@@ -414,6 +421,7 @@ private:
     int FLineChannel = 0;
     TPenState FLinePen;
     bool FStorageMode = false;
+    bool FOverlaidChannels = false;
     QString FStorageFileName;
     std::unique_ptr<QTemporaryFile> FStorageFile;
     std::array<int, tavrel::scope::StorageSlots> FStorageList;

@@ -91,7 +91,8 @@ YMapping::YMapping(TScopeChannel& rec) {
 
 LayoutResult LayoutChannels(TScopeChannel* channels, int numChannels, int xMin, int& xMax,
                             int width, int height, int textHeight, TScopeChannel* horCursors,
-                            int numHorCursors, TScopeChannel* vertCursors, int numVertCursors) {
+                            int numHorCursors, TScopeChannel* vertCursors, int numVertCursors,
+                            bool overlaid) {
     LayoutResult r;
     int nVis = 0;
     float sumY = 0;
@@ -104,7 +105,9 @@ LayoutResult LayoutChannels(TScopeChannel* channels, int numChannels, int xMin, 
     if (nVis < 1)
         sumY = 1;
     const int lineH = textHeight + 1;
-    const int avail = height - (nVis + 1) * lineH - 2 * textHeight - 12 * (numChannels - nVis) - 16;
+    const int avail =
+        overlaid ? height - (std::min(nVis, 1) + 1) * lineH - 2 * textHeight - 16
+                 : height - (nVis + 1) * lineH - 2 * textHeight - 12 * (numChannels - nVis) - 16;
 
     r.TopOfDisplayArea = 4;
     int top = 4;
@@ -120,7 +123,16 @@ LayoutResult LayoutChannels(TScopeChannel* channels, int numChannels, int xMin, 
         c.xMax = static_cast<float>(xMax);
         c.xScale = static_cast<float>(static_cast<double>(c.Right - c.Left) /
                                       (static_cast<double>(xMax) - xMin));
-        if (c.InUse) {
+        if (overlaid) {
+            if (c.InUse)
+                r.LastVisible = ch;
+            c.Top = 4;
+            c.Bottom = 4 + avail;
+            if (c.InUse && c.yMax == c.yMin)
+                c.yMax = c.yMin + 1;
+            c.yScale = static_cast<float>(static_cast<double>(c.Bottom - c.Top) /
+                                          (static_cast<double>(c.yMax) - c.yMin));
+        } else if (c.InUse) {
             r.LastVisible = ch;
             // A weight sum of zero (or weights that cancel) would make every share NaN.
             const double share = sumY != 0 ? static_cast<double>(c.YSize) / sumY : 0.0;

@@ -236,10 +236,12 @@ struct LayoutResult {
 
 // Shares the control's height among channels 0..numChannels-1 and copies the geometry into the
 // cursors in use. xMax is widened to xMin + 1 when equal (stored through the reference), as is
-// a visible channel's yMax. textHeight is the height of "X" in the display font.
+// a visible channel's yMax. textHeight is the height of "X" in the display font. Overlaid, every
+// channel gets the one strip a single visible channel would have, so traces lie over each other.
 LayoutResult LayoutChannels(TScopeChannel* channels, int numChannels, int xMin, int& xMax,
                             int width, int height, int textHeight, TScopeChannel* horCursors,
-                            int numHorCursors, TScopeChannel* vertCursors, int numVertCursors);
+                            int numHorCursors, TScopeChannel* vertCursors, int numVertCursors,
+                            bool overlaid = false);
 
 // Tick spacing for an axis from lo to hi (hi != lo): ticks at first, first + step, ... (n of
 // them). n is 0 when the range cannot be divided (not finite, or too narrow for a float step).

@@ -212,8 +212,10 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
             Canvas.Line(c.Left, c.Top, c.Left, c.Bottom);
     }
 
-    // 7. names (a "/" makes a fraction) and the channel buttons
-    for (int ch = 0; ch < FNumChannels; ++ch) {
+    // 7. names (a "/" makes a fraction) and the channel buttons; overlaid, a legend
+    if (FOverlaidChannels)
+        DrawLegend(Canvas, Channel.data());
+    for (int ch = 0; ch < FNumChannels && !FOverlaidChannels; ++ch) {
         const TScopeChannel& c = Channel[ch];
         if (!c.InUse)
             continue;
@@ -493,6 +495,28 @@ std::size_t TScopeDisplay::StorageRecordBytes() const {
 // Storage mode keeps earlier sweeps in a temporary file: slot 0 holds the current data, slots
 // 1..199 the stored sweeps by record number. Stored sweeps are read into a scratch buffer and
 // drawn from there, so the caller's buffer is never written, even when the disk fails.
+void TScopeDisplay::DrawLegend(TScopeCanvas& Canvas, const TScopeChannel* Table) {
+    const int lineH = Canvas.TextHeight(QStringLiteral("X")) + 1;
+    int line = 0;
+    int first = -1;
+    for (int ch = 0; ch < FNumChannels; ++ch) {
+        const TScopeChannel& c = Table[ch];
+        if (!c.InUse)
+            continue;
+        if (first < 0)
+            first = ch;
+        Canvas.SetFontColor(c.color);
+        Canvas.TextOut(c.Left + 6, c.Top + 2 + line * lineH, c.ADCName);
+        ++line;
+    }
+    Canvas.SetFontColor(clBlack);
+    if (first >= 0) {
+        const TScopeChannel& c = Table[first];
+        const int x = std::max(0, c.Left - Canvas.TextWidth(c.ADCUnits + QLatin1Char('x')) - 1);
+        Canvas.TextOut(x, (c.Top + c.Bottom) / 2, c.ADCUnits);
+    }
+}
+
 void TScopeDisplay::DrawStoredSweeps(TScopeCanvas& Canvas, bool StoreThisSweep) {
     if (!FBuf)
         return;

@@ -169,10 +169,12 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
 
     // The page's own channel table; the display's is not changed.
     std::array<TScopeChannel, MaxChannels> table = Channel;
-    const int k =
-        LayoutPageChannels(table.data(), FNumChannels, FXMin, FXMax, area, FPrinterDisableColor);
+    const int k = LayoutPageChannels(table.data(), FNumChannels, FXMin, FXMax, area,
+                                     FPrinterDisableColor, FOverlaidChannels);
 
-    if (FPrinterShowLabels && FBuf) {
+    if (FOverlaidChannels && FPrinterShowLabels && FBuf) {
+        DrawLegend(Canvas, table.data());
+    } else if (FPrinterShowLabels && FBuf) {
         for (int ch = 0; ch < FNumChannels; ++ch) {
             const TScopeChannel& c = table[ch];
             if (!c.InUse)

@@ -155,7 +155,7 @@ PageChannelArea ImagePageArea(int width, int height, int textHeight, int textWid
 }
 
 int LayoutPageChannels(TScopeChannel* table, int numChannels, int xMin, int xMax,
-                       const PageChannelArea& area, bool disableColor) {
+                       const PageChannelArea& area, bool disableColor, bool overlaid) {
     float sumY = 0.0f;
     bool anyVisible = false;
     for (int ch = 0; ch < numChannels; ++ch) {
@@ -179,14 +179,16 @@ int LayoutPageChannels(TScopeChannel* table, int numChannels, int xMin, int xMax
         c.Left = area.Left;
         c.Right = area.Right;
         c.Top = top;
-        const int ht = NearestInt(static_cast<double>(c.YSize) / sumY * area.Available);
+        const int ht = overlaid ? area.Available
+                                : NearestInt(static_cast<double>(c.YSize) / sumY * area.Available);
         c.Bottom = top + ht;
         c.xMin = static_cast<float>(xMin);
         c.xMax = static_cast<float>(xMax);
         c.xScale = static_cast<float>(static_cast<double>(c.Right - c.Left) / (xMax - xMin));
         c.yScale = static_cast<float>(static_cast<double>(c.Bottom - c.Top) /
                                       (static_cast<double>(c.yMax) - c.yMin));
-        top += ht;
+        if (!overlaid)
+            top += ht;
     }
     return last;
 }

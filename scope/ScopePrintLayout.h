@@ -73,9 +73,9 @@ PageChannelArea ImagePageArea(int width, int height, int textHeight, int textWid
 // Lays out the page's own copy of the channel table: every visible channel among the first
 // numChannels gets its strip (weights YSize), x window and scales; hidden ones are left as they
 // are. disableColor makes every visible channel black. Returns the last visible channel, or 0
-// when none is visible.
+// when none is visible. Overlaid, every visible channel gets the whole area.
 int LayoutPageChannels(TScopeChannel* table, int numChannels, int xMin, int xMax,
-                       const PageChannelArea& area, bool disableColor);
+                       const PageChannelArea& area, bool disableColor, bool overlaid = false);
 
 // A calibration bar: two ticks and the bar between them.
 struct CalBarGeometry {

@@ -6,6 +6,7 @@
 
 #include "ExperimentCore.h"
 #include "HelpWindow.h"
+#include "ResponsesPage.h"
 #include "ScopeDisplay.h"
 #include "TavrelVersion.h"
 #include "ValidatedEdit.h"
@@ -64,6 +65,7 @@ TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QString::fromLatin1(kCaption));
     CreateControls();
+    CreateResponsesPage();
     CreateMenu();
     ConnectHandlers();
     ConnectCore();
@@ -295,6 +297,7 @@ bool TMainFrm::LoadExperimentFromFile(const QString& fileName) {
     sbDisplay->setValue(0);
     sbDisplay->setMaximum(FCore->NumPointsInBuf() < 2 ? 1 : FCore->NumPointsInBuf());
     scDisplay->Invalidate();
+    RefreshResponses();
     return true;
 }
 
@@ -325,15 +328,21 @@ void TMainFrm::ReportOutput(const Outcome& result) {
 }
 
 void TMainFrm::mnPrintClick() {
+    if (ResponsesShown())
+        return ResponsesPage->PrintClick();
     ReportOutput(PrintChart(*scDisplay, Printer(), *FPrompts));
 }
 void TMainFrm::mnPrinterSetupClick() {
     ShowPrinterSetup(this, Printer());
 }
 void TMainFrm::mnCopyDataClick() {
+    if (ResponsesShown())
+        return ResponsesPage->CopyRows();
     ReportOutput(CopyChartData(*scDisplay));
 }
 void TMainFrm::mnCopyImageClick() {
+    if (ResponsesShown())
+        return ResponsesPage->CopyImageClick();
     ReportOutput(CopyChartImage(*scDisplay));
 }
 void TMainFrm::mnContentsClick() {

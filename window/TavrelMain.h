@@ -33,6 +33,7 @@ class TScopeDisplay;
 namespace tavrel {
 
 class TExperimentCore;
+class TResponsesPage;
 struct TChartMarker;
 class TValidatedEdit;
 
@@ -129,6 +130,7 @@ public:
     QPushButton* bStop = nullptr;
     QWidget* ExperimentPage = nullptr;
     TPictureBox* ExptSetup = nullptr;
+    TResponsesPage* ResponsesPage = nullptr;
     QTimer* Timer = nullptr;
 
     QMenu* File1 = nullptr;
@@ -169,6 +171,10 @@ public slots:
     void mnCopyDataClick();
     void mnCopyImageClick();
     void mnContentsClick();
+    // The Responses page: its table measured again (recording stopped, a load), and the Chart
+    // page with a sample of the recording in view under the readout cursor.
+    void RefreshResponses();
+    void ShowRecordingAt(int sample);
 
 public:
     // Loading and saving with the outcome reported to the user; true on success.
@@ -190,6 +196,10 @@ private:
              const QString& commandLineFile, std::unique_ptr<TPrompts> prompts, QWidget* parent);
     void CreateControls();
     void CreateMenu();
+    // The third page beside the chart and the apparatus.
+    void CreateResponsesPage();
+    // True while the Responses page is shown: Copy, Copy Image and Print act on it.
+    bool ResponsesShown() const;
     // Accessible names and descriptions of the controls.
     void SetAccessibleTexts();
     // Line and page steps of the scroll bar from the chart's width.

@@ -131,6 +131,7 @@ void TMainFrm::bStopClick() {
     FCore->StopRecording();
     bStimulusOn->setEnabled(false);
     bStimulusOff->setEnabled(false);
+    RefreshResponses(); // measured once per stop, never on the tick
 }
 
 void TMainFrm::UpdateDisplayMarkers() {
