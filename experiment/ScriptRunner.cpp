@@ -228,7 +228,7 @@ int TScriptRunner::Run(QIODevice& source, const QString& scriptName) {
     FFresh = FCore.NumPointsInBuf() == 0 && FCore.MarkerList().isEmpty() &&
              FCore.Preparation().Cell.Step == 0;
     // The seed the run starts from: given again with --seed, it repeats the run.
-    const uint64_t seed = FCore.Seed();
+    FRunSeed = FCore.Seed();
     Restart();
     TScriptLineReader reader(source);
     try {
@@ -262,7 +262,7 @@ int TScriptRunner::Run(QIODevice& source, const QString& scriptName) {
         summary += tr("no files written");
     else
         summary += tr("wrote %1").arg(FWritten.join(QStringLiteral(", ")));
-    summary += tr("; seed %1").arg(seed);
+    summary += tr("; seed %1").arg(FRunSeed);
     FOut << EscapeControls(summary) << Qt::endl;
     return 0;
 }
@@ -314,6 +314,7 @@ void TScriptRunner::AddStandardCommands() {
                    // Before anything has happened the preparation is drawn again from the seed,
                    // so a seed at the top of a script repeats a run exactly, potencies included.
                    if (r.FFresh) {
+                       r.FRunSeed = seed;
                        r.Core().InitialiseExperiment();
                        r.Restart();
                    }

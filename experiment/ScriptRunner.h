@@ -117,6 +117,8 @@ private:
     bool FNoiseOn = true;
     // Nothing has happened to the experiment since it was made: a seed now redraws it.
     bool FFresh = true;
+    // The seed that repeats this run: the one it started from, or a seed line at its top.
+    uint64_t FRunSeed = 0;
     QString FScriptName;
     qint64 FLine = 0;
     QString FCurrentUsage;

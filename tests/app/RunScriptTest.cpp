@@ -279,6 +279,10 @@ void RunScriptTest::unseededRunsDifferAndNameTheirSeed() {
     QCOMPARE(again.Status, 0);
     QCOMPARE(ReadAll(dir_->filePath("s.tvl")), first);
     QVERIFY(again.Out.endsWith("; seed " + m.captured(1) + "\n"));
+
+    // A seed line at the top of the script is the run's seed, whatever the clock gave.
+    Write(dir_->filePath("seeded.tvs"), "seed 5\nrecord 20 points\n");
+    QVERIFY(Tavrel({"--run", "seeded.tvs"}, dir_->path()).Out.endsWith("; seed 5\n"));
 }
 
 QTEST_GUILESS_MAIN(RunScriptTest)
