@@ -12,6 +12,7 @@
 #include "ScriptRunner.h"
 #include "TavrelMain.h"
 #include "TavrelVersion.h"
+#include "Translations.h"
 #include "WindowScriptCommands.h"
 
 namespace {
@@ -26,23 +27,27 @@ struct Options {
 };
 
 void AddOptions(QCommandLineParser& parser) {
-    parser.setApplicationDescription(
-        QStringLiteral("The nerve experiment. Without options the experiment window opens; a .tvl "
-                       "file named is loaded.\nWithout a window: tavrel --run SCRIPT [--seed N]"));
-    parser.addOption({{"h", "help"}, QStringLiteral("Show this text.")});
-    parser.addOption({"version", QStringLiteral("Show the program's version.")});
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "tavrel", "The nerve experiment. Without options the experiment window opens; a .tvl "
+                  "file named is loaded.\nWithout a window: tavrel --run SCRIPT [--seed N]"));
+    parser.addOption({{"h", "help"}, QCoreApplication::translate("tavrel", "Show this text.")});
+    parser.addOption(
+        {"version", QCoreApplication::translate("tavrel", "Show the program's version.")});
     parser.addOption({"run",
-                      QStringLiteral("Run an experiment script without a window and exit (0 on "
-                                     "success)."),
+                      QCoreApplication::translate(
+                          "tavrel", "Run an experiment script without a window and exit (0 on "
+                                    "success)."),
                       QStringLiteral("SCRIPT")});
     parser.addOption({"seed",
-                      QStringLiteral("Seed the random source, so a run can be repeated exactly. "
-                                     "Without it the clock seeds the run; the run's summary "
-                                     "names the seed."),
+                      QCoreApplication::translate(
+                          "tavrel", "Seed the random source, so a run can be repeated exactly. "
+                                    "Without it the clock seeds the run; the run's summary "
+                                    "names the seed."),
                       QStringLiteral("N")});
-    parser.addPositionalArgument(QStringLiteral("FILE.tvl"),
-                                 QStringLiteral("An experiment file to open in the window."),
-                                 QStringLiteral("[FILE.tvl]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE.tvl"),
+        QCoreApplication::translate("tavrel", "An experiment file to open in the window."),
+        QStringLiteral("[FILE.tvl]"));
 }
 
 Options ParseOptions(QCommandLineParser& parser, const QStringList& args) {
@@ -56,14 +61,14 @@ Options ParseOptions(QCommandLineParser& parser, const QStringList& args) {
     o.Version = parser.isSet("version");
     o.Script = parser.value("run");
     if (parser.isSet("run") && o.Script.isEmpty())
-        o.Error = QStringLiteral("--run needs a script file");
+        o.Error = QCoreApplication::translate("tavrel", "--run needs a script file");
     if (parser.isSet("seed")) {
         bool ok = false;
         const qulonglong seed = parser.value("seed").toULongLong(&ok);
         if (!ok)
-            o.Error = QStringLiteral("--seed needs a whole number");
+            o.Error = QCoreApplication::translate("tavrel", "--seed needs a whole number");
         else if (!parser.isSet("run"))
-            o.Error = QStringLiteral("--seed is only used with --run");
+            o.Error = QCoreApplication::translate("tavrel", "--seed is only used with --run");
         o.Seed = seed;
     }
     const QStringList files = parser.positionalArguments();
@@ -82,8 +87,9 @@ QString HelpText(const QCommandLineParser& parser) {
     tavrel::TScriptRunner runner(core, outStream, errStream);
     tavrel::AddWindowCommands(runner);
     return parser.helpText() +
-           QStringLiteral("\nScript commands, one a line ('#' starts a comment; FROM and TO are "
-                          "times in ms):\n") +
+           QCoreApplication::translate(
+               "tavrel", "\nScript commands, one a line ('#' starts a comment; FROM and TO are "
+                         "times in ms):\n") +
            runner.CommandHelp();
 }
 
@@ -129,14 +135,26 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     const Options o = ParseOptions(parser, args);
     if (!o.Error.isEmpty()) {
-        std::fprintf(stderr, "tavrel: %s\nTry 'tavrel --help'.\n", qPrintable(o.Error));
+        // Parsed again with the translation installed, so the reason is in the user's language.
+        QCoreApplication app(argc, argv);
+        tavrel::InstallTranslations();
+        QCommandLineParser translated;
+        const Options again = ParseOptions(translated, args);
+        const QString error = again.Error.isEmpty() ? o.Error : again.Error;
+        std::fputs(
+            qPrintable(QCoreApplication::translate("tavrel", "tavrel: %1\nTry 'tavrel --help'.\n")
+                           .arg(error)),
+            stderr);
         return 2;
     }
     if (o.Help || o.Version) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName("tavrel");
+        tavrel::InstallTranslations();
+        QCommandLineParser translated;
+        ParseOptions(translated, args);
         if (o.Help)
-            std::fputs(qPrintable(HelpText(parser)), stdout);
+            std::fputs(qPrintable(HelpText(translated)), stdout);
         else
             std::printf("%s\n", TAVREL_CAPTION);
         return 0;
@@ -146,14 +164,19 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         gPreviousHandler = qInstallMessageHandler(ScriptMessages);
     } else if (NoDisplay()) {
-        std::fputs("tavrel: no display found; run an experiment script without a window with "
-                   "--run SCRIPT (see --help)\n",
+        QCoreApplication app(argc, argv);
+        tavrel::InstallTranslations();
+        std::fputs(qPrintable(QCoreApplication::translate(
+                       "tavrel", "tavrel: no display found; run an experiment script without a "
+                                 "window with --run SCRIPT (see --help)\n")),
                    stderr);
         return 1;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tavrel");
     QApplication::setApplicationVersion(TAVREL_VERSION);
+    // The user's language for the window, its dialogs and the script's messages.
+    tavrel::InstallTranslations();
     if (!o.Script.isEmpty())
         return RunScript(o);
     tavrel::TMainFrm window(o.File);

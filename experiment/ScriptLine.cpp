@@ -34,7 +34,7 @@ TScriptLine ParseScriptLine(QStringView line) {
         }
     }
     if (quoted) {
-        result.Error = QStringLiteral("unclosed quote");
+        result.Error = QStringLiteral(QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "unclosed quote"));
         return result;
     }
     if (inWord)

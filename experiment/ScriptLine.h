@@ -12,7 +12,8 @@ class QIODevice;
 namespace tavrel {
 
 // A script line as words: the command (lower case) and its arguments. Empty Command: the line
-// holds nothing to run (blank or comment). A line that cannot be split has Error set.
+// holds nothing to run (blank or comment). A line that cannot be split has Error set (the
+// English source text; the runner translates it).
 struct TScriptLine {
     QString Command;
     QStringList Args;

@@ -41,6 +41,16 @@ QString Quote(const QString& s) {
     return u'\'' + s + u'\'';
 }
 
+// The entry boxes' quantities (EntryBoxes.h) as messages name them, for the translation.
+[[maybe_unused]] const char* const kQuantityNames[] = {
+    QT_TRANSLATE_NOOP("EntryBoxes", "sodium"),
+    QT_TRANSLATE_NOOP("EntryBoxes", "potassium"),
+    QT_TRANSLATE_NOOP("EntryBoxes", "drug concentration"),
+    QT_TRANSLATE_NOOP("EntryBoxes", "amplitude"),
+    QT_TRANSLATE_NOOP("EntryBoxes", "duration"),
+    QT_TRANSLATE_NOOP("EntryBoxes", "rate"),
+};
+
 QString Ms(double ms) {
     return QString::fromStdString(Format("%.2f", {ms}));
 }
@@ -67,7 +77,8 @@ QString TScriptRunner::CommandHelp() const {
     QString help;
     for (const QString& name : FOrder) {
         const Command c = FCommands.value(name);
-        help += QStringLiteral("  ") + c.Usage.leftJustified(width + 2) + c.Summary + u'\n';
+        help += QStringLiteral("  ") + c.Usage.leftJustified(width + 2) +
+                tr(c.Summary.toUtf8().constData()) + u'\n';
     }
     return help;
 }
@@ -82,7 +93,7 @@ void TScriptRunner::Report(const QString& message) {
 }
 
 void TScriptRunner::Warn(const QString& message) {
-    Report(QStringLiteral("warning: ") + message);
+    Report(tr("warning: %1").arg(message));
 }
 
 void TScriptRunner::Fail(const QString& message) {
@@ -98,7 +109,7 @@ void TScriptRunner::Fail(const Outcome& outcome) {
 }
 
 void TScriptRunner::FailUsage(const QString& problem) const {
-    Fail(problem + QStringLiteral(" (usage: ") + FCurrentUsage + u')');
+    Fail(problem + tr(" (usage: %1)").arg(FCurrentUsage));
 }
 
 void TScriptRunner::NoteWritten(const QString& path) {
@@ -117,11 +128,11 @@ bool TScriptRunner::Tick() {
 double TScriptRunner::ReadNumber(const QStringList& args, int& pos, const QStringList& units,
                                  QString* unit) {
     if (pos >= args.size())
-        FailUsage(QStringLiteral("missing number"));
+        FailUsage(tr("missing number"));
     const NumberWord w = SplitNumberWord(args.at(pos));
     float value = 0.0f;
     if (w.Number.isEmpty() || !text::ExtractFloat(w.Number.toStdString(), value, '.'))
-        FailUsage(QStringLiteral("bad number ") + Quote(args.at(pos)));
+        FailUsage(tr("bad number %1").arg(Quote(args.at(pos))));
     ++pos;
     QString given = w.Suffix;
     if (given.isEmpty() && pos < args.size() && units.contains(args.at(pos))) {
@@ -129,8 +140,7 @@ double TScriptRunner::ReadNumber(const QStringList& args, int& pos, const QStrin
         ++pos;
     }
     if (!given.isEmpty() && !units.contains(given))
-        FailUsage(QStringLiteral("unexpected unit ") + Quote(given) + QStringLiteral(" after ") +
-                  w.Number);
+        FailUsage(tr("unexpected unit %1 after %2").arg(Quote(given), w.Number));
     if (unit)
         *unit = given;
     return static_cast<double>(value);
@@ -144,10 +154,10 @@ float TScriptRunner::ReadBox(const QStringList& args, int& pos, TEntryBox box) {
     const float value = text::ApplyLimits(raw, {true, spec.Lo, true, spec.Hi});
     if (value != raw) {
         const double shown = static_cast<double>(value) * static_cast<double>(spec.Scale);
-        Warn(QString::fromUtf8(spec.Quantity) + QStringLiteral(" ") +
-             QString::fromStdString(Format("%g", {typed})) + u' ' + unit +
-             QStringLiteral(" is outside the box's limits; set to ") +
-             QString::fromStdString(Format("%.4g", {shown})) + u' ' + unit);
+        Warn(tr("%1 %2 %3 is outside the box's limits; set to %4 %3")
+                 .arg(QCoreApplication::translate("EntryBoxes", spec.Quantity),
+                      QString::fromStdString(Format("%g", {typed})), unit,
+                      QString::fromStdString(Format("%.4g", {shown}))));
     }
     FEntries[box] = value;
     return value;
@@ -160,12 +170,12 @@ void TScriptRunner::ReadTimeSpan(const QStringList& a, int pos, double& from, do
         return;
     from = ReadNumber(a, pos, {"ms"});
     if (pos >= a.size())
-        FailUsage(QStringLiteral("missing TO"));
+        FailUsage(tr("missing TO"));
     to = ReadNumber(a, pos, {"ms"});
     if (pos < a.size())
-        FailUsage(QStringLiteral("unexpected ") + Quote(a.at(pos)));
+        FailUsage(tr("unexpected %1").arg(Quote(a.at(pos))));
     if (from > to)
-        FailUsage(QStringLiteral("FROM is after TO"));
+        FailUsage(tr("FROM is after TO"));
 }
 
 int TScriptRunner::RunFile(const QString& path) {
@@ -179,7 +189,7 @@ int TScriptRunner::RunFile(const QString& path) {
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        Report(QStringLiteral("cannot open script: ") + f.errorString());
+        Report(tr("cannot open script: %1").arg(f.errorString()));
         return 1;
     }
     return Run(f, path);
@@ -200,12 +210,12 @@ void TScriptRunner::Restart() {
 void TScriptRunner::RunLine(const QString& line) {
     const TScriptLine parsed = ParseScriptLine(line);
     if (!parsed.Error.isEmpty())
-        Fail(parsed.Error);
+        Fail(tr(parsed.Error.toUtf8().constData()));
     if (parsed.Command.isEmpty())
         return;
     const auto it = FCommands.constFind(parsed.Command);
     if (it == FCommands.constEnd())
-        Fail(QStringLiteral("unknown command ") + Quote(parsed.Command));
+        Fail(tr("unknown command %1").arg(Quote(parsed.Command)));
     FCurrentUsage = it->Usage;
     it->Run(*this, parsed.Args);
 }
@@ -229,10 +239,10 @@ int TScriptRunner::Run(QIODevice& source, const QString& scriptName) {
                 break;
             ++FLine;
             if (status == TScriptLineReader::Status::TooLong)
-                Fail(QStringLiteral("line is longer than %1 bytes; is this a script?")
+                Fail(tr("line is longer than %1 bytes; is this a script?")
                          .arg(TScriptLineReader::MaxLineBytes));
             if (status == TScriptLineReader::Status::ReadError)
-                Fail(QStringLiteral("cannot read script: ") + source.errorString());
+                Fail(tr("cannot read script: %1").arg(source.errorString()));
             RunLine(line);
         }
     } catch (const TScriptError& e) {
@@ -242,19 +252,17 @@ int TScriptRunner::Run(QIODevice& source, const QString& scriptName) {
 
     const int32_t n = FCore.NumPointsInBuf();
     const qsizetype markers = FCore.MarkerList().size();
-    QString summary = QFileInfo(FScriptName).fileName() + QStringLiteral(": recorded ") +
-                      QString::number(FPointsRecorded) + QStringLiteral(" points");
+    QString summary = tr("%1: recorded %2 points")
+                          .arg(QFileInfo(FScriptName).fileName(), QString::number(FPointsRecorded));
     if (FPointsRecorded != n)
-        summary += QStringLiteral("; the recording holds ") + QString::number(n) +
-                   QStringLiteral(" points");
-    summary += QStringLiteral(" (") + Ms(n * TExperimentCore::SampleIntervalMs) +
-               QStringLiteral(" ms), ") + QString::number(markers) +
-               (markers == 1 ? QStringLiteral(" marker; ") : QStringLiteral(" markers; "));
+        summary += tr("; the recording holds %1 points").arg(n);
+    summary += tr(" (%1 ms), ").arg(Ms(n * TExperimentCore::SampleIntervalMs)) +
+               (markers == 1 ? tr("1 marker; ") : tr("%1 markers; ").arg(markers));
     if (FWritten.isEmpty())
-        summary += QStringLiteral("no files written");
+        summary += tr("no files written");
     else
-        summary += QStringLiteral("wrote ") + FWritten.join(QStringLiteral(", "));
-    summary += QStringLiteral("; seed ") + QString::number(FRunSeed);
+        summary += tr("wrote %1").arg(FWritten.join(QStringLiteral(", ")));
+    summary += tr("; seed %1").arg(FRunSeed);
     FOut << EscapeControls(summary) << Qt::endl;
     return 0;
 }
@@ -262,18 +270,17 @@ int TScriptRunner::Run(QIODevice& source, const QString& scriptName) {
 void TScriptRunner::AddStandardCommands() {
     auto noArgs = [](TScriptRunner& r, const QStringList& a) {
         if (!a.isEmpty())
-            r.FailUsage(QStringLiteral("unexpected ") + Quote(a.first()));
+            r.FailUsage(tr("unexpected %1").arg(Quote(a.first())));
     };
     auto oneFile = [](TScriptRunner& r, const QStringList& a) -> QString {
         if (a.size() != 1)
-            r.FailUsage(a.isEmpty()
-                            ? QStringLiteral("missing file name")
-                            : QStringLiteral("too many arguments (quote a name with spaces)"));
+            r.FailUsage(a.isEmpty() ? tr("missing file name")
+                                    : tr("too many arguments (quote a name with spaces)"));
         return a.first();
     };
     auto endOfArgs = [](TScriptRunner& r, const QStringList& a, int pos) {
         if (pos < a.size())
-            r.FailUsage(QStringLiteral("unexpected ") + Quote(a.at(pos)));
+            r.FailUsage(tr("unexpected %1").arg(Quote(a.at(pos))));
     };
     // A command that sets one entry box from its argument.
     auto boxCommand = [this, endOfArgs](const char* name, TEntryBox box, const char* summary,
@@ -292,14 +299,16 @@ void TScriptRunner::AddStandardCommands() {
                    });
     };
 
-    AddCommand("seed", "seed N", "seed the random source; at the top, redraws the preparation",
+    AddCommand("seed", "seed N",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner",
+                                 "seed the random source; at the top, redraws the preparation"),
                [endOfArgs](TScriptRunner& r, const QStringList& a) {
                    if (a.isEmpty())
-                       r.FailUsage(QStringLiteral("missing seed"));
+                       r.FailUsage(tr("missing seed"));
                    bool ok = false;
                    const qulonglong seed = a.first().toULongLong(&ok);
                    if (!ok)
-                       r.FailUsage(QStringLiteral("bad seed ") + Quote(a.first()));
+                       r.FailUsage(tr("bad seed %1").arg(Quote(a.first())));
                    endOfArgs(r, a, 1);
                    r.Core().SeedRandom(seed);
                    // Before anything has happened the preparation is drawn again from the seed,
@@ -310,21 +319,24 @@ void TScriptRunner::AddStandardCommands() {
                        r.Restart();
                    }
                });
-    AddCommand("noise", "noise on|off", "switch the membrane current noise",
+    AddCommand("noise", "noise on|off",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "switch the membrane current noise"),
                [](TScriptRunner& r, const QStringList& a) {
                    if (a.size() != 1 || (a.first() != "on" && a.first() != "off"))
-                       r.FailUsage(QStringLiteral("expected on or off"));
+                       r.FailUsage(tr("expected on or off"));
                    r.FNoiseOn = a.first() == "on";
                    r.Core().SetNoiseEnabled(r.FNoiseOn);
                });
-    AddCommand("new-experiment", "new-experiment", "a fresh preparation, recording emptied",
+    AddCommand("new-experiment", "new-experiment",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "a fresh preparation, recording emptied"),
                [noArgs](TScriptRunner& r, const QStringList& a) {
                    noArgs(r, a);
                    r.Core().InitialiseExperiment();
                    r.Restart();
                    r.FFresh = true;
                });
-    AddCommand("load", "load FILE", "load an experiment file (.tvl)",
+    AddCommand("load", "load FILE",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "load an experiment file (.tvl)"),
                [oneFile](TScriptRunner& r, const QStringList& a) {
                    const QString file = oneFile(r, a);
                    QStringList warnings;
@@ -332,85 +344,95 @@ void TScriptRunner::AddStandardCommands() {
                    if (!res)
                        Fail(res);
                    for (const QString& w : warnings)
-                       r.Warn(file + QStringLiteral(": ") + w);
+                       r.Warn(QStringLiteral("%1: %2").arg(file, w));
                    r.Restart();
                    r.MarkTouched();
                });
-    AddCommand("save", "save FILE", "save the recording and its markers (.tvl)",
-               [oneFile](TScriptRunner& r, const QStringList& a) {
-                   const QString file = oneFile(r, a);
-                   bool full = false;
-                   const Outcome res = r.Core().SaveExperimentToFile(file, [&] { full = true; });
-                   if (!res)
-                       Fail(res);
-                   if (full)
-                       r.Warn(QStringLiteral("Array Full: the header of ") + file +
-                              QStringLiteral(" cannot hold every marker; the last ones were left "
-                                             "out"));
-                   r.NoteWritten(file);
-               });
-    AddCommand("record", "record DURATION ms|s|points", "run the recorder for a while",
+    AddCommand(
+        "save", "save FILE",
+        QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "save the recording and its markers (.tvl)"),
+        [oneFile](TScriptRunner& r, const QStringList& a) {
+            const QString file = oneFile(r, a);
+            bool full = false;
+            const Outcome res = r.Core().SaveExperimentToFile(file, [&] { full = true; });
+            if (!res)
+                Fail(res);
+            if (full)
+                r.Warn(tr("Array Full: the header of %1 cannot hold every marker; the last "
+                          "ones were left out")
+                           .arg(file));
+            r.NoteWritten(file);
+        });
+    AddCommand("record", "record DURATION ms|s|points",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "run the recorder for a while"),
                [endOfArgs](TScriptRunner& r, const QStringList& a) {
                    int pos = 0;
                    QString unit;
                    const double v = r.ReadNumber(a, pos, {"ms", "s", "points"}, &unit);
                    endOfArgs(r, a, pos);
                    if (unit.isEmpty())
-                       r.FailUsage(QStringLiteral("missing unit after ") + a.first());
+                       r.FailUsage(tr("missing unit after %1").arg(a.first()));
                    if (v < 0)
-                       r.FailUsage(QStringLiteral("negative duration"));
+                       r.FailUsage(tr("negative duration"));
                    double points = v;
                    if (unit == "ms")
                        points = v / TExperimentCore::SampleIntervalMs;
                    else if (unit == "s")
                        points = v * 1000.0 / TExperimentCore::SampleIntervalMs;
                    else if (points != std::floor(points))
-                       r.FailUsage(QStringLiteral("points must be a whole number"));
+                       r.FailUsage(tr("points must be a whole number"));
                    const double n = std::nearbyint(points);
                    r.MarkTouched();
                    for (double i = 0; i < n; ++i) {
                        if (!r.Tick()) {
-                           r.Warn(QStringLiteral("the sample buffer is full (") +
-                                  QString::number(TExperimentCore::ADCBufferSize) +
-                                  QStringLiteral(" points); recording stopped"));
+                           r.Warn(tr("the sample buffer is full (%1 points); recording stopped")
+                                      .arg(TExperimentCore::ADCBufferSize));
                            break;
                        }
                    }
                });
 
     // Stimulator.
-    boxCommand("amplitude", TEntryBox::StimulusCurrent, "stimulus current");
-    boxCommand("duration", TEntryBox::StimulusDuration, "stimulus pulse duration");
+    boxCommand("amplitude", TEntryBox::StimulusCurrent,
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "stimulus current"));
+    boxCommand("duration", TEntryBox::StimulusDuration,
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "stimulus pulse duration"));
     boxCommand(
-        "rate", TEntryBox::StimulusRate, "pulse rate of repeated stimuli",
+        "rate", TEntryBox::StimulusRate,
+        QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "pulse rate of repeated stimuli"),
         [](TScriptRunner& r) { r.Core().SetStimulusRate(r.Entries()[TEntryBox::StimulusRate]); });
-    AddCommand("single", "single", "one pulse a stimulus",
+    AddCommand("single", "single",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "one pulse a stimulus"),
                [noArgs](TScriptRunner& r, const QStringList& a) {
                    noArgs(r, a);
                    r.FRepeated = false;
                    r.Core().SetStimulusRepeated(false);
                });
-    AddCommand("repeated", "repeated", "pulses at the rate until stopped",
+    AddCommand("repeated", "repeated",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "pulses at the rate until stopped"),
                [noArgs](TScriptRunner& r, const QStringList& a) {
                    noArgs(r, a);
                    r.FRepeated = true;
                    r.Core().SetStimulusRepeated(true);
                });
-    AddCommand("stimulate", "stimulate", "Stimulate Nerve",
+    AddCommand("stimulate", "stimulate",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "Stimulate Nerve"),
                [noArgs](TScriptRunner& r, const QStringList& a) {
                    noArgs(r, a);
                    r.Core().StimulateNerve(r.Entries()[TEntryBox::StimulusCurrent],
                                            r.Entries()[TEntryBox::StimulusDuration]);
                    r.MarkTouched();
                });
-    AddCommand("stop-stimulus", "stop-stimulus", "Stop Stimulus",
+    AddCommand("stop-stimulus", "stop-stimulus",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "Stop Stimulus"),
                [noArgs](TScriptRunner& r, const QStringList& a) {
                    noArgs(r, a);
                    r.Core().StopStimulus();
                });
 
     // Bath.
-    AddCommand("salt", "salt NA K (mM)", "a new salt solution",
+    AddCommand("salt", "salt NA K (mM)",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "a new salt solution"),
                [endOfArgs](TScriptRunner& r, const QStringList& a) {
                    int pos = 0;
                    const float na = r.ReadBox(a, pos, TEntryBox::NaConc);
@@ -419,7 +441,8 @@ void TScriptRunner::AddStandardCommands() {
                    r.Core().NewSaltSolution(na, k);
                    r.MarkTouched();
                });
-    AddCommand("standard-salt", "standard-salt", "the standard salt solution",
+    AddCommand("standard-salt", "standard-salt",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "the standard salt solution"),
                [noArgs](TScriptRunner& r, const QStringList& a) {
                    noArgs(r, a);
                    r.Entries()[TEntryBox::NaConc] = EntryBoxSpec(TEntryBox::NaConc).Default;
@@ -427,7 +450,8 @@ void TScriptRunner::AddStandardCommands() {
                    r.Core().StandardSaltSolution();
                    r.MarkTouched();
                });
-    AddCommand("drug", "drug TTX|DAP|LID|NAME CONC (M)", "add a drug to the bath",
+    AddCommand("drug", "drug TTX|DAP|LID|NAME CONC (M)",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "add a drug to the bath"),
                [](TScriptRunner& r, const QStringList& a) {
                    // The concentration is the last number (with an optional M); the name is what
                    // precedes.
@@ -435,17 +459,18 @@ void TScriptRunner::AddStandardCommands() {
                    if (numberAt >= 1 && a.at(numberAt) == "M")
                        --numberAt;
                    if (numberAt < 1)
-                       r.FailUsage(QStringLiteral("missing drug name or concentration"));
+                       r.FailUsage(tr("missing drug name or concentration"));
                    const QString name = a.mid(0, numberAt).join(u' ');
                    const int index = r.Core().DrugIndex(name);
                    if (index < 0)
-                       r.FailUsage(QStringLiteral("unknown drug ") + Quote(name));
+                       r.FailUsage(tr("unknown drug %1").arg(Quote(name)));
                    int pos = numberAt;
                    const float conc = r.ReadBox(a, pos, TEntryBox::DrugConc);
                    r.Core().AddDrug(index, conc);
                    r.MarkTouched();
                });
-    AddCommand("remove-drugs", "remove-drugs", "flush the bath of drugs",
+    AddCommand("remove-drugs", "remove-drugs",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "flush the bath of drugs"),
                [noArgs](TScriptRunner& r, const QStringList& a) {
                    noArgs(r, a);
                    r.Core().RemoveAllDrugs();
@@ -453,10 +478,11 @@ void TScriptRunner::AddStandardCommands() {
                });
 
     AddCommand("export-csv", "export-csv FILE [FROM TO] (ms)",
-               "the recording as comma-separated times and potentials",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner",
+                                 "the recording as comma-separated times and potentials"),
                [](TScriptRunner& r, const QStringList& a) {
                    if (a.isEmpty())
-                       r.FailUsage(QStringLiteral("missing file name"));
+                       r.FailUsage(tr("missing file name"));
                    const QString file = a.first();
                    double from = 0, to = 0;
                    r.ReadTimeSpan(a, 1, from, to);

@@ -4,6 +4,7 @@
 // and --help is written from the same table. Uses the experiment core, text/, Qt Core.
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,9 @@ public:
 };
 
 class TScriptRunner {
+    // Messages and the command list are translated; command names, units and files are not.
+    Q_DECLARE_TR_FUNCTIONS(tavrel::TScriptRunner)
+
 public:
     // Arguments after the command word; quoted words ("my file.tvl") arrive unquoted.
     using Handler = std::function<void(TScriptRunner& runner, const QStringList& args)>;
@@ -38,7 +42,8 @@ public:
     TScriptRunner(TExperimentCore& core, QTextStream& out, QTextStream& err);
 
     // Adds or replaces a command. `usage` is shown in errors about its arguments and in the
-    // command list, with `summary` (one short line) beside it.
+    // command list, with `summary` (one short line) beside it. Mark `summary` with
+    // QT_TRANSLATE_NOOP("tavrel::TScriptRunner", ...): the list shows it translated.
     void AddCommand(const QString& name, const QString& usage, const QString& summary,
                     Handler handler);
     bool HasCommand(const QString& name) const;

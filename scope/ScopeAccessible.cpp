@@ -16,10 +16,6 @@ QString Number(double v) {
     return QLocale().toString(v, 'g', 6);
 }
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("TScopeDisplay", text);
-}
-
 class TScopeAccessible : public QAccessibleWidget {
 public:
     explicit TScopeAccessible(TScopeDisplay* Display)
@@ -31,7 +27,7 @@ public:
             return own;
         const auto& d = static_cast<const TScopeDisplay&>(*widget());
         if (t == QAccessible::Name)
-            return Tr("Chart");
+            return QCoreApplication::translate("TScopeDisplay", "Chart");
         if (t == QAccessible::Description)
             return AccessibleDescription(d);
         return own;
@@ -60,9 +56,9 @@ QString AccessibleDescription(const TScopeDisplay& Display) {
     const double t = Display.TScale();
     const int first = Display.XOffset();
     if (Display.NumPoints() <= 0)
-        s += Tr(", nothing recorded in view");
+        s += QCoreApplication::translate("TScopeDisplay", ", nothing recorded in view");
     else
-        s += Tr(", %1 to %2 %3 shown")
+        s += QCoreApplication::translate("TScopeDisplay", ", %1 to %2 %3 shown")
                  .arg(Number(first * t), Number((first + Display.NumPoints()) * t),
                       Display.TUnits());
     for (int c = 0; c < Display.NumVerticalCursors(); ++c) {
@@ -73,7 +69,8 @@ QString AccessibleDescription(const TScopeDisplay& Display) {
                 readouts << r;
         }
         if (!readouts.isEmpty())
-            s += Tr("; cursor: %1").arg(readouts.join(QStringLiteral(", ")));
+            s += QCoreApplication::translate("TScopeDisplay", "; cursor: %1")
+                     .arg(readouts.join(QStringLiteral(", ")));
     }
     return s;
 }

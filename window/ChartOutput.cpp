@@ -31,10 +31,6 @@ namespace tavrel {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("ChartOutput", text);
-}
-
 Outcome Failure(const QString& reason, const std::string& detail = {}) {
     return Outcome::Failure(reason.toStdString(), detail);
 }
@@ -54,7 +50,7 @@ template <typename F> Outcome Attempt(F&& output) {
     } catch (const scope::OutputError& e) {
         return Outcome::Failure(e.what());
     } catch (const std::bad_alloc&) {
-        return Failure(Tr("There is not enough memory."));
+        return Failure(QCoreApplication::translate("ChartOutput", "There is not enough memory."));
     }
 }
 
@@ -103,7 +99,10 @@ Outcome PrintPdfSafely(TScopeDisplay& chart, QPrinter& printer, const QString& f
     UsePdf(printer, fileName);
     if (!printed) {
         writer.Abort();
-        return Failure(Tr("The PDF file %1 could not be written.").arg(fileName), printed.Reason);
+        return Failure(
+            QCoreApplication::translate("ChartOutput", "The PDF file %1 could not be written.")
+                .arg(fileName),
+            printed.Reason);
     }
     if (Outcome complete = CheckPdfComplete(writer.WorkPath(), fileName); !complete) {
         writer.Abort();
@@ -118,11 +117,11 @@ std::unique_ptr<TScopeDisplay> SpanChart(const TScopeDisplay& live, const Record
                                          QString& reason) {
     const double ts = live.TScale();
     if (!span.samples || span.numSamples <= 0) {
-        reason = Tr("There is no recording to show.");
+        reason = QCoreApplication::translate("ChartOutput", "There is no recording to show.");
         return nullptr;
     }
     if (!(ts > 0) || !std::isfinite(span.from) || !std::isfinite(span.to) || span.to < span.from) {
-        reason = Tr("The time window is empty.");
+        reason = QCoreApplication::translate("ChartOutput", "The time window is empty.");
         return nullptr;
     }
     // The samples whose time lies within [from, to]; a little slack for 0.12's binary form.
@@ -130,7 +129,8 @@ std::unique_ptr<TScopeDisplay> SpanChart(const TScopeDisplay& live, const Record
     const double firstD = std::clamp(std::ceil(span.from / ts - 1e-9), 0.0, last + 1);
     const double lastD = std::clamp(std::floor(span.to / ts + 1e-9), -1.0, last);
     if (lastD < firstD) {
-        reason = Tr("The time window holds no recorded points.");
+        reason =
+            QCoreApplication::translate("ChartOutput", "The time window holds no recorded points.");
         return nullptr;
     }
     const int first = static_cast<int>(firstD);
@@ -223,7 +223,8 @@ void PrepareChartForImage(TScopeDisplay& chart) {
 
 Outcome PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts) {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        const QString file = prompts.ChoosePdfFile(Tr("Print to PDF File"));
+        const QString file =
+            prompts.ChoosePdfFile(QCoreApplication::translate("ChartOutput", "Print to PDF File"));
         if (file.isEmpty())
             return Outcome::Failure({}); // cancelled: nothing to report
         return PrintPdfSafely(chart, printer, file);
@@ -235,7 +236,7 @@ Outcome PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts) {
 
 void ShowPrinterSetup(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(Tr("Printer Setup"));
+    dialog.setWindowTitle(QCoreApplication::translate("ChartOutput", "Printer Setup"));
     dialog.exec();
 }
 
@@ -250,7 +251,7 @@ Outcome CopyChartImage(TScopeDisplay& chart) {
 
 Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName, const RecordingSpan* span) {
     if (fileName.isEmpty())
-        return Failure(Tr("No file name was given."));
+        return Failure(QCoreApplication::translate("ChartOutput", "No file name was given."));
     std::unique_ptr<TScopeDisplay> spanChart;
     QString reason;
     TScopeDisplay* const found = ChartFor(chart, span, spanChart, reason);
@@ -271,7 +272,9 @@ Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName, const Rec
 Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName, const RecordingSpan* span) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
-        return Failure(Tr("The picture file must end in .svg or .png: %1").arg(fileName));
+        return Failure(QCoreApplication::translate("ChartOutput",
+                                                   "The picture file must end in .svg or .png: %1")
+                           .arg(fileName));
     const std::filesystem::path path = NativePath(fileName);
     if (Outcome target = files::CheckOutputTarget(path); !target)
         return target;
@@ -293,7 +296,8 @@ Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName, const Re
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, "PNG"))
-            return Failure(Tr("The picture could not be made."));
+            return Failure(
+                QCoreApplication::translate("ChartOutput", "The picture could not be made."));
     }
     return files::WriteFileSafely(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }

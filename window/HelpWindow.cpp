@@ -17,18 +17,25 @@ QStringList HelpSearchFolders() {
     return {QStringLiteral(":/")};
 }
 
-QString FindHelpFile(const QStringList& folders) {
-    for (const QString& folder : folders) {
-        const QFileInfo f(QDir(folder).filePath(QLatin1String(HelpFileName)));
-        if (f.isFile() && f.isReadable())
-            return f.absoluteFilePath();
+QString FindHelpFile(const QStringList& folders, const QString& language) {
+    QStringList names;
+    if (!language.isEmpty())
+        names << QStringLiteral("tavrel.") + language + QStringLiteral(".html");
+    names << QLatin1String(HelpFileName);
+    for (const QString& name : names) {
+        for (const QString& folder : folders) {
+            const QFileInfo f(QDir(folder).filePath(name));
+            if (f.isFile() && f.isReadable())
+                return f.absoluteFilePath();
+        }
     }
     return {};
 }
 
-QString PrepareHelpFile(const QStringList& folders) {
+QString PrepareHelpFile(const QStringList& folders, const QString& language) {
+    // The copy keeps one name whatever its language.
     const QString copy = QDir(QDir::tempPath()).filePath(QLatin1String(HelpFileName));
-    const QString source = FindHelpFile(folders);
+    const QString source = FindHelpFile(folders, language);
     if (!source.isEmpty() && QFileInfo(source) != QFileInfo(copy)) {
         QFile::remove(copy);
         QFile::copy(source, copy);

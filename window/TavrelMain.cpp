@@ -234,8 +234,7 @@ void TMainFrm::ConfigureChart() {
 }
 
 bool TMainFrm::FormCloseQuery() {
-    return FPrompts->AskYesNo(QStringLiteral("Stop Tavrel Program! Are you sure?")) ==
-           TPrompts::Answer::Yes;
+    return FPrompts->AskYesNo(tr("Stop Tavrel Program! Are you sure?")) == TPrompts::Answer::Yes;
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
@@ -253,7 +252,7 @@ void TMainFrm::mnExitClick() {
 
 void TMainFrm::bNewExperimentClick() {
     if (FCore->UnsavedData() &&
-        FPrompts->AskYesNo(QStringLiteral("Existing experiment will be erased! Are you sure?")) !=
+        FPrompts->AskYesNo(tr("Existing experiment will be erased! Are you sure?")) !=
             TPrompts::Answer::Yes)
         return;
     InitialiseExperiment();
@@ -262,20 +261,18 @@ void TMainFrm::bNewExperimentClick() {
 void TMainFrm::mnLoadExperimentClick() {
     // Only an explicit No stops here.
     if (FCore->UnsavedData() &&
-        FPrompts->AskYesNo(QStringLiteral(
-            "Existing experiment will be overwritten! Are you sure?")) == TPrompts::Answer::No)
+        FPrompts->AskYesNo(tr("Existing experiment will be overwritten! Are you sure?")) ==
+            TPrompts::Answer::No)
         return;
-    const QString fileName =
-        FPrompts->ChooseOpenFile(QStringLiteral("Load Experiment "),
-                                 QStringLiteral(" Nerve Expt. (*.TVL)"), QStringLiteral("TVL"));
+    const QString fileName = FPrompts->ChooseOpenFile(
+        tr("Load Experiment "), tr(" Nerve Expt. (*.TVL)"), QStringLiteral("TVL"));
     if (!fileName.isEmpty())
         LoadExperimentFromFile(fileName);
 }
 
 void TMainFrm::mnSaveExperimentClick() {
-    const QString fileName =
-        FPrompts->ChooseSaveFile(QStringLiteral("Save Experiment"),
-                                 QStringLiteral("  Nerve Expt. (*.TVL)"), QStringLiteral("TVL"));
+    const QString fileName = FPrompts->ChooseSaveFile(
+        tr("Save Experiment"), tr("  Nerve Expt. (*.TVL)"), QStringLiteral("TVL"));
     if (!fileName.isEmpty())
         SaveExperimentToFile(fileName);
 }
@@ -285,7 +282,7 @@ bool TMainFrm::LoadExperimentFromFile(const QString& fileName) {
     QStringList warnings;
     const Outcome r = FCore->LoadExperimentFromFile(fileName, &warnings);
     if (!r) {
-        FPrompts->Warn(QStringLiteral("The experiment could not be loaded from %1.\n%2")
+        FPrompts->Warn(tr("The experiment could not be loaded from %1.\n%2")
                            .arg(QDir::toNativeSeparators(fileName), OutcomeText(r)));
         return false;
     }
@@ -302,12 +299,10 @@ bool TMainFrm::LoadExperimentFromFile(const QString& fileName) {
 }
 
 bool TMainFrm::SaveExperimentToFile(const QString& fileName) {
-    const Outcome r = FCore->SaveExperimentToFile(fileName, [this] {
-        FPrompts->Warn(
-            QString::fromLatin1(files::kArrayFullText.data(), files::kArrayFullText.size()));
-    });
+    const Outcome r =
+        FCore->SaveExperimentToFile(fileName, [this] { FPrompts->Warn(tr(" Array Full ")); });
     if (!r) {
-        FPrompts->Warn(QStringLiteral("The experiment could not be saved to %1.\n%2")
+        FPrompts->Warn(tr("The experiment could not be saved to %1.\n%2")
                            .arg(QDir::toNativeSeparators(fileName), OutcomeText(r)));
         return false;
     }

@@ -158,73 +158,63 @@ void TMainFrm::CreateControls() {
     ControlsScroll->viewport()->setBackgroundRole(QPalette::Window);
 
     TissueGrp = Group("TissueGrp", QString(), ControlsGrp, 8, 8, 209, 49);
-    bNewExperiment =
-        Button("bNewExperiment", QStringLiteral("New Experiment"),
-               QStringLiteral("Clear chart recording and start new experiment with new tissue"),
-               TissueGrp, 8, 13, 193, 28);
+    bNewExperiment = Button("bNewExperiment", tr("New Experiment"),
+                            tr("Clear chart recording and start new experiment with new tissue"),
+                            TissueGrp, 8, 13, 193, 28);
 
-    GroupBox6 = Group("GroupBox6", QStringLiteral(" Stimulator "), ControlsGrp, 8, 64, 209, 193);
-    bStimulusOn = Button("bStimulusOn", QStringLiteral("Stimulate Nerve"),
-                         QStringLiteral("Stimulate nerve"), GroupBox6, 8, 20, 137, 25);
-    bStimulusOff =
-        Button("bStimulusOff", QStringLiteral("Stop"),
-               QStringLiteral("Stop repeated stimulation of nerve"), GroupBox6, 152, 20, 49, 25);
-    GroupBox1 = Group("GroupBox1", QStringLiteral(" Stimulus "), GroupBox6, 8, 48, 193, 65);
-    Label5 = Label("Label5", QStringLiteral("Amplitude"), GroupBox1, 8, 13);
-    Label3 = Label("Label3", QStringLiteral("Duration"), GroupBox1, 96, 13);
-    edStimulusCurrent = Edit("edStimulusCurrent", QStringLiteral("Nerve stimulus current"),
-                             GroupBox1, 8, 30, 73, 24);
-    edStimulusDuration = Edit("edStimulusDuration", QStringLiteral("Nerve stimulus duration"),
-                              GroupBox1, 96, 30, 89, 24);
+    GroupBox6 = Group("GroupBox6", tr(" Stimulator "), ControlsGrp, 8, 64, 209, 193);
+    bStimulusOn = Button("bStimulusOn", tr("Stimulate Nerve"), tr("Stimulate nerve"), GroupBox6, 8,
+                         20, 137, 25);
+    bStimulusOff = Button("bStimulusOff", tr("Stop"), tr("Stop repeated stimulation of nerve"),
+                          GroupBox6, 152, 20, 49, 25);
+    GroupBox1 = Group("GroupBox1", tr(" Stimulus "), GroupBox6, 8, 48, 193, 65);
+    Label5 = Label("Label5", tr("Amplitude"), GroupBox1, 8, 13);
+    Label3 = Label("Label3", tr("Duration"), GroupBox1, 96, 13);
+    edStimulusCurrent =
+        Edit("edStimulusCurrent", tr("Nerve stimulus current"), GroupBox1, 8, 30, 73, 24);
+    edStimulusDuration =
+        Edit("edStimulusDuration", tr("Nerve stimulus duration"), GroupBox1, 96, 30, 89, 24);
     StimulusModeGrp = Group("StimulusModeGrp", QString(), GroupBox6, 8, 112, 193, 73);
-    rbSingleStimulus =
-        Place(new QRadioButton(QStringLiteral("Single"), StimulusModeGrp), 8, 20, 65, 17);
+    rbSingleStimulus = Place(new QRadioButton(tr("Single"), StimulusModeGrp), 8, 20, 65, 17);
     rbSingleStimulus->setObjectName(QStringLiteral("rbSingleStimulus"));
     rbSingleStimulus->setFont(BoldFont());
-    rbSingleStimulus->setToolTip(QStringLiteral("Single nerve stimulus"));
+    rbSingleStimulus->setToolTip(tr("Single nerve stimulus"));
     rbSingleStimulus->setChecked(true);
-    rbRepeatedStimulus =
-        Place(new QRadioButton(QStringLiteral("Repeated"), StimulusModeGrp), 8, 40, 89, 17);
+    rbRepeatedStimulus = Place(new QRadioButton(tr("Repeated"), StimulusModeGrp), 8, 40, 89, 17);
     rbRepeatedStimulus->setObjectName(QStringLiteral("rbRepeatedStimulus"));
     rbRepeatedStimulus->setFont(BoldFont());
-    rbRepeatedStimulus->setToolTip(QStringLiteral("Repeated nerve stimulus"));
+    rbRepeatedStimulus->setToolTip(tr("Repeated nerve stimulus"));
     RatePanel = Place(new QWidget(StimulusModeGrp), 98, 16, 87, 50);
     RatePanel->setObjectName(QStringLiteral("RatePanel"));
     RatePanel->hide();
-    Label1 = Label("Label1", QStringLiteral("Rate"), RatePanel, 2, 1);
-    edStimulusRate =
-        Edit("edStimulusRate", QStringLiteral("Stimulus repeat rate"), RatePanel, 2, 17, 81, 24);
+    Label1 = Label("Label1", tr("Rate"), RatePanel, 2, 1);
+    edStimulusRate = Edit("edStimulusRate", tr("Stimulus repeat rate"), RatePanel, 2, 17, 81, 24);
 
-    const QString bathHint =
-        QStringLiteral("Select volume of of stock solution to be added to organ bath");
-    GroupBox5 =
-        Group("GroupBox5", QStringLiteral(" Salt Solution  "), ControlsGrp, 8, 264, 209, 145);
-    Label2 = Label("Label2", QStringLiteral("Sodium (Na)"), GroupBox5, 43, 24, BoldFont(15));
+    const QString bathHint = tr("Select volume of of stock solution to be added to organ bath");
+    GroupBox5 = Group("GroupBox5", tr(" Salt Solution  "), ControlsGrp, 8, 264, 209, 145);
+    Label2 = Label("Label2", tr("Sodium (Na)"), GroupBox5, 43, 24, BoldFont(15));
     edNaConc = Edit("edNaConc", bathHint, GroupBox5, 136, 24, 65, 24);
-    Label6 = Label("Label6", QStringLiteral("Potassium (K)"), GroupBox5, 31, 56, BoldFont(15));
+    Label6 = Label("Label6", tr("Potassium (K)"), GroupBox5, 31, 56, BoldFont(15));
     edKConc = Edit("edKConc", bathHint, GroupBox5, 136, 56, 65, 24);
-    bNewSaltSoln =
-        Button("bNewSaltSoln", QStringLiteral("New Salt Solution"),
-               QStringLiteral("Flush bath with new salt solution "), GroupBox5, 8, 88, 193, 20);
-    bStandardSaltSoln = Button("bStandardSaltSoln", QStringLiteral("Standard Salt Solution"),
-                               QStringLiteral("Flush bath with standard salt solution"), GroupBox5,
-                               8, 112, 193, 20);
+    bNewSaltSoln = Button("bNewSaltSoln", tr("New Salt Solution"),
+                          tr("Flush bath with new salt solution "), GroupBox5, 8, 88, 193, 20);
+    bStandardSaltSoln =
+        Button("bStandardSaltSoln", tr("Standard Salt Solution"),
+               tr("Flush bath with standard salt solution"), GroupBox5, 8, 112, 193, 20);
 
-    AntagonistGrp =
-        Group("AntagonistGrp", QStringLiteral(" Drugs "), ControlsGrp, 8, 416, 209, 137);
+    AntagonistGrp = Group("AntagonistGrp", tr(" Drugs "), ControlsGrp, 8, 416, 209, 137);
     cbDrug = Place(new QComboBox(AntagonistGrp), 8, 20, 193, 24);
     cbDrug->setObjectName(QStringLiteral("cbDrug"));
     cbDrug->setEditable(false);
-    cbDrug->setToolTip(QStringLiteral("Select drug to add to bath"));
-    Label4 = Label("Label4", QStringLiteral("Concentration"), AntagonistGrp, 36, 48);
-    edDrugConc =
-        Edit("edDrugConc", QStringLiteral("Select concentration of drug to be added to bath"),
-             AntagonistGrp, 120, 48, 81, 24);
-    bAddDrug = Button("bAddDrug", QStringLiteral("Add Drug to Bath"),
-                      QStringLiteral("Add drug to bath"), AntagonistGrp, 8, 80, 193, 20);
-    Button2 = Button("Button2", QStringLiteral("Remove All Drugs "),
-                     QStringLiteral("Flush bath with clean salt solution, removing all drugs"),
-                     AntagonistGrp, 8, 104, 193, 20);
+    cbDrug->setToolTip(tr("Select drug to add to bath"));
+    Label4 = Label("Label4", tr("Concentration"), AntagonistGrp, 36, 48);
+    edDrugConc = Edit("edDrugConc", tr("Select concentration of drug to be added to bath"),
+                      AntagonistGrp, 120, 48, 81, 24);
+    bAddDrug = Button("bAddDrug", tr("Add Drug to Bath"), tr("Add drug to bath"), AntagonistGrp, 8,
+                      80, 193, 20);
+    Button2 = Button("Button2", tr("Remove All Drugs "),
+                     tr("Flush bath with clean salt solution, removing all drugs"), AntagonistGrp,
+                     8, 104, 193, 20);
 
     for (std::size_t i = 0; i < kNumEntryBoxes; ++i)
         Configure(EntryEdit(static_cast<TEntryBox>(i)), kEntryBoxes[i]);
@@ -237,8 +227,8 @@ void TMainFrm::CreateControls() {
     ChartPage->setObjectName(QStringLiteral("ChartPage"));
     ExperimentPage = new QWidget;
     ExperimentPage->setObjectName(QStringLiteral("ExperimentPage"));
-    DisplayPage->addTab(ChartPage, QStringLiteral("Chart"));
-    DisplayPage->addTab(ExperimentPage, QStringLiteral("Experimental Setup"));
+    DisplayPage->addTab(ChartPage, tr("Chart"));
+    DisplayPage->addTab(ExperimentPage, tr("Experimental Setup"));
     DisplayPage->setCurrentWidget(ChartPage);
 
     scDisplay = Place(new TScopeDisplay(ChartPage), 8, 8, kRecordingChartSize.width(),
@@ -269,14 +259,14 @@ void TMainFrm::CreateControls() {
     sbDisplay->setRange(0, 100);
     // Steps follow the chart's width (ConfigureChart); the keyboard browses the recording too.
     sbDisplay->setFocusPolicy(Qt::StrongFocus);
-    bRecord = Button("bRecord", QStringLiteral("Record"),
-                     QStringLiteral("Start chart recorder running"), ChartPage, 4, 440, 65, 25);
+    bRecord = Button("bRecord", tr("Record"), tr("Start chart recorder running"), ChartPage, 4, 440,
+                     65, 25);
     QPalette red = bRecord->palette();
     red.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
     red.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
     bRecord->setPalette(red);
-    bStop = Button("bStop", QStringLiteral("Stop"), QStringLiteral("Stop chart recorder running"),
-                   ChartPage, 72, 440, 41, 25);
+    bStop =
+        Button("bStop", tr("Stop"), tr("Stop chart recorder running"), ChartPage, 72, 440, 41, 25);
 
     ExptSetup =
         Place(new TPictureBox(QStringLiteral(":/apparatus.svg"), ExperimentPage), 8, 0, 560, 513);
@@ -321,22 +311,22 @@ void TMainFrm::CreateMenu() {
         a->setParent(this);
         return a;
     };
-    File1 = bar->addMenu(QStringLiteral("&File"));
+    File1 = bar->addMenu(tr("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    mnLoadExperiment = item(File1, "mnLoadExperiment", QStringLiteral("&Load Experiment"));
-    mnSaveExperiment = item(File1, "mnSaveExperiment", QStringLiteral("&Save Experiment"));
+    mnLoadExperiment = item(File1, "mnLoadExperiment", tr("&Load Experiment"));
+    mnSaveExperiment = item(File1, "mnSaveExperiment", tr("&Save Experiment"));
     File1->addSeparator()->setObjectName(QStringLiteral("N2"));
-    mnPrint = item(File1, "mnPrint", QStringLiteral("&Print"));
-    mnPrinterSetup = item(File1, "mnPrinterSetup", QStringLiteral("P&rinter Setup"));
+    mnPrint = item(File1, "mnPrint", tr("&Print"));
+    mnPrinterSetup = item(File1, "mnPrinterSetup", tr("P&rinter Setup"));
     File1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    mnExit = item(File1, "mnExit", QStringLiteral("Exit"));
-    mnEdit = bar->addMenu(QStringLiteral("&Edit"));
+    mnExit = item(File1, "mnExit", tr("Exit"));
+    mnEdit = bar->addMenu(tr("&Edit"));
     mnEdit->setObjectName(QStringLiteral("mnEdit"));
-    mnCopyData = item(mnEdit, "mnCopyData", QStringLiteral("Copy Data"));
-    mnCopyImage = item(mnEdit, "mnCopyImage", QStringLiteral("Copy Image"));
-    mnHelp = bar->addMenu(QStringLiteral("&Help"));
+    mnCopyData = item(mnEdit, "mnCopyData", tr("Copy Data"));
+    mnCopyImage = item(mnEdit, "mnCopyImage", tr("Copy Image"));
+    mnHelp = bar->addMenu(tr("&Help"));
     mnHelp->setObjectName(QStringLiteral("mnHelp"));
-    mnContents = item(mnHelp, "mnContents", QStringLiteral("Contents"));
+    mnContents = item(mnHelp, "mnContents", tr("Contents"));
 
     // The platform's usual keys, shown beside the items.
     mnLoadExperiment->setShortcut(QKeySequence::Open);

@@ -8,6 +8,7 @@
 #include "ValidatedEdit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,8 +97,8 @@ void TMainFrm::StopRecorderBufferFull() {
     if (!Recording())
         return;
     bStopClick();
-    FPrompts->Warn(QStringLiteral("The recording is full (%1 samples). Save it, or start a new "
-                                  "experiment, to record more.")
+    FPrompts->Warn(tr("The recording is full (%1 samples). Save it, or start a new "
+                      "experiment, to record more.")
                        .arg(TExperimentCore::ADCBufferSize));
 }
 
@@ -204,10 +205,17 @@ void TMainFrm::SetTimeScale() {
         static_cast<float>(1000.0 * static_cast<double>(cell.dt) * cell.NumStepsPerDisplayPoint));
 }
 
+// The drug names as the list shows them; scripts and markers keep the model's own names.
+[[maybe_unused]] static const char* const kDrugNames[] = {
+    QT_TRANSLATE_NOOP("Drugs", "Tetrodotoxin"),
+    QT_TRANSLATE_NOOP("Drugs", "3,4 diaminopyridine"),
+    QT_TRANSLATE_NOOP("Drugs", "Lidocaine"),
+};
+
 void TMainFrm::FillDrugList() {
     cbDrug->clear();
     for (const model::TDrugListItem& item : FCore->Preparation().DrugList())
-        cbDrug->addItem(QString::fromStdString(item.Name), item.Index);
+        cbDrug->addItem(QCoreApplication::translate("Drugs", item.Name.c_str()), item.Index);
     cbDrug->setCurrentIndex(0);
 }
 

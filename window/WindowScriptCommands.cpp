@@ -40,8 +40,7 @@ class TSilentPrompts : public TPrompts {
 public:
     explicit TSilentPrompts(TScriptRunner& runner) : FRunner(runner) {}
     Answer AskYesNo(const QString& question) override {
-        FRunner.Warn(QStringLiteral("window asked ") + Quote(question) +
-                     QStringLiteral("; answered No"));
+        FRunner.Warn(TScriptRunner::tr("window asked %1; answered No").arg(Quote(question)));
         return Answer::No;
     }
     void Warn(const QString& text) override { FRunner.Warn(text); }
@@ -57,10 +56,11 @@ private:
 
 void AddWindowCommands(TScriptRunner& runner) {
     runner.AddCommand("print-pdf", "print-pdf FILE.pdf [FROM TO] (ms)",
-                      "the printed page of the recording as a PDF file",
+                      QT_TRANSLATE_NOOP("tavrel::TScriptRunner",
+                                        "the printed page of the recording as a PDF file"),
                       [](TScriptRunner& r, const QStringList& a) {
                           if (a.isEmpty())
-                              r.FailUsage(QStringLiteral("missing file name"));
+                              r.FailUsage(TScriptRunner::tr("missing file name"));
                           double from = 0, to = 0;
                           r.ReadTimeSpan(a, 1, from, to);
                           const auto result =
@@ -70,34 +70,35 @@ void AddWindowCommands(TScriptRunner& runner) {
                           r.NoteWritten(a.first());
                       });
 
-    runner.AddCommand("export-image", "export-image FILE.svg|FILE.png [FROM TO] (ms)",
-                      "the copied picture of the recording as a file",
-                      [](TScriptRunner& r, const QStringList& a) {
-                          if (a.isEmpty())
-                              r.FailUsage(QStringLiteral("missing file name"));
-                          const QString suffix = QFileInfo(a.first()).suffix().toLower();
-                          if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
-                              r.FailUsage(QStringLiteral("the file name must end in .svg or .png"));
-                          double from = 0, to = 0;
-                          r.ReadTimeSpan(a, 1, from, to);
-                          const auto result =
-                              ExportRecordingImage(SpanOf(r.Core(), from, to), a.first());
-                          if (!result)
-                              TScriptRunner::Fail(result);
-                          r.NoteWritten(a.first());
-                      });
+    runner.AddCommand(
+        "export-image", "export-image FILE.svg|FILE.png [FROM TO] (ms)",
+        QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "the copied picture of the recording as a file"),
+        [](TScriptRunner& r, const QStringList& a) {
+            if (a.isEmpty())
+                r.FailUsage(TScriptRunner::tr("missing file name"));
+            const QString suffix = QFileInfo(a.first()).suffix().toLower();
+            if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
+                r.FailUsage(TScriptRunner::tr("the file name must end in .svg or .png"));
+            double from = 0, to = 0;
+            r.ReadTimeSpan(a, 1, from, to);
+            const auto result = ExportRecordingImage(SpanOf(r.Core(), from, to), a.first());
+            if (!result)
+                TScriptRunner::Fail(result);
+            r.NoteWritten(a.first());
+        });
 
     runner.AddCommand(
-        "screenshot", "screenshot FILE.png", "the experiment window as a PNG picture",
+        "screenshot", "screenshot FILE.png",
+        QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "the experiment window as a PNG picture"),
         [](TScriptRunner& r, const QStringList& a) {
             if (a.size() != 1)
-                r.FailUsage(a.isEmpty() ? QStringLiteral("missing file name")
-                                        : QStringLiteral("too many arguments"));
+                r.FailUsage(a.isEmpty() ? TScriptRunner::tr("missing file name")
+                                        : TScriptRunner::tr("too many arguments"));
             const std::filesystem::path path = NativePath(a.first());
             if (const Outcome target = files::CheckOutputTarget(path); !target)
                 TScriptRunner::Fail(target);
             if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-                TScriptRunner::Fail(QStringLiteral(
+                TScriptRunner::Fail(TScriptRunner::tr(
                     "screenshot needs the program's window system (run with tavrel)"));
             // The window over this script's experiment, its boxes holding what the script set.
             TMainFrm window(r.Core(), std::make_unique<TSilentPrompts>(r));
@@ -113,7 +114,7 @@ void AddWindowCommands(TScriptRunner& runner) {
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             if (image.isNull() || !image.save(&buffer, "PNG"))
-                TScriptRunner::Fail(QStringLiteral("the window could not be drawn"));
+                TScriptRunner::Fail(TScriptRunner::tr("the window could not be drawn"));
             if (const Outcome written = files::WriteFileSafely(
                     path, png.constData(), static_cast<std::size_t>(png.size()));
                 !written)

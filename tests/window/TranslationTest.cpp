@@ -1,0 +1,183 @@
+// The German translation: chosen from the user's languages, shown in the window, complete, and
+// the window reading a decimal comma. Runs with LANGUAGE=de and LC_ALL=de_DE.UTF-8 (see
+// CMakeLists.txt); Qt takes both from the environment, whether or not the C library has the
+// locale.
+#include <QtTest>
+
+#include <QFile>
+#include <QLocale>
+#include <QPushButton>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include "HelpWindow.h"
+#include "TavrelVersion.h"
+#include "Translations.h"
+#include "ValidatedEdit.h"
+#include "WindowFixture.h"
+
+using namespace tavrel;
+
+namespace {
+
+struct TsMessage {
+    QString Context;
+    QString Source;
+    QString Translation;
+    QString Type; // "unfinished", "obsolete", "vanished" or empty
+};
+
+QList<TsMessage> ReadTs(const QString& path, QString* error) {
+    QList<TsMessage> messages;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return messages;
+    }
+    QXmlStreamReader xml(&f);
+    QString context;
+    TsMessage m;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"name")
+            context = xml.readElementText();
+        else if (xml.name() == u"message")
+            m = TsMessage{context, {}, {}, {}};
+        else if (xml.name() == u"source")
+            m.Source = xml.readElementText();
+        else if (xml.name() == u"translation") {
+            m.Type = xml.attributes().value(QLatin1String("type")).toString();
+            m.Translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            messages << m;
+        }
+    }
+    if (xml.hasError())
+        *error = xml.errorString();
+    return messages;
+}
+
+// The %1 … %9 a text uses, as a set.
+QSet<QString> Placeholders(const QString& text) {
+    QSet<QString> found;
+    static const QRegularExpression re(QStringLiteral("%\\d"));
+    for (auto it = re.globalMatch(text); it.hasNext();)
+        found << it.next().captured();
+    return found;
+}
+
+} // namespace
+
+class TranslationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void choosesTheTranslation_data();
+    void choosesTheTranslation();
+    void windowReadsGerman();
+    void helpInGerman();
+    void germanTranslationComplete_data();
+    void germanTranslationComplete();
+    void decimalInputFollowsTheLocale_data();
+    void decimalInputFollowsTheLocale();
+};
+
+void TranslationTest::initTestCase() {
+    QVERIFY2(UserLanguages().value(0).startsWith(QLatin1String("de")),
+             qPrintable(UserLanguages().join(' ')));
+    QCOMPARE(InstallTranslations(), QString("de"));
+    QCOMPARE(InstalledLanguage(), QString("de"));
+}
+
+void TranslationTest::choosesTheTranslation_data() {
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("German of Germany") << QStringList{"de-DE", "de"} << "de";
+    QTest::newRow("German of Austria") << QStringList{"de-AT"} << "de";
+    QTest::newRow("environment form") << QStringList{"de_CH.UTF-8"} << "de";
+    QTest::newRow("English first") << QStringList{"en-GB", "de"} << "";
+    QTest::newRow("no translation, then German") << QStringList{"fr-FR", "de"} << "de";
+    QTest::newRow("no translation at all") << QStringList{"fr-FR", "it"} << "";
+    QTest::newRow("C locale") << QStringList{"C"} << "";
+    QTest::newRow("nothing asked") << QStringList{} << "";
+}
+
+void TranslationTest::choosesTheTranslation() {
+    QFETCH(QStringList, languages);
+    QFETCH(QString, chosen);
+    QCOMPARE(ChooseTranslation(languages), chosen);
+}
+
+void TranslationTest::windowReadsGerman() {
+    testing::Window w = testing::OpenWindow();
+    QCOMPARE(w->bRecord->text(), QString("Start"));
+    QCOMPARE(w->bRecord->toolTip(), QString("Schreiber starten"));
+    QCOMPARE(w->bNewExperiment->text(), QString("Neuer Versuch"));
+    QCOMPARE(w->windowTitle(), QString(TAVREL_CAPTION)); // the program's name stays
+}
+
+void TranslationTest::helpInGerman() {
+    const QString found = FindHelpFile();
+    QCOMPARE(QFileInfo(found).fileName(), QString("tavrel.de.html"));
+    QFile f(found);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("Aktionspotential")));
+    // English stays available to a user who asks for it.
+    QCOMPARE(QFileInfo(FindHelpFile(HelpSearchFolders(), QString())).fileName(),
+             QString("tavrel.html"));
+}
+
+void TranslationTest::germanTranslationComplete_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("type");
+    QString error;
+    const QList<TsMessage> messages =
+        ReadTs(QStringLiteral(TAVREL_SOURCE_DIR "/translations/tavrel_de.ts"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!messages.isEmpty());
+    for (const TsMessage& m : messages)
+        QTest::addRow("%s: %s", qPrintable(m.Context), qPrintable(m.Source.simplified().left(60)))
+            << m.Source << m.Translation << m.Type;
+}
+
+void TranslationTest::germanTranslationComplete() {
+    QFETCH(QString, source);
+    QFETCH(QString, translation);
+    QFETCH(QString, type);
+    QVERIFY2(type.isEmpty(), qPrintable("marked " + type));
+    QVERIFY2(!translation.trimmed().isEmpty(), "no translation");
+    QCOMPARE(Placeholders(translation), Placeholders(source));
+    // Captions padded with spaces sit on group frames as designed; keep the padding.
+    QCOMPARE(translation.startsWith(' '), source.startsWith(' '));
+    QCOMPARE(translation.endsWith(' '), source.endsWith(' '));
+    QCOMPARE(translation.endsWith('\n'), source.endsWith('\n'));
+    QCOMPARE(translation.count('&'), source.count('&'));
+}
+
+void TranslationTest::decimalInputFollowsTheLocale_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<float>("value");
+    QTest::newRow("comma") << " 1,5 ms" << 0.0015f;
+    QTest::newRow("point") << "1.5" << 0.0015f;
+    QTest::newRow("comma, more decimals") << "2,25" << 0.00225f;
+}
+
+void TranslationTest::decimalInputFollowsTheLocale() {
+    QFETCH(QString, typed);
+    QFETCH(float, value);
+    QCOMPARE(QLocale::system().decimalPoint(), QString(","));
+    testing::Window w = testing::OpenWindow();
+    TValidatedEdit* box = w->edStimulusDuration;
+    QCOMPARE(box->text(), QString(" 1,500 ms"));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->Value(), value);
+    QCOMPARE(box->text(), QLocale::system().toString(value * 1000.0f, 'f', 3).prepend(' ') + " ms");
+}
+
+QTEST_MAIN(TranslationTest)
+#include "TranslationTest.moc"

@@ -1,0 +1,852 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ChartOutput</name>
+    <message>
+        <source>There is not enough memory.</source>
+        <translation>Der Arbeitsspeicher reicht nicht aus.</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 could not be written.</source>
+        <translation>Die PDF-Datei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>There is no recording to show.</source>
+        <translation>Es gibt keine Aufzeichnung, die gezeigt werden könnte.</translation>
+    </message>
+    <message>
+        <source>The time window is empty.</source>
+        <translation>Das Zeitfenster ist leer.</translation>
+    </message>
+    <message>
+        <source>The time window holds no recorded points.</source>
+        <translation>Das Zeitfenster enthält keine aufgezeichneten Punkte.</translation>
+    </message>
+    <message>
+        <source>Print to PDF File</source>
+        <translation>In PDF-Datei drucken</translation>
+    </message>
+    <message>
+        <source>Printer Setup</source>
+        <translation>Druckereinrichtung</translation>
+    </message>
+    <message>
+        <source>No file name was given.</source>
+        <translation>Es wurde kein Dateiname angegeben.</translation>
+    </message>
+    <message>
+        <source>The picture file must end in .svg or .png: %1</source>
+        <translation>Die Bilddatei muss auf .svg oder .png enden: %1</translation>
+    </message>
+    <message>
+        <source>The picture could not be made.</source>
+        <translation>Das Bild konnte nicht erstellt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>Drugs</name>
+    <message>
+        <source>Tetrodotoxin</source>
+        <translation>Tetrodotoxin</translation>
+    </message>
+    <message>
+        <source>3,4 diaminopyridine</source>
+        <translation>3,4-Diaminopyridin</translation>
+    </message>
+    <message>
+        <source>Lidocaine</source>
+        <translation>Lidocain</translation>
+    </message>
+</context>
+<context>
+    <name>EntryBoxes</name>
+    <message>
+        <source>sodium</source>
+        <translation>Natrium</translation>
+    </message>
+    <message>
+        <source>potassium</source>
+        <translation>Kalium</translation>
+    </message>
+    <message>
+        <source>drug concentration</source>
+        <translation>Pharmakonkonzentration</translation>
+    </message>
+    <message>
+        <source>amplitude</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>duration</source>
+        <translation>Reizdauer</translation>
+    </message>
+    <message>
+        <source>rate</source>
+        <translation>Reizfrequenz</translation>
+    </message>
+</context>
+<context>
+    <name>TScopeDisplay</name>
+    <message>
+        <source>Chart</source>
+        <translation>Schreiber</translation>
+    </message>
+    <message>
+        <source>, nothing recorded in view</source>
+        <translation>, im Ausschnitt nichts aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>, %1 to %2 %3 shown</source>
+        <translation>, %1 bis %2 %3 gezeigt</translation>
+    </message>
+    <message>
+        <source>; cursor: %1</source>
+        <translation>; Cursor: %1</translation>
+    </message>
+    <message>
+        <source>The picture has no size (%1 x %2).</source>
+        <translation>Das Bild hat keine Größe (%1 × %2).</translation>
+    </message>
+    <message>
+        <source>The picture could not be drawn.</source>
+        <translation>Das Bild konnte nicht gezeichnet werden.</translation>
+    </message>
+    <message>
+        <source>The picture could not be completed.</source>
+        <translation>Das Bild konnte nicht fertiggestellt werden.</translation>
+    </message>
+    <message>
+        <source>The picture is too large (%1 x %2).</source>
+        <translation>Das Bild ist zu groß (%1 × %2).</translation>
+    </message>
+    <message>
+        <source>No printer is selected.</source>
+        <translation>Es ist kein Drucker ausgewählt.</translation>
+    </message>
+    <message>
+        <source>The print job could not be started.</source>
+        <translation>Der Druckauftrag konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written.</source>
+        <translation>Die Datei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The page could not be sent to the printer.</source>
+        <translation>Die Seite konnte nicht an den Drucker gesendet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel</name>
+    <message>
+        <source>The nerve experiment. Without options the experiment window opens; a .tvl file named is loaded.
+Without a window: tavrel --run SCRIPT [--seed N]</source>
+        <translation>Der Nervenversuch. Ohne Optionen öffnet sich das Versuchsfenster; eine angegebene .tvl-Datei wird geladen.
+Ohne Fenster: tavrel --run SKRIPT [--seed N]</translation>
+    </message>
+    <message>
+        <source>Show this text.</source>
+        <translation>Diesen Text zeigen.</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version.</source>
+        <translation>Die Version des Programms zeigen.</translation>
+    </message>
+    <message>
+        <source>Run an experiment script without a window and exit (0 on success).</source>
+        <translation>Ein Versuchsskript ohne Fenster ausführen und beenden (0 bei Erfolg).</translation>
+    </message>
+    <message>
+        <source>Seed the random source, so a run can be repeated exactly. Without it the clock seeds the run; the run&apos;s summary names the seed.</source>
+        <translation>Startwert des Zufallsgenerators, damit sich ein Lauf genau wiederholen lässt. Ohne ihn setzt die Uhr den Startwert; die Zusammenfassung des Laufs nennt ihn.</translation>
+    </message>
+    <message>
+        <source>An experiment file to open in the window.</source>
+        <translation>Eine Versuchsdatei, die im Fenster geöffnet wird.</translation>
+    </message>
+    <message>
+        <source>--run needs a script file</source>
+        <translation>--run braucht eine Skriptdatei</translation>
+    </message>
+    <message>
+        <source>--seed needs a whole number</source>
+        <translation>--seed braucht eine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>--seed is only used with --run</source>
+        <translation>--seed gilt nur zusammen mit --run</translation>
+    </message>
+    <message>
+        <source>
+Script commands, one a line (&apos;#&apos; starts a comment; FROM and TO are times in ms):
+</source>
+        <translation>
+Skriptbefehle, einer je Zeile (&apos;#&apos; beginnt einen Kommentar; FROM und TO sind Zeiten in ms):
+</translation>
+    </message>
+    <message>
+        <source>tavrel: %1
+Try &apos;tavrel --help&apos;.
+</source>
+        <translation>tavrel: %1
+Mehr dazu mit &apos;tavrel --help&apos;.
+</translation>
+    </message>
+    <message>
+        <source>tavrel: no display found; run an experiment script without a window with --run SCRIPT (see --help)
+</source>
+        <translation>tavrel: keine Anzeige gefunden; ein Versuchsskript läuft ohne Fenster mit --run SKRIPT (siehe --help)
+</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::HelpWindow</name>
+    <message>
+        <source>Tavrel Help</source>
+        <translation>Tavrel-Hilfe</translation>
+    </message>
+    <message>
+        <source>The help file %1 could not be found.</source>
+        <translation>Die Hilfedatei %1 wurde nicht gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::TMainFrm</name>
+    <message>
+        <source>Stop Tavrel Program! Are you sure?</source>
+        <translation>Tavrel beenden! Sind Sie sicher?</translation>
+    </message>
+    <message>
+        <source>Existing experiment will be erased! Are you sure?</source>
+        <translation>Der bisherige Versuch wird gelöscht! Sind Sie sicher?</translation>
+    </message>
+    <message>
+        <source>Existing experiment will be overwritten! Are you sure?</source>
+        <translation>Der bisherige Versuch wird überschrieben! Sind Sie sicher?</translation>
+    </message>
+    <message>
+        <source>Load Experiment </source>
+        <translation>Versuch laden </translation>
+    </message>
+    <message>
+        <source> Nerve Expt. (*.TVL)</source>
+        <translation> Nervenversuch (*.TVL)</translation>
+    </message>
+    <message>
+        <source>Save Experiment</source>
+        <translation>Versuch speichern</translation>
+    </message>
+    <message>
+        <source>  Nerve Expt. (*.TVL)</source>
+        <translation>  Nervenversuch (*.TVL)</translation>
+    </message>
+    <message>
+        <source>The experiment could not be loaded from %1.
+%2</source>
+        <translation>Der Versuch konnte nicht aus %1 geladen werden.
+%2</translation>
+    </message>
+    <message>
+        <source> Array Full </source>
+        <translation> Datenfeld voll </translation>
+    </message>
+    <message>
+        <source>The experiment could not be saved to %1.
+%2</source>
+        <translation>Der Versuch konnte nicht in %1 gespeichert werden.
+%2</translation>
+    </message>
+    <message>
+        <source>Experiment controls</source>
+        <translation>Versuchssteuerung</translation>
+    </message>
+    <message>
+        <source>New experiment, stimulator, salt solution and drugs</source>
+        <translation>Neuer Versuch, Reizgerät, Salzlösung und Pharmaka</translation>
+    </message>
+    <message>
+        <source>Tissue</source>
+        <translation>Präparat</translation>
+    </message>
+    <message>
+        <source>Starts a new experiment with new tissue</source>
+        <translation>Beginnt einen neuen Versuch mit einem neuen Präparat</translation>
+    </message>
+    <message>
+        <source>New Experiment</source>
+        <translation>Neuer Versuch</translation>
+    </message>
+    <message>
+        <source>Stimulator</source>
+        <translation>Reizgerät</translation>
+    </message>
+    <message>
+        <source>Stimulates the nerve with current pulses</source>
+        <translation>Reizt den Nerv mit Stromimpulsen</translation>
+    </message>
+    <message>
+        <source>Stimulate Nerve</source>
+        <translation>Nerv reizen</translation>
+    </message>
+    <message>
+        <source>Stop stimulus</source>
+        <translation>Reizung beenden</translation>
+    </message>
+    <message>
+        <source>Stimulus</source>
+        <translation>Reiz</translation>
+    </message>
+    <message>
+        <source>Amplitude and duration of each pulse</source>
+        <translation>Amplitude und Dauer jedes Impulses</translation>
+    </message>
+    <message>
+        <source>Amplitude</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Stimulus mode</source>
+        <translation>Reizart</translation>
+    </message>
+    <message>
+        <source>A single pulse or repeated pulses</source>
+        <translation>Ein einzelner Impuls oder wiederholte Impulse</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>Einzel</translation>
+    </message>
+    <message>
+        <source>Repeated</source>
+        <translation>Repetitiv</translation>
+    </message>
+    <message>
+        <source>Repeat rate</source>
+        <translation>Reizfrequenz</translation>
+    </message>
+    <message>
+        <source>Rate of repeated pulses</source>
+        <translation>Frequenz der wiederholten Impulse</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>Frequenz</translation>
+    </message>
+    <message>
+        <source>Salt Solution</source>
+        <translation>Salzlösung</translation>
+    </message>
+    <message>
+        <source>Sodium and potassium concentrations of the bath</source>
+        <translation>Natrium- und Kaliumkonzentration der Badlösung</translation>
+    </message>
+    <message>
+        <source>Sodium (Na)</source>
+        <translation>Natrium (Na)</translation>
+    </message>
+    <message>
+        <source>Sodium concentration of the new salt solution</source>
+        <translation>Natriumkonzentration der neuen Salzlösung</translation>
+    </message>
+    <message>
+        <source>Potassium (K)</source>
+        <translation>Kalium (K)</translation>
+    </message>
+    <message>
+        <source>Potassium concentration of the new salt solution</source>
+        <translation>Kaliumkonzentration der neuen Salzlösung</translation>
+    </message>
+    <message>
+        <source>New Salt Solution</source>
+        <translation>Neue Salzlösung</translation>
+    </message>
+    <message>
+        <source>Standard Salt Solution</source>
+        <translation>Standard-Salzlösung</translation>
+    </message>
+    <message>
+        <source>Drugs</source>
+        <translation>Pharmaka</translation>
+    </message>
+    <message>
+        <source>Channel-blocking drugs added to the bath</source>
+        <translation>Kanalblocker, die der Badlösung zugesetzt werden</translation>
+    </message>
+    <message>
+        <source>Drug</source>
+        <translation>Pharmakon</translation>
+    </message>
+    <message>
+        <source>Concentration</source>
+        <translation>Konzentration</translation>
+    </message>
+    <message>
+        <source>Add Drug to Bath</source>
+        <translation>Pharmakon zugeben</translation>
+    </message>
+    <message>
+        <source>Remove All Drugs</source>
+        <translation>Pharmaka auswaschen</translation>
+    </message>
+    <message>
+        <source>Chart recorder</source>
+        <translation>Schreiber</translation>
+    </message>
+    <message>
+        <source>The chart recording and the apparatus</source>
+        <translation>Die Schreiberaufzeichnung und der Versuchsaufbau</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>Anzeige</translation>
+    </message>
+    <message>
+        <source>The chart recorder page and the apparatus page</source>
+        <translation>Die Seite des Schreibers und die Seite des Versuchsaufbaus</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+    <message>
+        <source>Chart recorder or experimental setup</source>
+        <translation>Schreiber oder Versuchsaufbau</translation>
+    </message>
+    <message>
+        <source>The chart recording, its scroll bar, Record and Stop</source>
+        <translation>Die Schreiberaufzeichnung, ihre Bildlaufleiste, Start und Stop</translation>
+    </message>
+    <message>
+        <source>A picture of the apparatus</source>
+        <translation>Ein Bild des Versuchsaufbaus</translation>
+    </message>
+    <message>
+        <source>Chart</source>
+        <translation>Schreiber</translation>
+    </message>
+    <message>
+        <source>The chart recorder</source>
+        <translation>Der Schreiber</translation>
+    </message>
+    <message>
+        <source>Experimental Setup</source>
+        <translation>Versuchsaufbau</translation>
+    </message>
+    <message>
+        <source>The apparatus</source>
+        <translation>Der Versuchsaufbau</translation>
+    </message>
+    <message>
+        <source>Apparatus</source>
+        <translation>Versuchsaufbau</translation>
+    </message>
+    <message>
+        <source>A neuron in a bath of salt solution, with a stimulator, a recording micro-electrode and amplifier, salt solution reservoirs and an outflow</source>
+        <translation>Ein Neuron in einem Bad aus Salzlösung, mit Reizgerät, ableitender Mikroelektrode und Verstärker, Vorratsgefäßen für Salzlösungen und einem Abfluss</translation>
+    </message>
+    <message>
+        <source>Chart position</source>
+        <translation>Position im Schreiber</translation>
+    </message>
+    <message>
+        <source>Moves the chart through the recording when stopped: Page Up and Page Down by a page, the arrow keys by a tenth of a page, Home and End to the start and the end</source>
+        <translation>Bewegt den Schreiber bei angehaltener Aufzeichnung durch die Aufzeichnung: Bild auf und Bild ab um eine Seite, die Pfeiltasten um ein Zehntel einer Seite, Pos1 und Ende an den Anfang und das Ende</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop recording</source>
+        <translation>Aufzeichnung anhalten</translation>
+    </message>
+    <message>
+        <source>Clear chart recording and start new experiment with new tissue</source>
+        <translation>Schreiberaufzeichnung löschen und neuen Versuch mit neuem Präparat beginnen</translation>
+    </message>
+    <message>
+        <source> Stimulator </source>
+        <translation> Reizgerät </translation>
+    </message>
+    <message>
+        <source>Stimulate nerve</source>
+        <translation>Nerv reizen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Stop repeated stimulation of nerve</source>
+        <translation>Wiederholte Reizung des Nervs beenden</translation>
+    </message>
+    <message>
+        <source> Stimulus </source>
+        <translation> Reiz </translation>
+    </message>
+    <message>
+        <source>Nerve stimulus current</source>
+        <translation>Reizstrom</translation>
+    </message>
+    <message>
+        <source>Nerve stimulus duration</source>
+        <translation>Reizdauer</translation>
+    </message>
+    <message>
+        <source>Single nerve stimulus</source>
+        <translation>Einzelreiz</translation>
+    </message>
+    <message>
+        <source>Repeated nerve stimulus</source>
+        <translation>Wiederholte Reizung (Reizserie)</translation>
+    </message>
+    <message>
+        <source>Stimulus repeat rate</source>
+        <translation>Reizfrequenz</translation>
+    </message>
+    <message>
+        <source>Select volume of of stock solution to be added to organ bath</source>
+        <translation>Menge der Stammlösung wählen, die dem Organbad zugesetzt wird</translation>
+    </message>
+    <message>
+        <source> Salt Solution  </source>
+        <translation> Salzlösung  </translation>
+    </message>
+    <message>
+        <source>Flush bath with new salt solution </source>
+        <translation>Bad mit der neuen Salzlösung spülen </translation>
+    </message>
+    <message>
+        <source>Flush bath with standard salt solution</source>
+        <translation>Bad mit der Standard-Salzlösung spülen</translation>
+    </message>
+    <message>
+        <source> Drugs </source>
+        <translation> Pharmaka </translation>
+    </message>
+    <message>
+        <source>Select drug to add to bath</source>
+        <translation>Pharmakon für die Badlösung wählen</translation>
+    </message>
+    <message>
+        <source>Select concentration of drug to be added to bath</source>
+        <translation>Konzentration des Pharmakons im Bad wählen</translation>
+    </message>
+    <message>
+        <source>Add drug to bath</source>
+        <translation>Pharmakon der Badlösung zusetzen</translation>
+    </message>
+    <message>
+        <source>Remove All Drugs </source>
+        <translation>Pharmaka auswaschen </translation>
+    </message>
+    <message>
+        <source>Flush bath with clean salt solution, removing all drugs</source>
+        <translation>Bad mit reiner Salzlösung spülen und so alle Pharmaka auswaschen</translation>
+    </message>
+    <message>
+        <source>Start chart recorder running</source>
+        <translation>Schreiber starten</translation>
+    </message>
+    <message>
+        <source>Stop chart recorder running</source>
+        <translation>Schreiber anhalten</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Load Experiment</source>
+        <translation>Versuch &amp;laden</translation>
+    </message>
+    <message>
+        <source>&amp;Save Experiment</source>
+        <translation>Versuch &amp;speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <source>P&amp;rinter Setup</source>
+        <translation>Drucker&amp;einrichtung</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Copy Data</source>
+        <translation>Daten kopieren</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <source>The recording is full (%1 samples). Save it, or start a new experiment, to record more.</source>
+        <translation>Die Aufzeichnung ist voll (%1 Messwerte). Speichern Sie sie oder beginnen Sie einen neuen Versuch, um weiter aufzuzeichnen.</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::TScriptRunner</name>
+    <message>
+        <source>window asked %1; answered No</source>
+        <translation>Fenster fragte %1; Antwort: Nein</translation>
+    </message>
+    <message>
+        <source>the printed page of the recording as a PDF file</source>
+        <translation>die gedruckte Seite der Aufzeichnung als PDF-Datei</translation>
+    </message>
+    <message>
+        <source>missing file name</source>
+        <translation>Dateiname fehlt</translation>
+    </message>
+    <message>
+        <source>the copied picture of the recording as a file</source>
+        <translation>das kopierte Bild der Aufzeichnung als Datei</translation>
+    </message>
+    <message>
+        <source>the file name must end in .svg or .png</source>
+        <translation>der Dateiname muss auf .svg oder .png enden</translation>
+    </message>
+    <message>
+        <source>the experiment window as a PNG picture</source>
+        <translation>das Versuchsfenster als PNG-Bild</translation>
+    </message>
+    <message>
+        <source>too many arguments</source>
+        <translation>zu viele Argumente</translation>
+    </message>
+    <message>
+        <source>screenshot needs the program&apos;s window system (run with tavrel)</source>
+        <translation>screenshot braucht das Fenstersystem des Programms (mit tavrel ausführen)</translation>
+    </message>
+    <message>
+        <source>the window could not be drawn</source>
+        <translation>das Fenster konnte nicht gezeichnet werden</translation>
+    </message>
+    <message>
+        <source>unclosed quote</source>
+        <translation>Anführungszeichen nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>Warnung: %1</translation>
+    </message>
+    <message>
+        <source> (usage: %1)</source>
+        <translation> (Aufruf: %1)</translation>
+    </message>
+    <message>
+        <source>missing number</source>
+        <translation>Zahl fehlt</translation>
+    </message>
+    <message>
+        <source>bad number %1</source>
+        <translation>ungültige Zahl %1</translation>
+    </message>
+    <message>
+        <source>unexpected unit %1 after %2</source>
+        <translation>unerwartete Einheit %1 nach %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 is outside the box&apos;s limits; set to %4 %3</source>
+        <translation>%1 %2 %3 liegt außerhalb der Grenzen des Eingabefelds; auf %4 %3 gesetzt</translation>
+    </message>
+    <message>
+        <source>missing TO</source>
+        <translation>TO fehlt</translation>
+    </message>
+    <message>
+        <source>unexpected %1</source>
+        <translation>unerwartet: %1</translation>
+    </message>
+    <message>
+        <source>FROM is after TO</source>
+        <translation>FROM liegt nach TO</translation>
+    </message>
+    <message>
+        <source>cannot open script: %1</source>
+        <translation>Skript kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>unknown command %1</source>
+        <translation>unbekannter Befehl %1</translation>
+    </message>
+    <message>
+        <source>line is longer than %1 bytes; is this a script?</source>
+        <translation>Zeile ist länger als %1 Bytes; ist das ein Skript?</translation>
+    </message>
+    <message>
+        <source>cannot read script: %1</source>
+        <translation>Skript kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1: recorded %2 points</source>
+        <translation>%1: %2 Punkte aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>; the recording holds %1 points</source>
+        <translation>; die Aufzeichnung enthält %1 Punkte</translation>
+    </message>
+    <message>
+        <source> (%1 ms), </source>
+        <translation> (%1 ms), </translation>
+    </message>
+    <message>
+        <source>1 marker; </source>
+        <translation>1 Markierung; </translation>
+    </message>
+    <message>
+        <source>%1 markers; </source>
+        <translation>%1 Markierungen; </translation>
+    </message>
+    <message>
+        <source>no files written</source>
+        <translation>keine Dateien geschrieben</translation>
+    </message>
+    <message>
+        <source>wrote %1</source>
+        <translation>geschrieben: %1</translation>
+    </message>
+    <message>
+        <source>; seed %1</source>
+        <translation>; Startwert %1</translation>
+    </message>
+    <message>
+        <source>too many arguments (quote a name with spaces)</source>
+        <translation>zu viele Argumente (einen Namen mit Leerzeichen in Anführungszeichen setzen)</translation>
+    </message>
+    <message>
+        <source>seed the random source; at the top, redraws the preparation</source>
+        <translation>Startwert des Zufallsgenerators; am Anfang wird das Präparat neu gezogen</translation>
+    </message>
+    <message>
+        <source>missing seed</source>
+        <translation>Startwert fehlt</translation>
+    </message>
+    <message>
+        <source>bad seed %1</source>
+        <translation>ungültiger Startwert %1</translation>
+    </message>
+    <message>
+        <source>switch the membrane current noise</source>
+        <translation>das Rauschen des Membranstroms ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>expected on or off</source>
+        <translation>on oder off erwartet</translation>
+    </message>
+    <message>
+        <source>a fresh preparation, recording emptied</source>
+        <translation>ein frisches Präparat, Aufzeichnung geleert</translation>
+    </message>
+    <message>
+        <source>load an experiment file (.tvl)</source>
+        <translation>eine Versuchsdatei laden (.tvl)</translation>
+    </message>
+    <message>
+        <source>save the recording and its markers (.tvl)</source>
+        <translation>die Aufzeichnung mit ihren Markierungen speichern (.tvl)</translation>
+    </message>
+    <message>
+        <source>Array Full: the header of %1 cannot hold every marker; the last ones were left out</source>
+        <translation>Datenfeld voll: der Kopf von %1 fasst nicht alle Markierungen; die letzten wurden weggelassen</translation>
+    </message>
+    <message>
+        <source>run the recorder for a while</source>
+        <translation>den Schreiber eine Zeit lang laufen lassen</translation>
+    </message>
+    <message>
+        <source>missing unit after %1</source>
+        <translation>Einheit fehlt nach %1</translation>
+    </message>
+    <message>
+        <source>negative duration</source>
+        <translation>negative Dauer</translation>
+    </message>
+    <message>
+        <source>points must be a whole number</source>
+        <translation>Punkte müssen eine ganze Zahl sein</translation>
+    </message>
+    <message>
+        <source>the sample buffer is full (%1 points); recording stopped</source>
+        <translation>der Messwertspeicher ist voll (%1 Punkte); Aufzeichnung angehalten</translation>
+    </message>
+    <message>
+        <source>stimulus current</source>
+        <translation>Reizstrom</translation>
+    </message>
+    <message>
+        <source>stimulus pulse duration</source>
+        <translation>Dauer des Reizimpulses</translation>
+    </message>
+    <message>
+        <source>pulse rate of repeated stimuli</source>
+        <translation>Impulsfrequenz wiederholter Reize</translation>
+    </message>
+    <message>
+        <source>one pulse a stimulus</source>
+        <translation>ein Impuls je Reiz</translation>
+    </message>
+    <message>
+        <source>pulses at the rate until stopped</source>
+        <translation>Impulse mit der Reizfrequenz bis zum Anhalten</translation>
+    </message>
+    <message>
+        <source>Stimulate Nerve</source>
+        <translation>Nerv reizen</translation>
+    </message>
+    <message>
+        <source>Stop Stimulus</source>
+        <translation>Reizung beenden</translation>
+    </message>
+    <message>
+        <source>a new salt solution</source>
+        <translation>eine neue Salzlösung</translation>
+    </message>
+    <message>
+        <source>the standard salt solution</source>
+        <translation>die Standard-Salzlösung</translation>
+    </message>
+    <message>
+        <source>add a drug to the bath</source>
+        <translation>ein Pharmakon der Badlösung zusetzen</translation>
+    </message>
+    <message>
+        <source>missing drug name or concentration</source>
+        <translation>Name oder Konzentration des Pharmakons fehlt</translation>
+    </message>
+    <message>
+        <source>unknown drug %1</source>
+        <translation>unbekanntes Pharmakon %1</translation>
+    </message>
+    <message>
+        <source>flush the bath of drugs</source>
+        <translation>die Pharmaka aus dem Bad auswaschen</translation>
+    </message>
+    <message>
+        <source>the recording as comma-separated times and potentials</source>
+        <translation>die Aufzeichnung als kommagetrennte Zeiten und Potentiale</translation>
+    </message>
+</context>
+</TS>

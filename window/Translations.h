@@ -1,0 +1,26 @@
+// The program's translations: picks the user's language and installs the translators that are
+// compiled into the program (plus Qt's own, where the system has them). Depends on Qt Core.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavrel {
+
+// The languages the user asked for, most wanted first, as Qt reports them (LANGUAGE, then
+// LC_ALL, LC_MESSAGES or LANG on Unix), e.g. {"de-DE", "de"}.
+QStringList UserLanguages();
+
+// The first of `languages` the program has a translation for ("de"); empty for English, which
+// needs none. English in the list before any translated language wins.
+QString ChooseTranslation(const QStringList& languages);
+
+// Installs the program's translation for `languages` and Qt's translation of its standard
+// dialogs, if installed. Needs the application object. Returns the language installed (also
+// given by InstalledLanguage()), empty when the program stays English.
+QString InstallTranslations(const QStringList& languages = UserLanguages());
+
+// The language InstallTranslations() installed; empty before it ran or for English.
+QString InstalledLanguage();
+
+} // namespace tavrel
