@@ -25,7 +25,8 @@ namespace tavrel {
 namespace {
 
 // Distinct on white paper and on screen, and none of them the cursors' red or green.
-constexpr TColor kSweepColors[] = {
+using scope::RGBColor;
+constexpr scope::TColor kSweepColors[] = {
     RGBColor(0, 0, 200),   RGBColor(220, 110, 0), RGBColor(150, 0, 150), RGBColor(0, 140, 140),
     RGBColor(120, 80, 0),  RGBColor(230, 0, 120), RGBColor(90, 90, 90),  RGBColor(0, 90, 200),
     RGBColor(160, 160, 0), RGBColor(100, 0, 40),
@@ -226,7 +227,7 @@ void TResponsesPage::UpdateOverlay() {
     c.SetNumPoints(FOverlay.NumPoints);
     // The stimulus onset, where every sweep is aligned.
     c.ClearVerticalCursors();
-    c.AddVerticalCursor(-1, clGray, QString());
+    c.AddVerticalCursor(-1, scope::clGray, QString());
     c.SetVertCursor(0, onsetPoint);
     c.Invalidate();
 }
