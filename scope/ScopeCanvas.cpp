@@ -363,7 +363,17 @@ void TScopeCanvas::Polyline(const QPoint* points, int n) {
     } else {
         ApplyPen();
         PenModeScope mode(p_, pen_.Mode);
-        p_.drawPolyline(points, n);
+        if (p_.pen().isCosmetic()) {
+            p_.drawPolyline(points, n);
+        } else {
+            // A wide pen (a fractional screen scale) strokes the polyline as one outline, and
+            // the cost of filling an outline that folds over itself thousands of times, as a
+            // dense trace does, grows much faster than its length. Short pieces keep it linear;
+            // only the joins where pieces meet change, by less than a pixel.
+            constexpr int kPiece = 16;
+            for (int at = 0; at < n - 1; at += kPiece)
+                p_.drawPolyline(points + at, std::min(kPiece + 1, n - at));
+        }
     }
     QPoint lo = points[0], hi = points[0];
     for (int i = 1; i < n; ++i) {
