@@ -195,8 +195,7 @@ void TMainFrm::CreateControls() {
     edStimulusRate =
         Edit("edStimulusRate", QStringLiteral("Stimulus repeat rate"), RatePanel, 2, 17, 81, 24);
 
-    const QString bathHint =
-        QStringLiteral("Select volume of of stock solution to be added to organ bath");
+    const QString bathHint = tr("Select volume of stock solution to be added to organ bath");
     GroupBox5 =
         Group("GroupBox5", QStringLiteral(" Salt Solution  "), ControlsGrp, 8, 264, 209, 145);
     Label2 = Label("Label2", QStringLiteral("Sodium (Na)"), GroupBox5, 43, 24, BoldFont(15));
@@ -325,6 +324,8 @@ void TMainFrm::CreateMenu() {
     File1->setObjectName(QStringLiteral("File1"));
     mnLoadExperiment = item(File1, "mnLoadExperiment", QStringLiteral("&Load Experiment"));
     mnSaveExperiment = item(File1, "mnSaveExperiment", QStringLiteral("&Save Experiment"));
+    mnRecent = File1->addMenu(tr("Recent &Files"));
+    mnRecent->setObjectName(QStringLiteral("mnRecent"));
     File1->addSeparator()->setObjectName(QStringLiteral("N2"));
     mnPrint = item(File1, "mnPrint", QStringLiteral("&Print"));
     mnPrinterSetup = item(File1, "mnPrinterSetup", QStringLiteral("P&rinter Setup"));
