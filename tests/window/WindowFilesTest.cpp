@@ -7,10 +7,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
@@ -83,6 +86,7 @@ private slots:
     void concentrationUnits_data();
     void concentrationUnits();
     void printerSetupFileIsUsedByPrint();
+    void printerSetupButtonReadsOK();
     void documentTitleAndCreator();
 
 private:
@@ -396,6 +400,25 @@ void WindowFilesTest::printerSetupFileIsUsedByPrint() {
     QVERIFY2(w.prompts->warnings.isEmpty(), qPrintable(w.prompts->details.join('\n')));
     QVERIFY(QFileInfo(chosen).size() > 0);
     QVERIFY(PdfInfo(chosen).contains("Pages:"));
+}
+
+void WindowFilesTest::printerSetupButtonReadsOK() {
+    // The program's own dialog, closed from within its event loop.
+    QWidget owner;
+    tavrel::TQtPrompts prompts(&owner);
+    QPrinter printer;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                buttons << ok->text();
+        dialog->reject();
+    });
+    QVERIFY(!prompts.SetUpPrinter(printer));
+    QCOMPARE(buttons, QStringList{"OK"});
 }
 
 void WindowFilesTest::documentTitleAndCreator() {
