@@ -1,6 +1,7 @@
 # tavrel_add_test(<folder> <Source.cpp> [extra libraries...])
 # Builds one Qt Test executable from tests/<folder>/<Source.cpp>, links the folder's library
-# (tavrel_<folder>) and Qt Test, and registers it with CTest to run headless.
+# (tavrel_<folder>) and Qt Test, and registers it with CTest to run headless, with a settings
+# folder of its own in the build tree (the user's settings are never touched).
 function(tavrel_add_test folder source)
   get_filename_component(name ${source} NAME_WE)
   set(target test_${folder}_${name})
@@ -11,7 +12,8 @@ function(tavrel_add_test folder source)
     TAVREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${folder}.${name} COMMAND ${target})
   set_tests_properties(${folder}.${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 300)
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/config-${name}"
+    TIMEOUT 300)
 endfunction()
 
 # tavrel_library(<folder> [libraries it links...])

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLocale>
 
+#include <cmath>
+
 namespace tavrel {
 
 namespace {
@@ -14,15 +16,43 @@ char SystemDecimalSeparator() {
     return '\0'; // neither '.' nor ',': typed separators are not translated
 }
 
+// The characters a number is made of, as the box reads them.
+bool IsNumberChar(QChar c) {
+    return c.isDigit() || QStringView(u"+,-.Ee").contains(c);
+}
+
 } // namespace
+
+std::optional<double> UnitSuffixFactor(const QString& text, const QList<TUnitSuffix>& suffixes) {
+    qsizetype i = 0;
+    while (i < text.size() && !IsNumberChar(text.at(i)))
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    while (i < text.size() && IsNumberChar(text.at(i)))
+        ++i;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    const QStringView rest = QStringView(text).mid(i);
+    for (const TUnitSuffix& u : suffixes) {
+        if (!rest.startsWith(u.Suffix))
+            continue;
+        const QStringView after = rest.mid(u.Suffix.size());
+        if (after.isEmpty() || after.front().isSpace())
+            return u.Factor;
+    }
+    return std::nullopt;
+}
+
+QList<TUnitSuffix> MolarSuffixes() {
+    return {{QStringLiteral("nM"), 1e-9},      {QStringLiteral("\u00B5M"), 1e-6}, // micro sign
+            {QStringLiteral("\u03BCM"), 1e-6}, // Greek mu, which some keyboards give
+            {QStringLiteral("uM"), 1e-6},      {QStringLiteral("mM"), 1e-3},
+            {QStringLiteral("M"), 1.0}};
+}
 
 TValidatedEdit::TValidatedEdit(QWidget* AOwner)
     : QLineEdit(AOwner), FDecimalSeparator(SystemDecimalSeparator()) {}
-
-float TValidatedEdit::Value() {
-    UpdateValue();
-    return FValue;
-}
 
 void TValidatedEdit::SetValue(float value) {
     FValue = text::ApplyLimits(value, FLimits);
@@ -68,15 +98,45 @@ void TValidatedEdit::UpdateText() {
     update();
 }
 
-void TValidatedEdit::UpdateValue() {
-    FValue = text::ValueFromText(text().toStdString(), FValue, FScale, FLimits, FDecimalSeparator);
+bool TValidatedEdit::UpdateValue() {
+    const std::string typed = text().toStdString();
+    const std::optional<double> factor = UnitSuffixFactor(text(), FSuffixes);
+    float number = 0.0f;
+    const bool read = FScale != 0.0f && text::ExtractFloat(typed, number, FDecimalSeparator);
+    if (!read) {
+        FValue = text::ValueFromText(typed, FValue, FScale, FLimits, FDecimalSeparator);
+        return false;
+    }
+    // The number in base units, as typed (a unit suffix scales it), then limited.
+    const double asTyped =
+        static_cast<double>(number) * factor.value_or(1.0) / static_cast<double>(FScale);
+    const float unlimited = static_cast<float>(asTyped);
+    FValue = text::ApplyLimits(unlimited, FLimits);
+    return std::isfinite(unlimited) && FValue != unlimited;
+}
+
+QString TValidatedEdit::LimitText() const {
+    return QString::fromStdString(text::EditText(FValue, FScale, FFormatString.toStdString(),
+                                                 FUnits.toStdString(), FDecimalSeparator));
+}
+
+float TValidatedEdit::Value() {
+    const QString typed = text();
+    if (UpdateValue() && typed != FLimitReported) {
+        FLimitReported = typed;
+        emit ValueLimited(LimitText());
+    }
+    return FValue;
 }
 
 void TValidatedEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Consumed here: the box reads, clamps and reformats what was typed.
-        UpdateValue();
+        const bool limited = UpdateValue();
         UpdateText();
+        FLimitReported.clear();
+        if (limited)
+            emit ValueLimited(text());
         event->accept();
         return;
     }

@@ -236,7 +236,8 @@ Outcome TExperimentCore::SaveExperimentToFile(const QString& fileName,
     return Outcome::Success();
 }
 
-Outcome TExperimentCore::LoadExperimentFromFile(const QString& fileName, QStringList* warnings) {
+Outcome TExperimentCore::LoadExperimentFromFile(const QString& fileName, QStringList* warnings,
+                                                int32_t* samplesRead) {
     const std::filesystem::path path = NativePath(fileName);
     if (Outcome source = files::CheckInputSource(path); !source)
         return source;
@@ -255,8 +256,18 @@ Outcome TExperimentCore::LoadExperimentFromFile(const QString& fileName, QString
     FNumPointsInBuf = h.NumPoints;
     // The file keeps no stimulus log: its responses are found in the trace.
     FStimulusLogFrom = h.NumPoints;
-    // A shorter file fills only the samples present; the rest keep the reset's zeros.
-    reader.ReadSamples(FADC.get(), h.NumPoints);
+    // A shorter file fills only the samples present; the rest keep the reset's zeros. That is
+    // said, not passed over: those zeros were never recorded.
+    const int32_t read = reader.ReadSamples(FADC.get(), h.NumPoints);
+    // A half sample at the end is no sample: the read may have left its byte in the buffer.
+    std::fill(FADC.get() + read, FADC.get() + h.NumPoints, int16_t(0));
+    if (samplesRead)
+        *samplesRead = read;
+    if (read < h.NumPoints && warnings)
+        warnings->append(QStringLiteral("the file is cut short: it holds %1 of the %2 samples its "
+                                        "header gives; the rest read as 0")
+                             .arg(read)
+                             .arg(h.NumPoints));
     FUnsavedData = false;
     return Outcome::Success();
 }

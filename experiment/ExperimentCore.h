@@ -145,7 +145,10 @@ public:
     // file that cannot be opened, or is shorter than its header, changes nothing. Otherwise:
     // InitialiseExperiment, then the file's samples (count limited to the buffer, missing
     // samples left 0) and markers; UnsavedData False. `warnings` gets what had to be limited.
-    Outcome LoadExperimentFromFile(const QString& fileName, QStringList* warnings = nullptr);
+    // `samplesRead`, if given, receives how many samples the file held (fewer than
+    // NumPointsInBuf when it was cut short; a warning then says so).
+    Outcome LoadExperimentFromFile(const QString& fileName, QStringList* warnings = nullptr,
+                                   int32_t* samplesRead = nullptr);
     // The recorded samples whose times lie within [fromMs, toMs] as "Time (ms),Vm (mV)" lines,
     // written safely as above.
     Outcome ExportCsv(const QString& fileName, double fromMs, double toMs) const;

@@ -195,6 +195,9 @@ public:
     void SetPrinterShowLabels(bool Value) { FPrinterShowLabels = Value; }
     bool PrinterShowZeroLevels() const { return FPrinterShowZeroLevels; }
     void SetPrinterShowZeroLevels(bool Value) { FPrinterShowZeroLevels = Value; }
+    // The title pictures carry (the SVG's title, the PNG's "Title" text); "Chart" when empty.
+    QString DocumentTitle() const { return FDocumentTitle; }
+    void SetDocumentTitle(const QString& Value) { FDocumentTitle = Value; }
     int MetafileWidth() const { return FMetafileWidth; }
     void SetMetafileWidth(int Value) { FMetafileWidth = Value; }
     int MetafileHeight() const { return FMetafileHeight; }
@@ -413,6 +416,7 @@ private:
     bool FPrinterDisableColor = false;
     bool FPrinterShowLabels = true;
     bool FPrinterShowZeroLevels = true;
+    QString FDocumentTitle;
     int FMetafileWidth = 0;
     int FMetafileHeight = 0;
     QStringList FTitle;

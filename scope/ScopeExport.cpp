@@ -82,7 +82,8 @@ void TScopeDisplay::RenderImage(QByteArray& Svg, QImage& Image) {
         generator.setSize(QSize(w, h));
         generator.setViewBox(QRect(0, 0, w, h));
         generator.setResolution(dpi);
-        generator.setTitle(QStringLiteral("Chart"));
+        const QString title = FDocumentTitle.isEmpty() ? QStringLiteral("Chart") : FDocumentTitle;
+        generator.setTitle(title);
         QPainter painter;
         if (!painter.begin(&generator))
             throw OutputError(tr("The picture could not be drawn.").toStdString());
@@ -104,6 +105,8 @@ void TScopeDisplay::RenderImage(QByteArray& Svg, QImage& Image) {
     const int dpm = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
+    image.setText(QStringLiteral("Title"),
+                  FDocumentTitle.isEmpty() ? QStringLiteral("Chart") : FDocumentTitle);
     image.fill(Qt::white);
     {
         QPainter painter(&image);

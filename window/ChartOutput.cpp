@@ -5,6 +5,7 @@
 #include "SafeWrite.h"
 #include "ScopeDisplay.h"
 #include "ScopePrintLayout.h"
+#include "TavrelVersion.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -82,10 +82,22 @@ Outcome CheckPdfComplete(const std::filesystem::path& pdf, const QString& fileNa
                                 " bytes, without the end marker of a PDF");
 }
 
+QString TitleOr(const QString& title) {
+    return title.isEmpty() ? UntitledRecording() : title;
+}
+
+// The document's title (the PDF's, the print job's) and its maker.
+void NameDocument(QPrinter& printer, const QString& title) {
+    printer.setDocName(TitleOr(title));
+    printer.setCreator(DocumentCreator());
+}
+
 // Prints `chart` on `printer` (a PDF printer) into `fileName` by a safe write: the printer
 // writes the work file, which replaces the target only once it is a complete PDF. The printer
 // is left naming `fileName`, as the user chose it.
-Outcome PrintPdfSafely(TScopeDisplay& chart, QPrinter& printer, const QString& fileName) {
+Outcome PrintPdfSafely(TScopeDisplay& chart, QPrinter& printer, const QString& fileName,
+                       const QString& title) {
+    NameDocument(printer, title);
     const std::filesystem::path path = NativePath(fileName);
     if (Outcome target = files::CheckOutputTarget(path); !target)
         return target;
@@ -198,6 +210,14 @@ TScopeDisplay* ChartFor(TScopeDisplay& chart, const RecordingSpan* span,
 
 } // namespace
 
+QString UntitledRecording() {
+    return QCoreApplication::translate("ChartOutput", "Untitled recording");
+}
+
+QString DocumentCreator() {
+    return QStringLiteral("Tavrel " TAVREL_VERSION);
+}
+
 std::unique_ptr<QPrinter> MakeChartPrinter() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (QPrinterInfo::availablePrinterNames().isEmpty())
@@ -221,35 +241,35 @@ void PrepareChartForImage(TScopeDisplay& chart) {
     chart.SetChanCalBar(0, 10);
 }
 
-Outcome PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts) {
+Outcome PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts, const QString& title,
+                   const QString& pdfFile) {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const QString file =
-            prompts.ChoosePdfFile(QCoreApplication::translate("ChartOutput", "Print to PDF File"));
+            !pdfFile.isEmpty()
+                ? pdfFile
+                : prompts.ChoosePdfFile(QCoreApplication::translate("ChartOutput", "Print to PDF File"));
         if (file.isEmpty())
             return Outcome::Failure({}); // cancelled: nothing to report
-        return PrintPdfSafely(chart, printer, file);
+        return PrintPdfSafely(chart, printer, file, title);
     }
+    NameDocument(printer, title);
     chart.SetPrinter(&printer);
     PrepareChartForPrint(chart);
     return Attempt([&] { chart.Print(); });
-}
-
-void ShowPrinterSetup(QWidget* parent, QPrinter& printer) {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QCoreApplication::translate("ChartOutput", "Printer Setup"));
-    dialog.exec();
 }
 
 Outcome CopyChartData(TScopeDisplay& chart) {
     return Attempt([&] { chart.CopyDataToClipBoard(); });
 }
 
-Outcome CopyChartImage(TScopeDisplay& chart) {
+Outcome CopyChartImage(TScopeDisplay& chart, const QString& title) {
     PrepareChartForImage(chart);
+    chart.SetDocumentTitle(TitleOr(title));
     return Attempt([&] { chart.CopyImageToClipBoard(); });
 }
 
-Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName, const RecordingSpan* span) {
+Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName, const RecordingSpan* span,
+                        const QString& title) {
     if (fileName.isEmpty())
         return Failure(QCoreApplication::translate("ChartOutput", "No file name was given."));
     std::unique_ptr<TScopeDisplay> spanChart;
@@ -262,14 +282,15 @@ Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName, const Rec
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     QPrinter* previous = target.Printer();
-    const Outcome r = PrintPdfSafely(target, printer, fileName);
+    const Outcome r = PrintPdfSafely(target, printer, fileName, title);
     target.SetPrinter(previous);
     if (previous) // the margins belong to the chart's own printer again
         PrepareChartForPrint(target);
     return r;
 }
 
-Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName, const RecordingSpan* span) {
+Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName, const RecordingSpan* span,
+                         const QString& title) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
         return Failure(QCoreApplication::translate("ChartOutput",
@@ -285,6 +306,7 @@ Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName, const Re
         return Failure(reason);
     TScopeDisplay& target = *found;
     PrepareChartForImage(target);
+    target.SetDocumentTitle(TitleOr(title));
 
     QByteArray svg;
     QImage image;

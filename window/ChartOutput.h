@@ -45,24 +45,30 @@ void PrepareChartForPrint(TScopeDisplay& chart);
 // What Copy Image sets first, and keeps: 600 x 400, the time bar and channel 0's bar.
 void PrepareChartForImage(TScopeDisplay& chart);
 
-// File > Print: prints on `printer` (which the chart keeps using). With the PDF printer it first
-// asks, through `prompts`, for the file to write; a cancel returns not ok with no reason.
-Outcome PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts);
-// File > Printer Setup: the printer dialog on `printer`; its answer is not needed.
-void ShowPrinterSetup(QWidget* parent, QPrinter& printer);
+// The name a printed page or picture gives an unnamed recording: "Untitled recording".
+QString UntitledRecording();
+// The program that made a PDF: its name and version.
+QString DocumentCreator();
+
+// File > Print: prints on `printer` (which the chart keeps using), its job and document named
+// `title` (empty: UntitledRecording()). With the PDF printer it writes `pdfFile` (the file chosen
+// in Printer Setup) or, when that is empty, first asks through `prompts` for the file to write;
+// a cancel returns not ok with no reason.
+Outcome PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts,
+                   const QString& title = QString(), const QString& pdfFile = QString());
 // Edit > Copy Data.
 Outcome CopyChartData(TScopeDisplay& chart);
-// Edit > Copy Image: the settings above, then the picture onto the clipboard.
-Outcome CopyChartImage(TScopeDisplay& chart);
+// Edit > Copy Image: the settings above, then the picture, titled `title`, onto the clipboard.
+Outcome CopyChartImage(TScopeDisplay& chart, const QString& title = QString());
 
 // Script print-pdf FILE [FROM TO]: the printed page (settings as Print) into a PDF file. With a
 // span the page shows that stretch of the recording; the chart itself is left as it is.
 Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName,
-                        const RecordingSpan* span = nullptr);
+                        const RecordingSpan* span = nullptr, const QString& title = QString());
 // Script export-image FILE [FROM TO]: the Copy Image picture (settings as Copy Image) into an
 // SVG or PNG file, chosen by the file's extension.
 Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName,
-                         const RecordingSpan* span = nullptr);
+                         const RecordingSpan* span = nullptr, const QString& title = QString());
 
 // The chart as the experiment window shows the recording: one channel "Vm" in mV at the
 // experiment's sample scale, -1024..1023, 0.12 ms per point, 1000 points wide, at the window's

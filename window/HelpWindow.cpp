@@ -32,17 +32,6 @@ QString FindHelpFile(const QStringList& folders, const QString& language) {
     return {};
 }
 
-QString PrepareHelpFile(const QStringList& folders, const QString& language) {
-    // The copy keeps one name whatever its language.
-    const QString copy = QDir(QDir::tempPath()).filePath(QLatin1String(HelpFileName));
-    const QString source = FindHelpFile(folders, language);
-    if (!source.isEmpty() && QFileInfo(source) != QFileInfo(copy)) {
-        QFile::remove(copy);
-        QFile::copy(source, copy);
-    }
-    return copy;
-}
-
 HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new QTextBrowser) {
     setWindowTitle(tr("Tavrel Help"));
     setObjectName(QStringLiteral("HelpWindow"));
@@ -56,7 +45,11 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(ne
 bool HelpWindow::ShowFile(const QString& path) {
     const QFileInfo f(path);
     if (!path.isEmpty() && f.isFile() && f.isReadable()) {
-        browser_->setSource(QUrl::fromLocalFile(f.absoluteFilePath()));
+        // A resource is read as a qrc: URL, so its own links resolve within the resources.
+        const QString absolute = f.absoluteFilePath();
+        browser_->setSource(absolute.startsWith(QLatin1Char(':'))
+                                ? QUrl(QLatin1String("qrc") + absolute)
+                                : QUrl::fromLocalFile(absolute));
         if (!browser_->document()->isEmpty())
             return true;
     }

@@ -1,5 +1,6 @@
-// The help: finding tavrel.html, copying it to the temporary folder at start-up, and the modeless
-// help window that shows it. Depends on Qt Widgets.
+// The help: finding tavrel.html (compiled into the program's resources) and the modeless help
+// window that shows it from there. Nothing is copied anywhere: a copy under a fixed name in a
+// shared folder could be planted by someone else. Depends on Qt Widgets.
 #pragma once
 
 #include <QRect>
@@ -13,8 +14,8 @@ class QTextBrowser;
 
 namespace tavrel {
 
-// The help file's name, in the program's resources and in the copy. A translation of the help
-// sits beside it as tavrel.<language>.html (tavrel.de.html).
+// The help file's name in the program's resources. A translation of the help sits beside it as
+// tavrel.<language>.html (tavrel.de.html).
 inline constexpr const char* HelpFileName = "tavrel.html";
 
 // Folders searched for the help file, in order: only the program's own resources (":/").
@@ -26,19 +27,14 @@ QStringList HelpSearchFolders();
 QString FindHelpFile(const QStringList& folders = HelpSearchFolders(),
                      const QString& language = InstalledLanguage());
 
-// Copies the help file found in `folders` to the temporary folder, replacing an older copy, and
-// returns the copy's path whether or not the copy succeeded (a missing file shows when Help is
-// chosen).
-QString PrepareHelpFile(const QStringList& folders = HelpSearchFolders(),
-                        const QString& language = InstalledLanguage());
-
 // A modeless window showing the help file, or a one-line note when the file is missing.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
     explicit HelpWindow(QWidget* owner = nullptr);
 
-    // Loads `path`; returns false (and shows the note) when it cannot be read.
+    // Loads `path` (a file, or a resource such as ":/tavrel.html"); returns false (and shows the
+    // note) when it cannot be read.
     bool ShowFile(const QString& path);
 
     QTextBrowser* Browser() const { return browser_; }

@@ -1,8 +1,12 @@
 #include "Prompts.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 
 namespace tavrel {
 
@@ -23,9 +27,41 @@ void TQtPrompts::Warn(const QString& text) {
     QMessageBox::warning(parent_, QApplication::applicationName(), text);
 }
 
+void TQtPrompts::WarnWithDetails(const QString& text, const QString& details) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
+                    parent_);
+    box.setDetailedText(details);
+    box.exec();
+}
+
+TPrompts::SaveChoice TQtPrompts::AskSaveChanges(const QString& question) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
+bool TQtPrompts::SetUpPrinter(QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent_);
+    dialog.setWindowTitle(QApplication::translate("TQtPrompts", "Printer Setup"));
+    // This dialog only chooses; printing is File > Print. Its accept button says so.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QApplication::translate("TQtPrompts", "OK"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
 QString TQtPrompts::ChooseOpenFile(const QString& title, const QString& filter,
                                    const QString& defaultSuffix) {
-    QFileDialog dialog(parent_, title, QString(), filter);
+    QFileDialog dialog(parent_, title, StartFolder(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Only the folder has to exist; a missing file is reported when it is read.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -37,7 +73,7 @@ QString TQtPrompts::ChooseOpenFile(const QString& title, const QString& filter,
 
 QString TQtPrompts::ChooseSaveFile(const QString& title, const QString& filter,
                                    const QString& defaultSuffix) {
-    QFileDialog dialog(parent_, title, QString(), filter);
+    QFileDialog dialog(parent_, title, StartFolder(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);

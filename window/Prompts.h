@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 namespace tavrel {
@@ -18,8 +19,27 @@ public:
 
     // A modal confirmation with Yes and No buttons.
     virtual Answer AskYesNo(const QString& question) = 0;
+    // Closing, a new experiment or loading while the recording is unsaved: keep it first,
+    // throw it away, or go back.
+    enum class SaveChoice { Save, Discard, Cancel };
+
     // A modal warning with an OK button.
     virtual void Warn(const QString& text) = 0;
+    // A warning with one plain sentence for the user and the technical detail (file names,
+    // system reasons, sizes) behind a Details button. Without its own box it is one warning.
+    virtual void WarnWithDetails(const QString& text, const QString& details) {
+        Warn(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
+    }
+    // Save, Discard or Cancel for `question`. The default goes back: nothing is lost.
+    virtual SaveChoice AskSaveChanges(const QString& question) {
+        (void)question;
+        return SaveChoice::Cancel;
+    }
+    // The printer set-up dialog on `printer`; true when the user accepted its choices.
+    virtual bool SetUpPrinter(QPrinter& printer) {
+        (void)printer;
+        return false;
+    }
     // File dialogs; `filter` is a Qt name filter such as " Nerve Expt. (*.TVL)", `defaultSuffix`
     // is added to a name typed without one ("TVL"). Empty when the user cancels.
     virtual QString ChooseOpenFile(const QString& title, const QString& filter,
@@ -29,6 +49,13 @@ public:
                                    const QString& defaultSuffix) = 0;
     // Where printing goes on a machine without a printer; empty when cancelled.
     virtual QString ChoosePdfFile(const QString& title) = 0;
+
+    // The folder the file dialogs open in (the last one used); empty for the dialog's own choice.
+    void SetStartFolder(const QString& folder) { FStartFolder = folder; }
+    QString StartFolder() const { return FStartFolder; }
+
+private:
+    QString FStartFolder;
 };
 
 // Modal Qt boxes and dialogs over `parent`.
@@ -38,6 +65,9 @@ public:
 
     Answer AskYesNo(const QString& question) override;
     void Warn(const QString& text) override;
+    void WarnWithDetails(const QString& text, const QString& details) override;
+    SaveChoice AskSaveChanges(const QString& question) override;
+    bool SetUpPrinter(QPrinter& printer) override;
     QString ChooseOpenFile(const QString& title, const QString& filter,
                            const QString& defaultSuffix) override;
     QString ChooseSaveFile(const QString& title, const QString& filter,

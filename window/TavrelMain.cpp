@@ -11,27 +11,35 @@
 #include "TavrelVersion.h"
 #include "ValidatedEdit.h"
 #include "WindowPlacement.h"
+#include "WindowSettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace tavrel {
 
@@ -63,22 +71,32 @@ TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core
     if (point.size() == 1 && point.at(0).unicode() < 128)
         FDecimalSeparator = point.at(0).toLatin1();
     setObjectName(QStringLiteral("MainFrm"));
-    setWindowTitle(QString::fromLatin1(kCaption));
     CreateControls();
     CreateResponsesPage();
     CreateMenu();
+    UpdateTitle();
     ConnectHandlers();
     ConnectCore();
     // The wheel over the chart and the End key browse the recording.
     scDisplay->installEventFilter(this);
     sbDisplay->installEventFilter(this);
 
-    // The client area is designed at 887 x 575, below the menu, centred on the desktop.
-    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // The client area is designed at 887 x 575, between the menu and the status bar, centred
+    // on the desktop.
+    resize(kClientWidth,
+           kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     // A window over an experiment run elsewhere is only grabbed as a picture: it keeps the
-    // designed size whatever the screen.
+    // designed size whatever the screen, and it neither reads nor writes the user's settings.
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && FOwnExperiment)
         PlaceOnScreen(screen->availableGeometry());
+    if (FOwnExperiment) {
+        setAcceptDrops(true);
+        // Where the user left the window last time; showEvent keeps it on the screen.
+        if (const QByteArray geometry = TWindowSettings::Geometry(); !geometry.isEmpty())
+            restoreGeometry(geometry);
+        FPrompts->SetStartFolder(TWindowSettings::LastFolder());
+        UpdateRecentMenu();
+    }
 }
 
 void TMainFrm::PlaceOnScreen(const QRect& available) {
@@ -104,7 +122,52 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::SetPrompts(std::unique_ptr<TPrompts> prompts) {
+    const QString folder = FPrompts ? FPrompts->StartFolder() : QString();
     FPrompts = prompts ? std::move(prompts) : std::make_unique<TQtPrompts>(this);
+    FPrompts->SetStartFolder(folder);
+}
+
+QString TMainFrm::RecordingTitle() const {
+    return FCurrentFile.isEmpty() ? tr("Untitled recording") : QFileInfo(FCurrentFile).fileName();
+}
+
+void TMainFrm::UpdateTitle() {
+    // The file, the unsaved mark, then the program's caption.
+    setWindowTitle(tr("%1[*] - %2").arg(RecordingTitle(), QString::fromLatin1(kCaption)));
+    FTitleModified = FCore->UnsavedData();
+    setWindowModified(FTitleModified);
+}
+
+void TMainFrm::UpdateRecentMenu() {
+    mnRecent->clear();
+    const QStringList files = FOwnExperiment ? TWindowSettings::RecentFiles() : QStringList();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString file = files.at(i);
+        QString name = QFileInfo(file).fileName();
+        name.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* a = mnRecent->addAction(tr("&%1 %2").arg(i + 1).arg(name));
+        a->setToolTip(QDir::toNativeSeparators(file));
+        a->setStatusTip(QDir::toNativeSeparators(file));
+        a->setData(file);
+        connect(a, &QAction::triggered, this, [this, file] { LoadAfterConfirmation(file); });
+    }
+    mnRecent->setEnabled(!files.isEmpty());
+}
+
+void TMainFrm::RememberFile(const QString& fileName) {
+    FCurrentFile = QFileInfo(fileName).absoluteFilePath();
+    const QString folder = QFileInfo(FCurrentFile).absolutePath();
+    FPrompts->SetStartFolder(folder);
+    if (FOwnExperiment) {
+        TWindowSettings::AddRecentFile(FCurrentFile);
+        TWindowSettings::SetLastFolder(folder);
+        UpdateRecentMenu();
+    }
+    UpdateTitle();
+}
+
+void TMainFrm::ShowLimited(const QString& quantity, const QString& shown) {
+    statusBar()->showMessage(tr("%1 limited to %2").arg(quantity, shown.trimmed()), 8000);
 }
 
 void TMainFrm::ConnectHandlers() {
@@ -130,6 +193,21 @@ void TMainFrm::ConnectHandlers() {
     connect(mnContents, &QAction::triggered, this, &TMainFrm::mnContentsClick);
     // The page that becomes visible is laid out again (the notebook sizes only that one).
     connect(DisplayPage, &QTabWidget::currentChanged, this, [this] { FormResize(); });
+
+    // A limited value is said, not passed over silently.
+    const std::array<std::pair<TValidatedEdit*, QString>, kNumEntryBoxes> quantities{{
+        {edNaConc, tr("Sodium")},
+        {edKConc, tr("Potassium")},
+        {edDrugConc, tr("Concentration")},
+        {edStimulusCurrent, tr("Amplitude")},
+        {edStimulusDuration, tr("Duration")},
+        {edStimulusRate, tr("Rate")},
+    }};
+    for (const auto& [box, quantity] : quantities)
+        connect(box, &TValidatedEdit::ValueLimited, this,
+                [this, quantity](const QString& shown) { ShowLimited(quantity, shown); });
+    // Doses are small: 1 uM is easier to type than 1e-6.
+    edDrugConc->SetUnitSuffixes(MolarSuffixes());
 }
 
 void TMainFrm::showEvent(QShowEvent* event) {
@@ -200,8 +278,9 @@ void TMainFrm::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainFrm::FormShow() {
-    // 1. The help file goes to the temporary folder; a missing one shows only when asked for.
-    FHelpFile = PrepareHelpFile(FHelpSearchFolders);
+    // 1. The help is shown from where it is found (the program's resources); nothing is copied.
+    // A missing one shows only when asked for.
+    FHelpFile = FindHelpFile(FHelpSearchFolders);
     // 2. The marker list lives in the experiment core, empty from its creation.
     // 3. The chart.
     ConfigureChart();
@@ -233,13 +312,37 @@ void TMainFrm::ConfigureChart() {
     SetScrollSteps();
 }
 
+bool TMainFrm::MayReplaceRecording(const QString& unsavedQuestion, const QString& question,
+                                   bool stopOnlyOnNo) {
+    if (FCore->UnsavedData()) {
+        switch (FPrompts->AskSaveChanges(unsavedQuestion)) {
+        case TPrompts::SaveChoice::Save:
+            return SaveWithDialog();
+        case TPrompts::SaveChoice::Discard:
+            return true;
+        case TPrompts::SaveChoice::Cancel:
+            return false;
+        }
+        return false;
+    }
+    if (question.isEmpty())
+        return true;
+    const TPrompts::Answer a = FPrompts->AskYesNo(question);
+    return stopOnlyOnNo ? a != TPrompts::Answer::No : a == TPrompts::Answer::Yes;
+}
+
 bool TMainFrm::FormCloseQuery() {
-    return FPrompts->AskYesNo(tr("Stop Tavrel Program! Are you sure?")) == TPrompts::Answer::Yes;
+    // An unsaved recording is offered for saving: one slip must not lose a practical's work.
+    return MayReplaceRecording(
+        tr("The recording has not been saved. Save it before closing Tavrel?"),
+        tr("Stop Tavrel Program! Are you sure?"), false);
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
     if (FormCloseQuery()) {
         Timer->stop();
+        if (FOwnExperiment)
+            TWindowSettings::SetGeometry(saveGeometry());
         event->accept();
     } else {
         event->ignore();
@@ -251,18 +354,26 @@ void TMainFrm::mnExitClick() {
 }
 
 void TMainFrm::bNewExperimentClick() {
-    if (FCore->UnsavedData() &&
-        FPrompts->AskYesNo(tr("Existing experiment will be erased! Are you sure?")) !=
-            TPrompts::Answer::Yes)
+    // Nothing unsaved: no question, as before.
+    if (!MayReplaceRecording(
+            tr("The recording has not been saved. Save it before starting a new experiment?"),
+            QString(), false))
         return;
     InitialiseExperiment();
 }
 
+void TMainFrm::LoadAfterConfirmation(const QString& fileName) {
+    if (!MayReplaceRecording(
+            tr("The recording has not been saved. Save it before loading another?"), QString(),
+            true))
+        return;
+    LoadExperimentFromFile(fileName);
+}
+
 void TMainFrm::mnLoadExperimentClick() {
-    // Only an explicit No stops here.
-    if (FCore->UnsavedData() &&
-        FPrompts->AskYesNo(tr("Existing experiment will be overwritten! Are you sure?")) ==
-            TPrompts::Answer::No)
+    if (!MayReplaceRecording(
+            tr("The recording has not been saved. Save it before loading another?"), QString(),
+            true))
         return;
     const QString fileName = FPrompts->ChooseOpenFile(
         tr("Load Experiment "), tr(" Nerve Expt. (*.TVL)"), QStringLiteral("TVL"));
@@ -270,25 +381,102 @@ void TMainFrm::mnLoadExperimentClick() {
         LoadExperimentFromFile(fileName);
 }
 
-void TMainFrm::mnSaveExperimentClick() {
-    const QString fileName = FPrompts->ChooseSaveFile(
-        tr("Save Experiment"), tr("  Nerve Expt. (*.TVL)"), QStringLiteral("TVL"));
-    if (!fileName.isEmpty())
-        SaveExperimentToFile(fileName);
+bool TMainFrm::SaveWithDialog() {
+    const QString fileName =
+        FPrompts->ChooseSaveFile(tr("Save Experiment"),
+                                 tr("  Nerve Expt. (*.TVL)"), QStringLiteral("TVL"));
+    return !fileName.isEmpty() && SaveExperimentToFile(fileName);
 }
+
+void TMainFrm::mnSaveExperimentClick() {
+    SaveWithDialog();
+}
+
+namespace {
+
+// A local .tvl file among dropped URLs; empty when there is none.
+QString DroppedRecording(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls())
+        return {};
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile())
+                                         .suffix()
+                                         .compare(QLatin1String("tvl"), Qt::CaseInsensitive) == 0)
+            return url.toLocalFile();
+    return {};
+}
+
+} // namespace
+
+void TMainFrm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedRecording(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainFrm::dropEvent(QDropEvent* event) {
+    const QString file = DroppedRecording(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Loaded once the drop has finished, so the question box does not hold up the dragging
+    // program.
+    QTimer::singleShot(0, this, [this, file] { LoadAfterConfirmation(file); });
+}
+
+namespace {
+
+// One plain sentence on why `fileName` could not be loaded, from what the file is.
+QString LoadFailureSentence(const QString& fileName) {
+    const QFileInfo f(fileName);
+    const QString name = f.fileName();
+    if (!f.exists())
+        return TMainFrm::tr("The file %1 could not be found.").arg(name);
+    if (!f.isFile())
+        return TMainFrm::tr("%1 is not a file that holds a recording.").arg(name);
+    if (!f.isReadable())
+        return TMainFrm::tr("You are not allowed to read the file %1.").arg(name);
+    if (f.size() < files::kHeaderBytes)
+        return TMainFrm::tr("This file is not a Tavrel recording: it is too short.");
+    return TMainFrm::tr("The recording %1 could not be opened.").arg(name);
+}
+
+} // namespace
 
 bool TMainFrm::LoadExperimentFromFile(const QString& fileName) {
     // A file that cannot be read changes nothing; the user is told which and why.
     QStringList warnings;
-    const Outcome r = FCore->LoadExperimentFromFile(fileName, &warnings);
+    int32_t samplesRead = 0;
+    const Outcome r = FCore->LoadExperimentFromFile(fileName, &warnings, &samplesRead);
+    const QString details = [&] {
+        QStringList lines{QDir::toNativeSeparators(fileName)};
+        if (!r)
+            lines << OutcomeText(r);
+        return (lines + warnings).join(u'\n');
+    }();
     if (!r) {
-        FPrompts->Warn(tr("The experiment could not be loaded from %1.\n%2")
-                           .arg(QDir::toNativeSeparators(fileName), OutcomeText(r)));
+        FPrompts->WarnWithDetails(LoadFailureSentence(fileName), details);
+        if (FOwnExperiment && !QFileInfo::exists(fileName))
+            TWindowSettings::RemoveRecentFile(fileName);
+        UpdateRecentMenu();
         return false;
     }
-    if (!warnings.isEmpty())
-        FPrompts->Warn(
-            QStringLiteral("%1:\n%2").arg(QDir::toNativeSeparators(fileName), warnings.join('\n')));
+    const int32_t n = FCore->NumPointsInBuf();
+    if (samplesRead < n)
+        FPrompts->WarnWithDetails(
+            tr("The file %1 was cut short: only %2 of its %3 samples could be read, and the "
+               "missing %4 are shown as 0 mV.")
+                .arg(QFileInfo(fileName).fileName())
+                .arg(samplesRead)
+                .arg(n)
+                .arg(n - samplesRead),
+            details);
+    else if (!warnings.isEmpty())
+        FPrompts->WarnWithDetails(
+            tr("Parts of the file %1 could not be read as they stand; the recording was loaded "
+               "as far as it could be.")
+                .arg(QFileInfo(fileName).fileName()),
+            details);
+    RememberFile(fileName);
     // Different from the scroll bar's 0, so the next tick shows the recording from its start.
     scDisplay->SetXOffset(-1);
     sbDisplay->setValue(0);
@@ -302,10 +490,12 @@ bool TMainFrm::SaveExperimentToFile(const QString& fileName) {
     const Outcome r =
         FCore->SaveExperimentToFile(fileName, [this] { FPrompts->Warn(tr(" Array Full ")); });
     if (!r) {
-        FPrompts->Warn(tr("The experiment could not be saved to %1.\n%2")
-                           .arg(QDir::toNativeSeparators(fileName), OutcomeText(r)));
+        FPrompts->WarnWithDetails(
+            tr("The recording could not be saved as %1.").arg(QFileInfo(fileName).fileName()),
+            QDir::toNativeSeparators(fileName) + u'\n' + OutcomeText(r));
         return false;
     }
+    RememberFile(fileName);
     return true;
 }
 
@@ -317,28 +507,36 @@ QPrinter& TMainFrm::Printer() {
     return *FPrinter;
 }
 
-void TMainFrm::ReportOutput(const Outcome& result) {
+void TMainFrm::ReportOutput(const Outcome& result, const QString& sentence) {
     if (!result && !result.Reason.empty())
-        FPrompts->Warn(OutcomeText(result));
+        FPrompts->WarnWithDetails(sentence, OutcomeText(result));
 }
 
 void TMainFrm::mnPrintClick() {
     if (ResponsesShown())
         return ResponsesPage->PrintClick();
-    ReportOutput(PrintChart(*scDisplay, Printer(), *FPrompts));
+    ReportOutput(
+        PrintChart(*scDisplay, Printer(), *FPrompts, RecordingTitle(), FPrintFileFromSetup),
+        tr("The chart could not be printed."));
 }
 void TMainFrm::mnPrinterSetupClick() {
-    ShowPrinterSetup(this, Printer());
+    QPrinter& printer = Printer();
+    if (!FPrompts->SetUpPrinter(printer))
+        return;
+    // A PDF file chosen here is where Print goes, without asking again.
+    FPrintFileFromSetup =
+        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
 }
 void TMainFrm::mnCopyDataClick() {
     if (ResponsesShown())
         return ResponsesPage->CopyRows();
-    ReportOutput(CopyChartData(*scDisplay));
+    ReportOutput(CopyChartData(*scDisplay), tr("The chart's data could not be copied."));
 }
 void TMainFrm::mnCopyImageClick() {
     if (ResponsesShown())
         return ResponsesPage->CopyImageClick();
-    ReportOutput(CopyChartImage(*scDisplay));
+    ReportOutput(CopyChartImage(*scDisplay, RecordingTitle()),
+                 tr("The chart's picture could not be copied."));
 }
 void TMainFrm::mnContentsClick() {
     // The help opens beside the window, and at least not over the column of controls.

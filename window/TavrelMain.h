@@ -17,6 +17,8 @@
 
 class QAction;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -69,13 +71,19 @@ public:
     TExperimentCore& Core() { return *FCore; }
     TPrompts& Prompts() { return *FPrompts; }
     void SetPrompts(std::unique_ptr<TPrompts> prompts);
-    // The copy of the help file in the temporary folder, set by FormShow.
+    // The help file shown by Help > Contents, straight from the program's resources; set by
+    // FormShow.
     QString HelpFile() const { return FHelpFile; }
     // The printer that Print and Printer Setup use; the PDF printer where none is installed.
     QPrinter& Printer();
     // Where start-up looks for the help file; set before the window is first shown.
     void SetHelpSearchFolders(const QStringList& folders) { FHelpSearchFolders = folders; }
     bool Recording() const;
+    // The file the recording was last loaded from or saved to; empty for a new recording.
+    QString CurrentFile() const { return FCurrentFile; }
+    // The name the title, the printed page and pictures give the recording: the file's name,
+    // or "Untitled recording".
+    QString RecordingTitle() const;
     // File > Exit's keys: the platform's Quit, or Ctrl+Q where the platform has none.
     static QKeySequence QuitKeys();
     // The edit box of one of the six entry boxes.
@@ -136,6 +144,7 @@ public:
     QMenu* File1 = nullptr;
     QAction* mnLoadExperiment = nullptr;
     QAction* mnSaveExperiment = nullptr;
+    QMenu* mnRecent = nullptr; // File > Recent, the last files loaded or saved
     QAction* mnPrint = nullptr;
     QAction* mnPrinterSetup = nullptr;
     QAction* mnExit = nullptr;
@@ -187,6 +196,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -233,6 +244,22 @@ private:
     // Mirrors the model's stimulator state on the two buttons.
     void UpdateStimulatorButtons();
     bool FormCloseQuery();
+    // Before the recording is replaced or the window closes: true to go on. With unsaved data
+    // it offers Save, Discard and Cancel (a failed or cancelled save goes back); otherwise it
+    // asks `question` with Yes and No when one is given, going on unless `stopOnlyOnNo` is
+    // false and the answer is not Yes.
+    bool MayReplaceRecording(const QString& unsavedQuestion, const QString& question,
+                             bool stopOnlyOnNo);
+    // Save Experiment's dialog and save; true when the recording was saved.
+    bool SaveWithDialog();
+    // File > Recent, a dropped file: the Load command's confirmation, then the file.
+    void LoadAfterConfirmation(const QString& fileName);
+    void UpdateTitle();
+    void UpdateRecentMenu();
+    // Keeps `fileName` as the current and most recent file, its folder as the last used.
+    void RememberFile(const QString& fileName);
+    // A value a box had to limit, in the status bar.
+    void ShowLimited(const QString& quantity, const QString& shown);
 
     std::unique_ptr<TExperimentCore> FOwnedCore;
     TExperimentCore* FCore;
@@ -240,7 +267,12 @@ private:
     QString FCommandLineFile;
     QString FHelpFile;
     std::unique_ptr<QPrinter> FPrinter;
-    void ReportOutput(const Outcome& result);
+    // A failed print or copy: `sentence` for the user, the outcome's text under Details.
+    void ReportOutput(const Outcome& result, const QString& sentence);
+    QString FCurrentFile;
+    // A PDF file named in Printer Setup: where the next Print goes without asking.
+    QString FPrintFileFromSetup;
+    bool FTitleModified = false;
     QStringList FHelpSearchFolders;
     int FNumPointsDisplayed = 0;  // paging counter
     char FDecimalSeparator = '.'; // of numbers in marker texts, from the system locale

@@ -190,7 +190,7 @@ void TMainFrm::CreateControls() {
     Label1 = Label("Label1", tr("Rate"), RatePanel, 2, 1);
     edStimulusRate = Edit("edStimulusRate", tr("Stimulus repeat rate"), RatePanel, 2, 17, 81, 24);
 
-    const QString bathHint = tr("Select volume of of stock solution to be added to organ bath");
+    const QString bathHint = tr("Select volume of stock solution to be added to organ bath");
     GroupBox5 = Group("GroupBox5", tr(" Salt Solution  "), ControlsGrp, 8, 264, 209, 145);
     Label2 = Label("Label2", tr("Sodium (Na)"), GroupBox5, 43, 24, BoldFont(15));
     edNaConc = Edit("edNaConc", bathHint, GroupBox5, 136, 24, 65, 24);
@@ -315,6 +315,8 @@ void TMainFrm::CreateMenu() {
     File1->setObjectName(QStringLiteral("File1"));
     mnLoadExperiment = item(File1, "mnLoadExperiment", tr("&Load Experiment"));
     mnSaveExperiment = item(File1, "mnSaveExperiment", tr("&Save Experiment"));
+    mnRecent = File1->addMenu(tr("Recent &Files"));
+    mnRecent->setObjectName(QStringLiteral("mnRecent"));
     File1->addSeparator()->setObjectName(QStringLiteral("N2"));
     mnPrint = item(File1, "mnPrint", tr("&Print"));
     mnPrinterSetup = item(File1, "mnPrinterSetup", tr("P&rinter Setup"));

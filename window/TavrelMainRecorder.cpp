@@ -40,6 +40,8 @@ void TMainFrm::ConnectCore() {
 void TMainFrm::TimerTimer() {
     // The zero line returns to 0 whatever was dragged since the last tick.
     scDisplay->SetHorCursor(0, 0);
+    if (FCore->UnsavedData() != FTitleModified)
+        UpdateTitle();
     if (Recording()) {
         AddPointToChart();
         return;
@@ -50,8 +52,10 @@ void TMainFrm::TimerTimer() {
         return;
     SetChartWindow(position);
     int numPoints = std::min(scDisplay->MaxPoints(), sbDisplay->maximum() - position);
-    // The scroll range may reach past the buffer; the window never does.
-    numPoints = std::min(numPoints, std::max(0, TExperimentCore::ADCBufferSize - position));
+    // The scroll range reaches past the recording, and the buffer's zeros beyond its end were
+    // never recorded: the window ends at the last recorded point (so it never reads past the
+    // buffer either).
+    numPoints = std::min(numPoints, FCore->NumPointsInBuf() - position);
     scDisplay->SetNumPoints(std::max(0, numPoints));
     UpdateDisplayMarkers();
     scDisplay->Invalidate();
@@ -110,6 +114,7 @@ void TMainFrm::bRecordClick() {
     bNewExperiment->setEnabled(false);
     TissueGrp->setEnabled(false);
     FCore->StartRecording(); // stimulator Ready, unsaved data
+    UpdateTitle();
     bStimulusOff->setEnabled(false);
     bStimulusOn->setEnabled(true);
     FNumPointsDisplayed = 0;
@@ -171,6 +176,12 @@ void TMainFrm::ResetRecorder() {
     sbDisplay->setValue(0);
     bStopClick();
     FCore->SetUnsavedData(false);
+    // The old recording leaves the chart at once: the emptied buffer's zeros are no 0 mV line.
+    scDisplay->SetNumPoints(0);
+    scDisplay->ClearMarkers();
+    scDisplay->Invalidate();
+    FCurrentFile.clear();
+    UpdateTitle();
 }
 
 void TMainFrm::ShowCoreState() {

@@ -311,8 +311,13 @@ void ExperimentCoreTest::loadLimitsAndPadsSamples() {
     core.StartRecording();
     Record(core, 10);
     QStringList warnings;
-    QVERIFY(core.LoadExperimentFromFile(path, &warnings).Ok);
-    QCOMPARE(warnings.size(), 1);
+    int32_t read = -1;
+    QVERIFY(core.LoadExperimentFromFile(path, &warnings, &read).Ok);
+    // The count limited to the buffer, and the file cut short of even that.
+    QCOMPARE(warnings.size(), 2);
+    QVERIFY2(warnings.at(1).contains("cut short") && warnings.at(1).contains(" 2 of the 1000000 "),
+             qPrintable(warnings.at(1)));
+    QCOMPARE(read, 2);
     QCOMPARE(core.NumPointsInBuf(), TExperimentCore::ADCBufferSize);
     QCOMPARE(core.ADC()[0], int16_t(1));
     QCOMPARE(core.ADC()[1], int16_t(-1));

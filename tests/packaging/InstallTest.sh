@@ -26,19 +26,18 @@ else
     check_installation "$prefix"
 fi
 
-# The help comes with the program: the installed window finds it with no source tree around
-# and puts its copy in the temporary folder at start-up.
-helptmp="$scratch/tmp"
-mkdir -p "$helptmp"
-TMPDIR="$helptmp" QT_QPA_PLATFORM=offscreen "$prefix/bin/tavrel" > /dev/null 2>&1 &
+# The help is compiled into the program (its window test shows it from the resources), so the
+# installed program needs no file beside it and, running with no source tree around, writes
+# nothing to the shared temporary folder; without a close it keeps no settings either.
+scratchtmp="$scratch/tmp"
+scratchconfig="$scratch/config"
+mkdir -p "$scratchtmp" "$scratchconfig"
+TMPDIR="$scratchtmp" XDG_CONFIG_HOME="$scratchconfig" QT_QPA_PLATFORM=offscreen \
+    "$prefix/bin/tavrel" > /dev/null 2>&1 &
 pid=$!
-for _ in $(seq 1 300); do
-    [ -s "$helptmp/tavrel.html" ] && break
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.1
-done
+sleep 3
+kill -0 "$pid" 2> /dev/null || fail "the installed program did not keep running"
 kill "$pid" 2> /dev/null || true
 wait "$pid" 2> /dev/null || true
-cmp -s "$helptmp/tavrel.html" "$TAVREL_SOURCE_DIR/resources/tavrel.html" ||
-    fail "the installed program did not find its help"
+[ -z "$(ls -A "$scratchtmp")" ] || fail "the installed program wrote to the temporary folder: $(ls -A "$scratchtmp")"
 echo "$mode installation under $prefix works"

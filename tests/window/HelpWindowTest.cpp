@@ -13,15 +13,14 @@ class HelpWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void copyLandsInTemporaryFolder();
-    void missingFileStillNamesTheCopy();
     void compiledInHelpIsFound();
+    void contentsShowsTheResourceAndWritesNothing();
     void contentsOpensOneModelessWindow();
     void missingFileShowsANote();
 
 private:
     QTemporaryDir tmp_;    // stands in for the system's temporary folder
-    QTemporaryDir source_; // a program folder with its help file
+    QTemporaryDir source_; // a folder with a help file of its own
 };
 
 void HelpWindowTest::initTestCase() {
@@ -33,26 +32,21 @@ void HelpWindowTest::initTestCase() {
     f.write("<html><body><h1>Finding the threshold</h1></body></html>");
 }
 
-void HelpWindowTest::copyLandsInTemporaryFolder() {
-    QFile::remove(tmp_.filePath("tavrel.html"));
-    QFile stale(tmp_.filePath("tavrel.html")); // an older copy is replaced
-    QVERIFY(stale.open(QIODevice::WriteOnly));
-    stale.write("old");
-    stale.close();
+void HelpWindowTest::contentsShowsTheResourceAndWritesNothing() {
+    // A page planted in the shared temporary folder under the help's name is never shown.
+    QFile planted(tmp_.filePath("tavrel.html"));
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.write("<html><body>planted page</body></html>");
+    planted.close();
+    const QStringList before = QDir(tmp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const QString copy = PrepareHelpFile({tmp_.filePath("nowhere"), source_.path()});
-    QCOMPARE(QFileInfo(copy).canonicalFilePath(),
-             QFileInfo(tmp_.filePath("tavrel.html")).canonicalFilePath());
-    QFile f(copy);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().contains("Finding the threshold"));
-}
-
-void HelpWindowTest::missingFileStillNamesTheCopy() {
-    QFile::remove(tmp_.filePath("tavrel.html"));
-    const QString copy = PrepareHelpFile({tmp_.filePath("nowhere")});
-    QCOMPARE(QFileInfo(copy).fileName(), QString("tavrel.html"));
-    QVERIFY(!QFile::exists(copy));
+    QWidget owner;
+    HelpWindow* w = ShowHelpContents(&owner, FindHelpFile());
+    const QString text = w->Browser()->toPlainText();
+    QVERIFY(text.contains("Finding the threshold"));
+    QVERIFY(!text.contains("planted page"));
+    QCOMPARE(w->Browser()->source().scheme(), QString("qrc"));
+    QCOMPARE(QDir(tmp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void HelpWindowTest::compiledInHelpIsFound() {
@@ -66,14 +60,16 @@ void HelpWindowTest::compiledInHelpIsFound() {
 void HelpWindowTest::contentsOpensOneModelessWindow() {
     QWidget owner;
     owner.show();
-    const QString copy = PrepareHelpFile({source_.path()});
-    HelpWindow* w = ShowHelpContents(&owner, copy);
+    const QString file = FindHelpFile({tmp_.filePath("nowhere"), source_.path()});
+    QCOMPARE(QFileInfo(file).canonicalFilePath(),
+             QFileInfo(source_.filePath("tavrel.html")).canonicalFilePath());
+    HelpWindow* w = ShowHelpContents(&owner, file);
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QVERIFY(w->isWindow());
     QVERIFY(!w->isModal());
     QVERIFY(w->Browser()->toPlainText().contains("Finding the threshold"));
-    QCOMPARE(ShowHelpContents(&owner, copy), w); // a second Contents raises the same window
+    QCOMPARE(ShowHelpContents(&owner, file), w); // a second Contents raises the same window
 }
 
 void HelpWindowTest::missingFileShowsANote() {

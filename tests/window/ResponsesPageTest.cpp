@@ -77,8 +77,8 @@ void ResponsesPageTest::tableFilledWhenRecordingStops() {
     }
     QCOMPARE(page.Table->horizontalHeaderItem(0)->text(), QString("onset_ms"));
     QCOMPARE(page.Table->horizontalHeaderItem(13)->text(), QString("drugs"));
-    // A new experiment empties it.
-    w.prompts->answers = {Answer::Yes};
+    // A new experiment empties it (the unsaved recording is discarded).
+    w.prompts->saveChoices = {SaveChoice::Discard};
     w->bNewExperimentClick();
     QCOMPARE(page.Table->rowCount(), 0);
 }

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +33,7 @@ using tavrel::TExperimentCore;
 using tavrel::TMainFrm;
 using tavrel::TPrompts;
 using Answer = tavrel::TPrompts::Answer;
+using SaveChoice = tavrel::TPrompts::SaveChoice;
 
 namespace {
 
@@ -48,7 +50,30 @@ public:
         questions << question;
         return answers.isEmpty() ? Answer::No : answers.takeFirst();
     }
-    void Warn(const QString& text) override { warnings << text; }
+    void Warn(const QString& text) override {
+        warnings << text;
+        details << QString();
+    }
+    QStringList details; // of each warning, "" for those without
+    void WarnWithDetails(const QString& text, const QString& detail) override {
+        warnings << text;
+        details << detail;
+    }
+    QList<SaveChoice> saveChoices; // when none are left: Cancel
+    QStringList saveQuestions;
+    SaveChoice AskSaveChanges(const QString& question) override {
+        saveQuestions << question;
+        return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
+    }
+    // Printer Setup: accepted with the PDF printer writing this file; cancelled when empty.
+    QString printerSetupFile;
+    bool SetUpPrinter(QPrinter& printer) override {
+        if (printerSetupFile.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printerSetupFile);
+        return true;
+    }
     QString ChooseOpenFile(const QString& title, const QString& filter,
                            const QString& suffix) override {
         return Choose(title, filter, suffix);
@@ -169,7 +194,8 @@ private:
 void TavrelMainTest::startUp() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
-    QCOMPARE(w.windowTitle(), QString(TAVREL_CAPTION));
+    QCOMPARE(w.windowTitle(), "Untitled recording[*] - " + QString(TAVREL_CAPTION));
+    QVERIFY(!w.isWindowModified());
     QVERIFY(f.timerStarted);
     QCOMPARE(w.Timer->interval(), 50);
     CheckEnabling(w, kStopped);
@@ -207,8 +233,8 @@ void TavrelMainTest::startUp() {
     QCOMPARE(w.sbDisplay->maximum(), 1000);
     QCOMPARE(w.sbDisplay->value(), 0);
 
-    // The help copy is named whether or not a help file was found.
-    QCOMPARE(w.HelpFile(), QDir(QDir::tempPath()).filePath("tavrel.html"));
+    // The help is shown from the program's resources, not from a copy.
+    QCOMPARE(w.HelpFile(), QString(":/tavrel.html"));
     QVERIFY(f.prompts->questions.isEmpty());
     QVERIFY(f.prompts->warnings.isEmpty());
 
@@ -233,7 +259,7 @@ void TavrelMainTest::startsWithoutHelpFile() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.Timer->isActive());
-    QCOMPARE(w.HelpFile(), QDir(QDir::tempPath()).filePath("tavrel.html"));
+    QVERIFY(w.HelpFile().isEmpty()); // Help > Contents then says it is missing
     QVERIFY(asked->warnings.isEmpty());
     CheckEnabling(w, kStopped);
 }
@@ -469,40 +495,52 @@ void TavrelMainTest::fullHeaderWarnsArrayFull() {
 }
 
 void TavrelMainTest::loadConfirmation_data() {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("saveFails");
     QTest::addColumn<bool>("loads");
-    QTest::newRow("No stops") << int(Answer::No) << false;
-    QTest::newRow("Yes goes on") << int(Answer::Yes) << true;
-    QTest::newRow("dismissed goes on") << int(Answer::Dismissed) << true;
+    QTest::newRow("Discard goes on") << int(SaveChoice::Discard) << false << true;
+    QTest::newRow("Cancel stops") << int(SaveChoice::Cancel) << false << false;
+    QTest::newRow("Save, then goes on") << int(SaveChoice::Save) << false << true;
+    QTest::newRow("failed Save stops") << int(SaveChoice::Save) << true << false;
 }
 
 void TavrelMainTest::loadConfirmation() {
-    QFETCH(int, answer);
+    QFETCH(int, choice);
+    QFETCH(bool, saveFails);
     QFETCH(bool, loads);
     const QString path = WriteRecording(dir, "confirm.tvl", 1200);
+    const QString saved = dir.filePath(saveFails ? "no such folder/kept.tvl" : "kept.tvl");
+    QFile::remove(saved);
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     w.bRecordClick();
     Ticks(w, 10);
     w.bStopClick();
-    f.prompts->answers << Answer(answer);
+    f.prompts->saveChoices << SaveChoice(choice);
+    if (SaveChoice(choice) == SaveChoice::Save)
+        f.prompts->files << saved;
     f.prompts->files << path;
     w.mnLoadExperiment->trigger();
-    QCOMPARE(f.prompts->questions,
-             QStringList{"Existing experiment will be overwritten! Are you sure?"});
+    QVERIFY(f.prompts->questions.isEmpty());
+    QCOMPARE(f.prompts->saveQuestions,
+             QStringList{"The recording has not been saved. Save it before loading another?"});
     QCOMPARE(w.Core().NumPointsInBuf(), loads ? 1200 : 10);
-    QCOMPARE(f.prompts->dialogs,
-             loads ? QStringList{"Load Experiment | Nerve Expt. (*.TVL)|TVL"} : QStringList{});
+    QCOMPARE(f.prompts->dialogs.contains("Load Experiment | Nerve Expt. (*.TVL)|TVL"), loads);
+    if (SaveChoice(choice) == SaveChoice::Save) {
+        QCOMPARE(QFileInfo(saved).size(), saveFails ? 0 : 8192 + 2 * 10);
+        QCOMPARE(f.prompts->warnings.size(), saveFails ? 1 : 0);
+    }
     QCOMPARE(w.Core().UnsavedData(), !loads);
     if (loads)
         CheckEnabling(w, kStopped);
 
     // Without unsaved data nothing is asked.
-    f.prompts->questions.clear();
-    f.prompts->files << path;
+    f.prompts->saveQuestions.clear();
+    f.prompts->files = QStringList{path};
     w.Core().SetUnsavedData(false);
     w.mnLoadExperiment->trigger();
     QVERIFY(f.prompts->questions.isEmpty());
+    QVERIFY(f.prompts->saveQuestions.isEmpty());
     QCOMPARE(w.Core().NumPointsInBuf(), 1200);
 }
 
@@ -522,7 +560,11 @@ void TavrelMainTest::failedLoadAndSaveAreReported() {
     }
     QVERIFY(!w.LoadExperimentFromFile(shortFile));
     QCOMPARE(f.prompts->warnings.size(), 1);
-    QVERIFY(f.prompts->warnings.at(0).contains(QDir::toNativeSeparators(shortFile)));
+    // One plain sentence; the file and the sizes under Details.
+    QCOMPARE(f.prompts->warnings.at(0),
+             QString("This file is not a Tavrel recording: it is too short."));
+    QVERIFY(f.prompts->details.at(0).contains(QDir::toNativeSeparators(shortFile)));
+    QVERIFY2(f.prompts->details.at(0).contains("8192"), qPrintable(f.prompts->details.at(0)));
     QCOMPARE(w.Core().NumPointsInBuf(), 20);
     QCOMPARE(w.Core().MarkerList().size(), 1);
     QVERIFY(w.Core().UnsavedData());
@@ -531,7 +573,8 @@ void TavrelMainTest::failedLoadAndSaveAreReported() {
     f.prompts->files << badPath;
     w.mnSaveExperiment->trigger();
     QCOMPARE(f.prompts->warnings.size(), 2);
-    QVERIFY(f.prompts->warnings.at(1).contains(QDir::toNativeSeparators(badPath)));
+    QCOMPARE(f.prompts->warnings.at(1), QString("The recording could not be saved as x.tvl."));
+    QVERIFY(f.prompts->details.at(1).contains(QDir::toNativeSeparators(badPath)));
     QVERIFY(w.Core().UnsavedData());
 }
 
@@ -542,7 +585,7 @@ void TavrelMainTest::pipesAreRefused() {
     Fixture f = Open(pipe); // on the command line
     TMainFrm& w = *f.frm;
     QCOMPARE(f.prompts->warnings.size(), 1);
-    QVERIFY(f.prompts->warnings.at(0).contains(QDir::toNativeSeparators(pipe)));
+    QVERIFY(f.prompts->details.at(0).contains(QDir::toNativeSeparators(pipe)));
     QCOMPARE(w.Core().NumPointsInBuf(), 0);
 
     f.prompts->files << pipe; // the Load dialog
@@ -580,18 +623,22 @@ void TavrelMainTest::samplesDoNotFollowTheChartScale() {
 
 void TavrelMainTest::newExperiment_data() {
     QTest::addColumn<bool>("recorded");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("saveAs"); // chosen in the save dialog
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("reset");
-    QTest::newRow("nothing unsaved") << false << int(Answer::No) << false << true;
-    QTest::newRow("unsaved, Yes") << true << int(Answer::Yes) << true << true;
-    QTest::newRow("unsaved, No") << true << int(Answer::No) << true << false;
-    QTest::newRow("unsaved, dismissed") << true << int(Answer::Dismissed) << true << false;
+    QTest::newRow("nothing unsaved") << false << int(SaveChoice::Cancel) << "" << false << true;
+    QTest::newRow("unsaved, Discard") << true << int(SaveChoice::Discard) << "" << true << true;
+    QTest::newRow("unsaved, Cancel") << true << int(SaveChoice::Cancel) << "" << true << false;
+    QTest::newRow("unsaved, Save") << true << int(SaveChoice::Save) << "new.tvl" << true << true;
+    QTest::newRow("unsaved, Save cancelled")
+        << true << int(SaveChoice::Save) << "" << true << false;
 }
 
 void TavrelMainTest::newExperiment() {
     QFETCH(bool, recorded);
-    QFETCH(int, answer);
+    QFETCH(int, choice);
+    QFETCH(QString, saveAs);
     QFETCH(bool, asked);
     QFETCH(bool, reset);
     Fixture f = Open();
@@ -602,21 +649,33 @@ void TavrelMainTest::newExperiment() {
         Ticks(w, 40);
         w.bStopClick();
     }
-    f.prompts->answers << Answer(answer);
+    f.prompts->saveChoices << SaveChoice(choice);
+    if (!saveAs.isEmpty())
+        f.prompts->files << dir.filePath(saveAs);
     w.bNewExperiment->click();
-    QCOMPARE(f.prompts->questions.size(), asked ? 1 : 0);
+    QVERIFY(f.prompts->questions.isEmpty());
+    QCOMPARE(f.prompts->saveQuestions.size(), asked ? 1 : 0);
     if (asked)
-        QCOMPARE(f.prompts->questions.at(0),
-                 QString("Existing experiment will be erased! Are you sure?"));
+        QCOMPARE(f.prompts->saveQuestions.at(0),
+                 QString("The recording has not been saved. Save it before starting a new "
+                         "experiment?"));
+    if (!saveAs.isEmpty())
+        QCOMPARE(QFileInfo(dir.filePath(saveAs)).size(), 8192 + 2 * 40);
     QCOMPARE(w.Core().MarkerList().isEmpty(), reset);
     QCOMPARE(w.Core().NumPointsInBuf(), reset ? 0 : 40);
     CheckEnabling(w, kStopped);
 }
 
 void TavrelMainTest::closeQuery() {
+    // Nothing unsaved: the program's own question, Yes or No.
     Fixture f = Open();
     TMainFrm& w = *f.frm;
+    f.prompts->answers << Answer::No;
+    QVERIFY(!w.close());
+    QCOMPARE(f.prompts->questions, QStringList{"Stop Tavrel Program! Are you sure?"});
+    f.prompts->questions.clear();
     w.bRecordClick();
+    w.Core().SetUnsavedData(false); // recording, but just saved
     f.prompts->answers << Answer::No;
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
@@ -636,7 +695,7 @@ void TavrelMainTest::resizeFloors() {
     TMainFrm& w = *f.frm;
     // At the designed size the chart fills its page above the scroll bar. (The test screen is
     // smaller than the window, which opens shrunk to fit; give it the designed size.)
-    w.resize(887, 575 + w.menuBar()->height());
+    w.resize(887, 575 + w.menuBar()->height() + w.statusBar()->height());
     QCOMPARE(w.centralWidget()->size(), QSize(887, 575));
     const QSize page = w.ChartPage->size();
     QCOMPARE(w.bRecord->y(), page.height() - 25 - 5);
@@ -765,9 +824,10 @@ void TavrelMainTest::outputMenuCommands() {
     f.prompts->files << dir.filePath("no such folder/chart.pdf");
     w.mnPrint->trigger();
     QCOMPARE(f.prompts->warnings.size(), 1);
-    QVERIFY2(f.prompts->warnings.at(0).contains("chart.pdf") &&
-                 f.prompts->warnings.at(0).contains("No such file or directory"),
-             qPrintable(f.prompts->warnings.at(0)));
+    QCOMPARE(f.prompts->warnings.at(0), QString("The chart could not be printed."));
+    QVERIFY2(f.prompts->details.at(0).contains("chart.pdf") &&
+                 f.prompts->details.at(0).contains("No such file or directory"),
+             qPrintable(f.prompts->details.at(0)));
 
     w.mnContents->trigger();
     const auto tops = QApplication::topLevelWidgets();

@@ -114,7 +114,8 @@ void TranslationTest::windowReadsGerman() {
     QCOMPARE(w->bRecord->text(), QString("Start"));
     QCOMPARE(w->bRecord->toolTip(), QString("Schreiber starten"));
     QCOMPARE(w->bNewExperiment->text(), QString("Neuer Versuch"));
-    QCOMPARE(w->windowTitle(), QString(TAVREL_CAPTION)); // the program's name stays
+    // The program's name stays; the document's name is translated.
+    QVERIFY(w->windowTitle().endsWith(QString(" - ") + TAVREL_CAPTION));
 }
 
 void TranslationTest::helpInGerman() {

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -15,6 +16,7 @@
 namespace testing {
 
 using Answer = tavrel::TPrompts::Answer;
+using SaveChoice = tavrel::TPrompts::SaveChoice;
 
 // Gives the answers it was handed, in order, and records every question and dialog.
 class ScriptedPrompts : public tavrel::TPrompts {
@@ -29,7 +31,32 @@ public:
         questions << question;
         return answers.isEmpty() ? Answer::No : answers.takeFirst();
     }
-    void Warn(const QString& text) override { warnings << text; }
+    QStringList details;           // of each warning, "" for those without
+    QList<SaveChoice> saveChoices; // when none are left: Cancel
+    QStringList saveQuestions;
+    QString printerSetupFile; // Printer Setup: accepted with the PDF printer on this file
+    int printerSetups = 0;
+
+    void Warn(const QString& text) override {
+        warnings << text;
+        details << QString();
+    }
+    void WarnWithDetails(const QString& text, const QString& detail) override {
+        warnings << text;
+        details << detail;
+    }
+    SaveChoice AskSaveChanges(const QString& question) override {
+        saveQuestions << question;
+        return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
+    }
+    bool SetUpPrinter(QPrinter& printer) override {
+        ++printerSetups;
+        if (printerSetupFile.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printerSetupFile);
+        return true;
+    }
     QString ChooseOpenFile(const QString& title, const QString&, const QString&) override {
         return Choose(title);
     }
