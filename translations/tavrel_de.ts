@@ -28,10 +28,6 @@
         <translation>In PDF-Datei drucken</translation>
     </message>
     <message>
-        <source>Printer Setup</source>
-        <translation>Druckereinrichtung</translation>
-    </message>
-    <message>
         <source>No file name was given.</source>
         <translation>Es wurde kein Dateiname angegeben.</translation>
     </message>
@@ -42,6 +38,10 @@
     <message>
         <source>The picture could not be made.</source>
         <translation>Das Bild konnte nicht erstellt werden.</translation>
+    </message>
+    <message>
+        <source>Untitled recording</source>
+        <translation>Unbenannte Aufzeichnung</translation>
     </message>
 </context>
 <context>
@@ -84,6 +84,17 @@
     <message>
         <source>rate</source>
         <translation>Reizfrequenz</translation>
+    </message>
+</context>
+<context>
+    <name>TQtPrompts</name>
+    <message>
+        <source>Printer Setup</source>
+        <translation>Druckereinrichtung</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -218,14 +229,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Tavrel beenden! Sind Sie sicher?</translation>
     </message>
     <message>
-        <source>Existing experiment will be erased! Are you sure?</source>
-        <translation>Der bisherige Versuch wird gelöscht! Sind Sie sicher?</translation>
-    </message>
-    <message>
-        <source>Existing experiment will be overwritten! Are you sure?</source>
-        <translation>Der bisherige Versuch wird überschrieben! Sind Sie sicher?</translation>
-    </message>
-    <message>
         <source>Load Experiment </source>
         <translation>Versuch laden </translation>
     </message>
@@ -242,20 +245,8 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>  Nervenversuch (*.TVL)</translation>
     </message>
     <message>
-        <source>The experiment could not be loaded from %1.
-%2</source>
-        <translation>Der Versuch konnte nicht aus %1 geladen werden.
-%2</translation>
-    </message>
-    <message>
         <source> Array Full </source>
         <translation> Datenfeld voll </translation>
-    </message>
-    <message>
-        <source>The experiment could not be saved to %1.
-%2</source>
-        <translation>Der Versuch konnte nicht in %1 gespeichert werden.
-%2</translation>
     </message>
     <message>
         <source>Experiment controls</source>
@@ -510,10 +501,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Reizfrequenz</translation>
     </message>
     <message>
-        <source>Select volume of of stock solution to be added to organ bath</source>
-        <translation>Menge der Stammlösung wählen, die dem Organbad zugesetzt wird</translation>
-    </message>
-    <message>
         <source> Salt Solution  </source>
         <translation> Salzlösung  </translation>
     </message>
@@ -604,6 +591,201 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>The recording is full (%1 samples). Save it, or start a new experiment, to record more.</source>
         <translation>Die Aufzeichnung ist voll (%1 Messwerte). Speichern Sie sie oder beginnen Sie einen neuen Versuch, um weiter aufzuzeichnen.</translation>
+    </message>
+    <message>
+        <source>Untitled recording</source>
+        <translation>Unbenannte Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>%1[*] - %2</source>
+        <translation>%1[*] - %2</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 limited to %2</source>
+        <translation>%1 auf %2 begrenzt</translation>
+    </message>
+    <message>
+        <source>Sodium</source>
+        <translation>Natrium</translation>
+    </message>
+    <message>
+        <source>Potassium</source>
+        <translation>Kalium</translation>
+    </message>
+    <message>
+        <source>The recording has not been saved. Save it before closing Tavrel?</source>
+        <translation>Die Aufzeichnung wurde nicht gespeichert. Vor dem Beenden von Tavrel speichern?</translation>
+    </message>
+    <message>
+        <source>The recording has not been saved. Save it before starting a new experiment?</source>
+        <translation>Die Aufzeichnung wurde nicht gespeichert. Vor Beginn eines neuen Versuchs speichern?</translation>
+    </message>
+    <message>
+        <source>The recording has not been saved. Save it before loading another?</source>
+        <translation>Die Aufzeichnung wurde nicht gespeichert. Vor dem Laden einer anderen speichern?</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be found.</source>
+        <translation>Die Datei %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file that holds a recording.</source>
+        <translation>%1 ist keine Datei, die eine Aufzeichnung enthält.</translation>
+    </message>
+    <message>
+        <source>You are not allowed to read the file %1.</source>
+        <translation>Sie haben keine Berechtigung, die Datei %1 zu lesen.</translation>
+    </message>
+    <message>
+        <source>This file is not a Tavrel recording: it is too short.</source>
+        <translation>Diese Datei ist keine Tavrel-Aufzeichnung: Sie ist zu kurz.</translation>
+    </message>
+    <message>
+        <source>The recording %1 could not be opened.</source>
+        <translation>Die Aufzeichnung %1 konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The file %1 was cut short: only %2 of its %3 samples could be read, and the missing %4 are shown as 0 mV.</source>
+        <translation>Die Datei %1 ist unvollständig: Nur %2 ihrer %3 Messwerte konnten gelesen werden; die fehlenden %4 werden als 0 mV dargestellt.</translation>
+    </message>
+    <message>
+        <source>Parts of the file %1 could not be read as they stand; the recording was loaded as far as it could be.</source>
+        <translation>Teile der Datei %1 konnten nicht unverändert gelesen werden; die Aufzeichnung wurde so weit wie möglich geladen.</translation>
+    </message>
+    <message>
+        <source>The recording could not be saved as %1.</source>
+        <translation>Die Aufzeichnung konnte nicht als %1 gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>The chart could not be printed.</source>
+        <translation>Die Registrierung konnte nicht gedruckt werden.</translation>
+    </message>
+    <message>
+        <source>The chart&apos;s data could not be copied.</source>
+        <translation>Die Daten der Registrierung konnten nicht kopiert werden.</translation>
+    </message>
+    <message>
+        <source>The chart&apos;s picture could not be copied.</source>
+        <translation>Das Bild der Registrierung konnte nicht kopiert werden.</translation>
+    </message>
+    <message>
+        <source>Select volume of stock solution to be added to organ bath</source>
+        <translation>Volumen der Stammlösung wählen, das dem Organbad zugesetzt wird</translation>
+    </message>
+    <message>
+        <source>Recent &amp;Files</source>
+        <translation>&amp;Zuletzt geöffnete Dateien</translation>
+    </message>
+    <message>
+        <source>Responses</source>
+        <translation>Antworten</translation>
+    </message>
+    <message>
+        <source>One row per stimulus, and their sweeps laid over each other</source>
+        <translation>Eine Zeile je Reiz und die Durchläufe übereinandergelegt</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::TResponsesPage</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the selected rows, or all, for a spreadsheet</source>
+        <translation>Die ausgewählten Zeilen (oder alle) für eine Tabellenkalkulation kopieren</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>CSV exportieren…</translation>
+    </message>
+    <message>
+        <source>Save the table as a CSV file</source>
+        <translation>Die Tabelle als CSV-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the overlaid sweeps as a picture</source>
+        <translation>Die übereinandergelegten Durchläufe als Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print the overlaid sweeps</source>
+        <translation>Die übereinandergelegten Durchläufe drucken</translation>
+    </message>
+    <message>
+        <source>stimulus</source>
+        <translation>Reiz</translation>
+    </message>
+    <message>
+        <source>Responses</source>
+        <translation>Antworten</translation>
+    </message>
+    <message>
+        <source>One row per stimulus: the pulse, the bath and the response</source>
+        <translation>Eine Zeile je Reiz: der Reizimpuls, die Badlösung und die Antwort</translation>
+    </message>
+    <message>
+        <source>Overlaid sweeps</source>
+        <translation>Übereinandergelegte Durchläufe</translation>
+    </message>
+    <message>
+        <source>%1 nA</source>
+        <translation>%1 nA</translation>
+    </message>
+    <message>
+        <source>detected</source>
+        <translation>erkannt</translation>
+    </message>
+    <message>
+        <source>Na %1, K %2 mM</source>
+        <translation>Na %1, K %2 mM</translation>
+    </message>
+    <message>
+        <source>%1 ms: %2; %3</source>
+        <translation>%1 ms: %2; %3</translation>
+    </message>
+    <message>
+        <source>logged</source>
+        <translation>protokolliert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n response(s), %1 found in the trace</source>
+        <translation>
+            <numerusform>%n Antwort, %1 in der Spur gefunden</numerusform>
+            <numerusform>%n Antworten, %1 in der Spur gefunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n response(s)</source>
+        <translation>
+            <numerusform>%n Antwort</numerusform>
+            <numerusform>%n Antworten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Export Responses</source>
+        <translation>Antworten exportieren</translation>
+    </message>
+    <message>
+        <source>Comma-separated values (*.csv)</source>
+        <translation>Kommagetrennte Werte (*.csv)</translation>
+    </message>
+    <message>
+        <source>The responses could not be written to %1.
+%2</source>
+        <translation>Die Antworten konnten nicht in %1 geschrieben werden.
+%2</translation>
     </message>
 </context>
 <context>

@@ -49,8 +49,25 @@ QList<TsMessage> ReadTs(const QString& path, QString* error) {
             m.Source = xml.readElementText();
         else if (xml.name() == u"translation") {
             m.Type = xml.attributes().value(QLatin1String("type")).toString();
-            m.Translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            messages << m;
+            // A plural text holds one <numerusform> per form, each checked as a translation of
+            // its own; the layout between them is not part of any.
+            QString text;
+            bool plural = false;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isEndElement() && xml.name() == u"translation")
+                    break;
+                if (xml.isStartElement() && xml.name() == u"numerusform") {
+                    plural = true;
+                    m.Translation = xml.readElementText();
+                    messages << m;
+                } else if (xml.isCharacters())
+                    text += xml.text();
+            }
+            if (!plural) {
+                m.Translation = text;
+                messages << m;
+            }
         }
     }
     if (xml.hasError())
