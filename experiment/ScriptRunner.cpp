@@ -147,15 +147,15 @@ double TScriptRunner::ReadNumber(const QStringList& args, int& pos, const QStrin
 }
 
 float TScriptRunner::ReadBox(const QStringList& args, int& pos, TEntryBox box) {
-    const TEntryBoxSpec& spec = EntryBoxSpec(box);
-    const QString unit = QString::fromUtf8(spec.Units);
+    const TEntryBoxSpec& entry = EntryBoxSpec(box);
+    const QString unit = QString::fromUtf8(entry.Units);
     const double typed = ReadNumber(args, pos, {unit});
-    const float raw = static_cast<float>(typed / static_cast<double>(spec.Scale));
-    const float value = text::ApplyLimits(raw, {true, spec.Lo, true, spec.Hi});
+    const float raw = static_cast<float>(typed / static_cast<double>(entry.Scale));
+    const float value = text::ApplyLimits(raw, {true, entry.Lo, true, entry.Hi});
     if (value != raw) {
-        const double shown = static_cast<double>(value) * static_cast<double>(spec.Scale);
+        const double shown = static_cast<double>(value) * static_cast<double>(entry.Scale);
         Warn(tr("%1 %2 %3 is outside the box's limits; set to %4 %3")
-                 .arg(QCoreApplication::translate("EntryBoxes", spec.Quantity),
+                 .arg(QCoreApplication::translate("EntryBoxes", entry.Quantity),
                       QString::fromStdString(Format("%g", {typed})), unit,
                       QString::fromStdString(Format("%.4g", {shown}))));
     }
@@ -285,10 +285,10 @@ void TScriptRunner::AddStandardCommands() {
     // A command that sets one entry box from its argument.
     auto boxCommand = [this, endOfArgs](const char* name, TEntryBox box, const char* summary,
                                         std::function<void(TScriptRunner&)> then = {}) {
-        const TEntryBoxSpec& spec = EntryBoxSpec(box);
+        const TEntryBoxSpec& entry = EntryBoxSpec(box);
         AddCommand(QString::fromLatin1(name),
                    QString::fromLatin1(name) + QStringLiteral(" V ") +
-                       QString::fromUtf8(spec.Units),
+                       QString::fromUtf8(entry.Units),
                    QString::fromUtf8(summary),
                    [box, endOfArgs, then](TScriptRunner& r, const QStringList& a) {
                        int pos = 0;

@@ -96,13 +96,13 @@ TValidatedEdit* Edit(const char* name, const QString& hint, QWidget* parent, int
 }
 
 // In the order a stored design assigns them: Value before the limits exist.
-void Configure(TValidatedEdit* e, const TEntryBoxSpec& spec) {
-    e->SetValue(spec.Default);
-    e->SetScale(spec.Scale);
-    e->SetUnits(QString::fromUtf8(spec.Units));
-    e->SetNumberFormat(QString::fromLatin1(spec.Format));
-    e->SetLoLimit(spec.Lo);
-    e->SetHiLimit(spec.Hi);
+void Configure(TValidatedEdit* e, const TEntryBoxSpec& entry) {
+    e->SetValue(entry.Default);
+    e->SetScale(entry.Scale);
+    e->SetUnits(QString::fromUtf8(entry.Units));
+    e->SetNumberFormat(QString::fromLatin1(entry.Format));
+    e->SetLoLimit(entry.Lo);
+    e->SetHiLimit(entry.Hi);
 }
 
 } // namespace
