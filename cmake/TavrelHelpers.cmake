@@ -8,6 +8,7 @@ function(tavrel_add_test folder source)
   add_executable(${target} ${source})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE tavrel_${folder} Qt6::Test ${ARGN})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
     TAVREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${folder}.${name} COMMAND ${target})

@@ -11,6 +11,7 @@
 
 #include "ExperimentCore.h"
 #include "TavrelVersion.h"
+#include "TestFiles.h"
 
 using tavrel::TChartMarker;
 using tavrel::TExperimentCore;
@@ -46,16 +47,8 @@ Result Tavrel(const QStringList& args, const QString& dir, rlim_t fileSizeLimit 
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Write(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
+using testing::ReadAll;
+const auto Write = testing::WriteAll;
 
 } // namespace
 

@@ -10,23 +10,14 @@
 #include <unistd.h>
 
 #include "ExperimentFile.h"
+#include "TestFiles.h"
 
 using namespace tavrel::files;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
+using testing::ReadAll;
+using testing::WriteAll;
 
 // A file of `headerText` NUL-padded to `headerLength` bytes, then the given raw sample bytes.
 QByteArray Crafted(const QByteArray& headerText, int headerLength, const QByteArray& tail) {

@@ -19,24 +19,15 @@
 
 #include "ExperimentFile.h"
 #include "SafeWrite.h"
+#include "TestFiles.h"
 
 using namespace tavrel::files;
 using tavrel::Outcome;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
+using testing::ReadAll;
+using testing::WriteAll;
 
 std::filesystem::path Path(const QString& s) {
     return QFile::encodeName(s).toStdString();
