@@ -172,5 +172,8 @@ struct TOverlay {
     int OnsetPoint = 0;
 };
 TOverlay OverlaySweeps(const TTrace& trace, std::span<const int32_t> onsetSamples);
+// The length and onset point an overlay of `intervalMs` per sample has, with no sweeps in it
+// (an empty chart keeps the sweeps' time axis).
+TOverlay EmptyOverlay(double intervalMs);
 
 } // namespace tavrel::analysis

@@ -176,4 +176,14 @@ TOverlay OverlaySweeps(const TTrace& trace, std::span<const int32_t> onsetSample
     return overlay;
 }
 
+TOverlay EmptyOverlay(double intervalMs) {
+    TOverlay overlay;
+    if (!(intervalMs > 0))
+        return overlay;
+    overlay.OnsetPoint = static_cast<int>(std::floor(SweepBeforeMs / intervalMs + 1e-9));
+    overlay.NumPoints =
+        overlay.OnsetPoint + static_cast<int>(std::floor(SweepAfterMs / intervalMs + 1e-9)) + 1;
+    return overlay;
+}
+
 } // namespace tavrel::analysis

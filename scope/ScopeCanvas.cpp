@@ -93,15 +93,19 @@ TScopeCanvas::TScopeCanvas(QPainter& painter)
         auto* image = static_cast<QImage*>(device);
         image_ = image;
         const QImage::Format f = image->format();
-        // Pixels are written directly, each logical pixel a square of whole device pixels, so
-        // the ratio must be a whole number (1 on a plain screen, 2 at 200 %).
+        // Pixels are written directly, logical pixel x covering device pixels
+        // floor(x * ratio) .. floor((x + 1) * ratio) - 1: whole ratios (1, 2) and the quarter
+        // steps of fractional screens (1.25, 1.5, 1.75) alike, so a 150 % screen draws as
+        // quickly and as faithfully as a 200 % one.
         const qreal ratio = image->devicePixelRatio();
-        const int whole = static_cast<int>(std::lround(ratio));
+        const int quarters = static_cast<int>(std::lround(ratio * 4));
         if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
              f == QImage::Format_ARGB32_Premultiplied) &&
-            whole >= 1 && whole <= 4 && ratio == whole) {
+            quarters >= 4 && quarters <= 16 && ratio * 4 == quarters) {
             raster_ = image;
-            scale_ = whole;
+            scale_ = quarters % 4 == 0 ? RasterScale{quarters / 4, 1}
+                     : quarters % 2 == 0 ? RasterScale{quarters / 2, 2}
+                                         : RasterScale{quarters, 4};
         }
     }
     p_.setBackgroundMode(Qt::TransparentMode);
@@ -223,10 +227,13 @@ DashPattern PatternOf(Qt::PenStyle s) {
 // a plain screen, only larger. Slanted lines are walked at device resolution, k device pixels
 // thick across their main direction, so traces stay one logical pixel wide but smooth.
 template <class Op>
-void RasterWalk(QImage& image, int k, QPoint a, QPoint b, DashPattern pattern, int& phase, Op op) {
+void RasterWalk(QImage& image, RasterScale k, QPoint a, QPoint b, DashPattern pattern, int& phase,
+                Op op) {
     uchar* bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
     const qsizetype row = bpl / 4;
+    const int width = image.width();
+    const int height = image.height();
     int dash = phase % pattern.period;
     auto on = [&]() {
         const bool draw = (pattern.bits >> dash) & 1u;
@@ -238,38 +245,43 @@ void RasterWalk(QImage& image, int k, QPoint a, QPoint b, DashPattern pattern, i
         const int n = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
         const int sx = a.y() == b.y() ? (b.x() > a.x() ? 1 : -1) : 0;
         const int sy = a.x() == b.x() ? (b.y() > a.y() ? 1 : -1) : 0;
-        QRgb* px = reinterpret_cast<QRgb*>(bits + qsizetype(k) * a.y() * bpl) + k * a.x();
-        const qsizetype step = k * (sx + sy * row);
-        for (int i = 0; i < n; ++i, px += step) {
+        for (int i = 0; i < n; ++i) {
             if (!on())
                 continue;
-            for (int dy = 0; dy < k; ++dy) {
-                for (int dx = 0; dx < k; ++dx)
-                    op(px[dy * row + dx]);
+            const int x = a.x() + i * sx;
+            const int y = a.y() + i * sy;
+            for (int dy = k.D(y); dy < k.D(y + 1); ++dy) {
+                QRgb* px = reinterpret_cast<QRgb*>(bits + dy * bpl);
+                for (int dx = k.D(x); dx < k.D(x + 1); ++dx)
+                    op(px[dx]);
             }
         }
         phase += n;
         return;
     }
-    const QPoint from = a * k;
-    const QPoint to = b * k;
+    const QPoint from(k.D(a.x()), k.D(a.y()));
+    const QPoint to(k.D(b.x()), k.D(b.y()));
+    const int thick = k.Thickness();
     const int dx = std::abs(to.x() - from.x());
     const int dy = -std::abs(to.y() - from.y());
     const int sx = from.x() < to.x() ? 1 : -1;
     const int sy = from.y() < to.y() ? 1 : -1;
-    // Thickness across the main direction: a column of k for flat lines, a row of k for steep.
-    const qsizetype across = dx >= -dy ? row : 1;
+    // Thickness across the main direction: a column for flat lines, a row for steep, as many
+    // device pixels as a logical one (rounded), never past the image's edge.
+    const bool flat = dx >= -dy;
+    const qsizetype across = flat ? row : 1;
     int err = dx + dy;
     int x = from.x();
     int y = from.y();
     int steps = 0;
     bool draw = true;
     while (x != to.x() || y != to.y()) {
-        if (steps % k == 0)
+        if (steps % thick == 0)
             draw = on();
         if (draw) {
             QRgb* px = reinterpret_cast<QRgb*>(bits + y * bpl) + x;
-            for (int t = 0; t < k; ++t)
+            const int room = flat ? height - y : width - x;
+            for (int t = 0, n = std::min(thick, room); t < n; ++t)
                 op(px[t * across]);
         }
         ++steps;
@@ -283,28 +295,30 @@ void RasterWalk(QImage& image, int k, QPoint a, QPoint b, DashPattern pattern, i
             y += sy;
         }
     }
-    phase += steps / k;
+    phase += steps / thick;
 }
 
 // A solid line straight down or up, the bulk of a long trace drawn per pixel column: the
-// logical rows lo..hi of column x, each k x k device pixels.
-void FillColumn(QImage& image, int k, int x, int lo, int hi, QRgb rgb) {
+// logical rows lo..hi of column x.
+void FillColumn(QImage& image, RasterScale k, int x, int lo, int hi, QRgb rgb) {
     const qsizetype row = image.bytesPerLine() / 4;
-    QRgb* px = reinterpret_cast<QRgb*>(image.bits()) + qsizetype(k) * lo * row + k * x;
-    const int rows = k * (hi - lo + 1);
-    if (k == 1) {
+    const int left = k.D(x);
+    const int columns = k.D(x + 1) - left;
+    QRgb* px = reinterpret_cast<QRgb*>(image.bits()) + qsizetype(k.D(lo)) * row + left;
+    const int rows = k.D(hi + 1) - k.D(lo);
+    if (columns == 1) {
         for (int i = 0; i < rows; ++i, px += row)
             *px = rgb;
         return;
     }
     for (int i = 0; i < rows; ++i, px += row)
-        std::fill(px, px + k, rgb);
+        std::fill(px, px + columns, rgb);
 }
 
 } // namespace
 
 void TScopeCanvas::RasterLine(QPoint a, QPoint b, int& phase) {
-    const QRect bounds(0, 0, raster_->width() / scale_, raster_->height() / scale_);
+    const QRect bounds(0, 0, scale_.Logical(raster_->width()), scale_.Logical(raster_->height()));
     if (!bounds.contains(a) || !bounds.contains(b)) {
         // Lines that leave the image are clipped by the painter.
         ApplyPen();

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 class QPainter;
@@ -59,6 +60,18 @@ private:
     QHash<QString, int> widths_;
     QFont lastFont_;
     QString lastKey_;
+};
+
+// Device pixels per logical pixel of an image drawn pixel by pixel, as a fraction Num / Den
+// (2/1 at 200 %, 3/2 at 150 %): logical pixel v starts at device pixel D(v).
+struct RasterScale {
+    int Num = 1;
+    int Den = 1;
+    int D(int v) const { return v * Num / Den; } // v >= 0
+    // The logical pixels an image of `device` pixels holds whole.
+    int Logical(int device) const { return device * Den / Num; }
+    // A line's thickness in device pixels: a logical pixel's, rounded.
+    int Thickness() const { return std::max(1, (2 * Num + Den) / (2 * Den)); }
 };
 
 class TScopeCanvas {
@@ -154,7 +167,7 @@ private:
     QPoint pos_;
     QRect drawn_;
     QImage* raster_ = nullptr;
-    int scale_ = 1; // device pixels per logical pixel of raster_
+    RasterScale scale_; // device pixels per logical pixel of raster_
     TTextCache* cache_ = nullptr;
     std::vector<QRect>* log_ = nullptr;
     qreal dpr_ = 1.0;

@@ -84,14 +84,21 @@ QString TScopeDisplay::GetVertCursorReadout(int iCursor, int Ch) const {
         if (Channel[ch].InUse)
             lastVisible = ch;
     }
-    // Readouts look no further than MaxPoints frames, and never beyond the buffer.
-    const long long limit = static_cast<long long>(FMaxPoints) * FNumChannels;
+    // Readouts look no further than the points recorded (NumPoints, within MaxPoints) and
+    // never beyond the buffer; where nothing is recorded they show no value.
+    const long long frames = std::min(FNumPoints, FMaxPoints);
     const TScopeChannel& c = Channel[Ch];
+    const long long frameBytes = static_cast<long long>(FNumChannels) * FNumBytesPerSample;
+    auto recorded = [&](int position) {
+        return FBuf && position >= 0 && position < frames &&
+               (static_cast<long long>(position) + 1) * frameBytes <=
+                   static_cast<long long>(FBufBytes);
+    };
     auto sample = [&](int position) {
-        const long long e = static_cast<long long>(position) * FNumChannels + c.ADCOffset;
-        if (!FBuf || e < 0 || e >= limit)
+        if (!recorded(position))
             return 0;
-        return SampleAt(FBuf, FBufBytes, e);
+        return SampleAt(FBuf, FBufBytes,
+                        static_cast<long long>(position) * FNumChannels + c.ADCOffset);
     };
     scope::ReadoutValues r;
     r.showTime = Ch == lastVisible;
@@ -104,6 +111,8 @@ QString TScopeDisplay::GetVertCursorReadout(int iCursor, int Ch) const {
     r.adcZero = c.ADCZero;
     r.adcScale = c.ADCScale;
     r.units = c.ADCUnits;
+    const bool relative = v.ADCName.contains(QLatin1String("?y0"), Qt::CaseInsensitive);
+    r.hasValue = recorded(v.Position) && (!relative || recorded(VertCursors[0].Position));
     return scope::CursorReadout(v.ADCName, r, FDecimalSeparator);
 }
 

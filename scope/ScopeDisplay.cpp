@@ -385,10 +385,22 @@ float TScopeDisplay::ScreenCoordToY(int Chan, int Value) {
 }
 
 void TScopeDisplay::LayoutChannels(TScopeCanvas& Canvas) {
-    const scope::LayoutResult r =
-        scope::LayoutChannels(Channel.data(), FNumChannels, FXMin, FXMax, width(), height(),
-                              Canvas.TextHeight("X"), HorCursors.data(), scope::MaxHorCursors,
-                              VertCursors.data(), scope::MaxVertCursors, FOverlaidChannels);
+    auto layout = [&](int reserve) {
+        return scope::LayoutChannels(Channel.data(), FNumChannels, FXMin, FXMax, width(),
+                                     height(), Canvas.TextHeight("X"), HorCursors.data(),
+                                     scope::MaxHorCursors, VertCursors.data(),
+                                     scope::MaxVertCursors, FOverlaidChannels, reserve);
+    };
+    scope::LayoutResult r = layout(0);
+    FLegend = {};
+    if (FOverlaidChannels && FScreenLegend) {
+        // The legend goes beside the strip, which narrows to make room for it, so that no
+        // trace is drawn over a name.
+        const TScopeChannel& c = Channel[r.LastVisible];
+        FLegend = LegendOf(Canvas, c.Bottom - c.Top, (c.Right - c.Left) * 3 / 5);
+        if (FLegend.Width > 0)
+            r = layout(FLegend.Width + LegendGap(Canvas));
+    }
     FTopOfDisplayArea = r.TopOfDisplayArea;
     FBottomOfDisplayArea = r.BottomOfDisplayArea;
     FLastVisible = r.LastVisible;

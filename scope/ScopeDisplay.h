@@ -14,6 +14,8 @@
 
 #include "ScopeCanvas.h"
 #include "ScopeGeometry.h"
+#include "ScopeMarkerLayout.h"
+#include "ScopeSettings.h"
 
 #include <QImage>
 #include <QStringList>
@@ -48,6 +50,18 @@ public:
     explicit TScopeDisplay(QWidget* AOwner = nullptr);
     // Forgets the buffer; closes and deletes the storage file.
     ~TScopeDisplay() override;
+
+    // --- settings as values ------------------------------------------------------------------
+    // The set-up of every channel (NumChannels of them), the time axis and the page.
+    tavrel::scope::TChartSettings Settings() const;
+    // Sets all of it at once; the data, the window, markers and cursors stay. Invalidate to show.
+    void ApplySettings(const tavrel::scope::TChartSettings& Settings);
+    // The sample window back to the whole of MaxPoints and every channel's value range back to
+    // `Settings` (a zoom undone); repaints.
+    void ResetZoom(const tavrel::scope::TChartSettings& Settings);
+    // Moves the sample window, keeping its width, so that point `Point` lies within it; true
+    // when it moved (the caller repaints).
+    bool KeepPointInView(int Point);
 
     // --- repainting --------------------------------------------------------------------------
     // Marks the display dirty and asks for a repaint; the next paintEvent runs Paint.
@@ -127,6 +141,9 @@ public:
     int GetNumZoomButtons() const { return NumZoomButtons; }
     const TZoomButton& GetZoomButton(int i) const;
     TRect GetDisplayRect() const { return DisplayRect; }
+    // Overlaid channels: the legend beside the strip (its texts left to right from the strip's
+    // right edge plus a gap); empty otherwise.
+    const tavrel::scope::LegendLayout& GetLegend() const { return FLegend; }
     int TopOfDisplayArea() const { return FTopOfDisplayArea; }
     int BottomOfDisplayArea() const { return FBottomOfDisplayArea; }
     int GetMouseX() const { return MouseX; }
@@ -208,6 +225,13 @@ public:
     // become a legend in the strip's top left corner, one line each in its channel's colour.
     bool OverlaidChannels() const { return FOverlaidChannels; }
     void SetOverlaidChannels(bool Value) { FOverlaidChannels = Value; } // Invalidate to show
+    // Overlaid channels: the legend also on screen (true), or only on the page and the picture,
+    // for a window that lists the channels beside the chart itself.
+    bool ScreenLegend() const { return FScreenLegend; }
+    // Overlaid channels: a line in black above the legend's names (what they all share).
+    QString LegendTitle() const { return FLegendTitle; }
+    void SetLegendTitle(const QString& Value) { FLegendTitle = Value; }
+    void SetScreenLegend(bool Value) { FScreenLegend = Value; } // Invalidate to show
     int RecordNumber() const { return FRecordNum; }
     void SetRecordNumber(int Value) { FRecordNum = Value; }
     bool DisplayGrid() const { return FDrawGrid; }
@@ -315,9 +339,15 @@ private:
     // The glyph and frame of a button with its top-left corner at (X, Y).
     void DrawButtonFace(TScopeCanvas& Canvas, int X, int Y, int Size, TButtonType ButtonType,
                         bool ChannelVisible);
-    // Overlaid channels: each visible channel's name in its colour, one line each, from the top
-    // left corner of the strip (in Table's geometry), then the units of the first at the left.
-    void DrawLegend(TScopeCanvas& Canvas, const TScopeChannel* Table);
+    // Overlaid channels: the legend (the title, if any, then the visible channels' names) for a
+    // strip `Height` pixels high, at most MaxWidth wide, in the canvas font.
+    tavrel::scope::LegendLayout LegendOf(TScopeCanvas& Canvas, int Height, int MaxWidth) const;
+    // Pixels between the strip and the legend, and between its columns.
+    static int LegendGap(TScopeCanvas& Canvas);
+    // Each visible channel's name in its colour as Legend places it, right of the strip (in
+    // Table's geometry); then the units of the first at the left.
+    void DrawLegend(TScopeCanvas& Canvas, const TScopeChannel* Table,
+                    const tavrel::scope::LegendLayout& Legend);
     // Stored sweeps in aqua; StoreThisSweep also files the buffer's sweep under RecordNumber.
     void DrawStoredSweeps(TScopeCanvas& Canvas, bool StoreThisSweep = true);
     // Background, stored sweeps, traces and overlay line: what lies under the cursors.
@@ -426,6 +456,8 @@ private:
     TPenState FLinePen;
     bool FStorageMode = false;
     bool FOverlaidChannels = false;
+    bool FScreenLegend = true;
+    QString FLegendTitle;
     QString FStorageFileName;
     std::unique_ptr<QTemporaryFile> FStorageFile;
     std::array<int, tavrel::scope::StorageSlots> FStorageList;
@@ -462,6 +494,7 @@ private:
     char FDecimalSeparator = '.';
     std::vector<QPoint> FScratch;
     int FLastVisible = 0;       // last visible channel of the last layout
+    tavrel::scope::LegendLayout FLegend; // overlaid channels' legend of the last layout
     bool FInPaintEvent = false; // the region being painted is copied after Paint anyway
     TTextCache FTextCache;      // labels and readouts of the screen images
     // A paint draws straight into ScreenImage; BackBitmap is drawn only when a cursor drag

@@ -92,7 +92,7 @@ YMapping::YMapping(TScopeChannel& rec) {
 LayoutResult LayoutChannels(TScopeChannel* channels, int numChannels, int xMin, int& xMax,
                             int width, int height, int textHeight, TScopeChannel* horCursors,
                             int numHorCursors, TScopeChannel* vertCursors, int numVertCursors,
-                            bool overlaid) {
+                            bool overlaid, int rightReserve) {
     LayoutResult r;
     int nVis = 0;
     float sumY = 0;
@@ -116,7 +116,7 @@ LayoutResult LayoutChannels(TScopeChannel* channels, int numChannels, int xMin, 
     for (int ch = 0; ch < numChannels; ++ch) {
         TScopeChannel& c = channels[ch];
         c.Left = 70;
-        c.Right = width - 20;
+        c.Right = std::max(c.Left + 2, width - 20 - std::max(0, rightReserve));
         if (xMax == xMin)
             xMax = xMin + 1;
         c.xMin = static_cast<float>(xMin);
@@ -328,17 +328,21 @@ QString FormatQ(const char* format, double value, const QString& units, char dec
 
 QString CursorReadout(const QString& templ, const ReadoutValues& r, char sep) {
     QString s = templ;
+    const QString between = sep == ',' ? QStringLiteral("; ") : QStringLiteral(", ");
     if (r.showTime) {
         if (templ.contains(QLatin1String("?t0"), Qt::CaseInsensitive))
-            s += FormatQ("t=%6.5g, ", (static_cast<double>(r.position) - r.position0) * r.tScale,
-                         sep);
+            s += FormatQ("t=%6.5g", (static_cast<double>(r.position) - r.position0) * r.tScale,
+                         sep) + between;
         else if (templ.contains(QLatin1String("?t"), Qt::CaseInsensitive))
-            s +=
-                FormatQ("t=%6.5g, ", (static_cast<double>(r.position) + r.xOffset) * r.tScale, sep);
+            s += FormatQ("t=%6.5g", (static_cast<double>(r.position) + r.xOffset) * r.tScale,
+                         sep) + between;
     }
     if (templ.contains(QLatin1String("?i"), Qt::CaseInsensitive))
-        s += FromStd(text::Format("i=%d, ", {r.position}, sep));
-    if (templ.contains(QLatin1String("?y0"), Qt::CaseInsensitive))
+        s += FromStd(text::Format("i=%d", {r.position}, sep)) + between;
+    if (!r.hasValue) {
+        if (s.endsWith(between))
+            s.chop(between.size());
+    } else if (templ.contains(QLatin1String("?y0"), Qt::CaseInsensitive))
         s += FormatQ("%6.5g %s", (static_cast<double>(r.v) - r.vRef) * r.adcScale, r.units, sep);
     else if (templ.contains(QLatin1String("?y"), Qt::CaseInsensitive))
         s += FormatQ("%6.5g %s", (static_cast<double>(r.v) - r.adcZero) * r.adcScale, r.units, sep);

@@ -236,12 +236,13 @@ struct LayoutResult {
 
 // Shares the control's height among channels 0..numChannels-1 and copies the geometry into the
 // cursors in use. xMax is widened to xMin + 1 when equal (stored through the reference), as is
-// a visible channel's yMax. textHeight is the height of "X" in the display font. Overlaid, every
+// a visible channel's yMax. rightReserve pixels are kept free right of the strips (a legend
+// beside them). textHeight is the height of "X" in the display font. Overlaid, every
 // channel gets the one strip a single visible channel would have, so traces lie over each other.
 LayoutResult LayoutChannels(TScopeChannel* channels, int numChannels, int xMin, int& xMax,
                             int width, int height, int textHeight, TScopeChannel* horCursors,
                             int numHorCursors, TScopeChannel* vertCursors, int numVertCursors,
-                            bool overlaid = false);
+                            bool overlaid = false, int rightReserve = 0);
 
 // Tick spacing for an axis from lo to hi (hi != lo): ticks at first, first + step, ... (n of
 // them). n is 0 when the range cannot be divided (not finite, or too narrow for a float step).
@@ -297,9 +298,11 @@ struct ReadoutValues {
     int adcZero = 0;
     float adcScale = 1;
     QString units;
+    bool hasValue = true; // false where nothing is recorded: the value is left out
 };
 // Expands the codes ?t0 ?t ?i ?y0 ?y ?r of a readout template (letter case ignored): the
-// template's other text first, then the values.
+// template's other text first, then the values, separated by ", " or, where the decimal
+// separator is a comma, by "; " (so "t= 60,12; 0 mV" cannot be read as three numbers).
 QString CursorReadout(const QString& templ, const ReadoutValues& r, char decimalSeparator);
 
 // Text as it may be drawn anywhere: control characters (U+0000..U+001F, U+007F..U+009F),

@@ -1,10 +1,16 @@
 #include "ScopeMarkerLayout.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tavrel::scope {
 
 namespace {
+
+bool Overlaps(const TRect& r, int x, int width, int top, int bottom) {
+    return r.Top <= bottom && top <= r.Bottom && r.Left <= x + std::max(width, 1) - 1 &&
+           x <= r.Right;
+}
 
 // The first x >= from where [x, x + width) on the rows top..bottom meets none of the
 // rectangles: each overlap pushes the text past the rectangle's right edge.
@@ -13,10 +19,23 @@ int FirstFreeX(int from, int width, int top, int bottom, int gap, const std::vec
     for (bool moved = true; moved;) {
         moved = false;
         for (const TRect& r : taken) {
-            const bool rows = r.Top <= bottom && top <= r.Bottom;
-            const bool cols = r.Left <= x + std::max(width, 1) - 1 && x <= r.Right;
-            if (rows && cols) {
+            if (Overlaps(r, x, width, top, bottom)) {
                 x = r.Right + 1 + gap;
+                moved = true;
+            }
+        }
+    }
+    return x;
+}
+
+// The same leftwards: the last x <= from where the text meets none of the rectangles.
+int LastFreeX(int from, int width, int top, int bottom, int gap, const std::vector<TRect>& taken) {
+    int x = from;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const TRect& r : taken) {
+            if (Overlaps(r, x, width, top, bottom)) {
+                x = r.Left - gap - std::max(width, 1);
                 moved = true;
             }
         }
@@ -28,26 +47,42 @@ int FirstFreeX(int from, int width, int top, int bottom, int gap, const std::vec
 
 std::vector<MarkerPlace> LayoutMarkers(const std::vector<MarkerBox>& markers, const int lineTops[2],
                                        int textHeight, const std::vector<TRect>& obstacles,
-                                       int chartRight) {
+                                       int chartRight, int chartLeft) {
     std::vector<TRect> taken = obstacles;
     std::vector<MarkerPlace> places;
     places.reserve(markers.size());
+    // A third of a line apart, so that two texts never read as one.
+    const int gap = std::max(2, textHeight / 3);
     for (std::size_t i = 0; i < markers.size(); ++i) {
         const MarkerBox& m = markers[i];
         const int preferred = static_cast<int>(i % 2);
         int bestLine = preferred;
         int bestX = 0;
+        bool bestWhole = false;
         for (int k = 0; k < 2; ++k) {
             const int line = (preferred + k) % 2;
             const int top = lineTops[line];
-            // A third of a line apart, so that two texts never read as one.
-            const int gap = std::max(2, textHeight / 3);
-            const int x = FirstFreeX(m.px, m.width, top, top + textHeight - 1, gap, taken);
-            if (k == 0 || x < bestX) {
+            const int bottom = top + textHeight - 1;
+            // An end marker starts left of its column rather than being cut at the edge.
+            const int start = std::max(chartLeft, std::min(m.px, chartRight - m.width));
+            int x = FirstFreeX(start, m.width, top, bottom, gap, taken);
+            bool whole = x + m.width <= chartRight;
+            if (!whole) {
+                const int left = LastFreeX(start, m.width, top, bottom, gap, taken);
+                if (left >= chartLeft && left + m.width <= chartRight) {
+                    x = left;
+                    whole = true;
+                }
+            }
+            const bool better =
+                k == 0 || (whole && !bestWhole) ||
+                (whole == bestWhole && std::abs(x - m.px) < std::abs(bestX - m.px));
+            if (better) {
                 bestX = x;
                 bestLine = line;
+                bestWhole = whole;
             }
-            if (x == m.px)
+            if (whole && x == m.px)
                 break; // free where it belongs: keep this line
         }
         MarkerPlace p;
@@ -59,6 +94,53 @@ std::vector<MarkerPlace> LayoutMarkers(const std::vector<MarkerBox>& markers, co
         places.push_back(p);
     }
     return places;
+}
+
+MarkerLeader LeaderOf(const MarkerPlace& place, int px, int tickY) {
+    MarkerLeader l;
+    if (place.width <= 0 || (place.x <= px && px <= place.x + place.width - 1))
+        return l;
+    l.Drawn = true;
+    l.X0 = px;
+    l.Y0 = tickY;
+    l.X1 = std::clamp(px, place.x, place.x + place.width - 1);
+    l.Y1 = place.y;
+    return l;
+}
+
+LegendLayout LayoutLegend(const std::vector<int>& widths, int lineHeight, int height, int gap,
+                          int maxWidth) {
+    LegendLayout l;
+    const int n = static_cast<int>(widths.size());
+    if (n == 0)
+        return l;
+    const int perColumn = std::max(1, height / std::max(1, lineHeight));
+    const int columns = (n + perColumn - 1) / perColumn;
+    std::vector<int> columnWidth(static_cast<size_t>(columns), 0);
+    for (int i = 0; i < n; ++i)
+        columnWidth[static_cast<size_t>(i / perColumn)] =
+            std::max(columnWidth[static_cast<size_t>(i / perColumn)], widths[static_cast<size_t>(i)]);
+    int total = gap * (columns - 1);
+    for (int w : columnWidth)
+        total += w;
+    if (total > maxWidth) {
+        const int share = std::max(1, (maxWidth - gap * (columns - 1)) / columns);
+        for (int& w : columnWidth)
+            w = std::min(w, share);
+    }
+    int x = 0;
+    std::vector<int> columnX(static_cast<size_t>(columns), 0);
+    for (int c = 0; c < columns; ++c) {
+        columnX[static_cast<size_t>(c)] = x;
+        x += columnWidth[static_cast<size_t>(c)] + gap;
+    }
+    l.Width = x - gap;
+    for (int i = 0; i < n; ++i) {
+        const size_t c = static_cast<size_t>(i / perColumn);
+        l.At.emplace_back(columnX[c], (i % perColumn) * lineHeight);
+        l.TextWidth.push_back(std::min(widths[static_cast<size_t>(i)], columnWidth[c]));
+    }
+    return l;
 }
 
 } // namespace tavrel::scope

@@ -1,9 +1,11 @@
 // Where the chart's text markers go: on the bottom line or the one above it, clear of the
-// buttons, the time bar and each other. Plain data over pixel rectangles; depends on
-// ScopeGeometry.h (Qt Core) only.
+// buttons, the time bar and each other, and within the chart. Plain data over pixel
+// rectangles; depends on ScopeGeometry.h (Qt Core) only.
 #pragma once
 
 #include "ScopeGeometry.h"
+
+#include <QPoint>
 
 #include <vector>
 
@@ -25,13 +27,35 @@ struct MarkerPlace {
 };
 
 // Places markers in list order. Marker i prefers line i mod 2 (lineTops[0], the first line, or
-// lineTops[1]), as the chart always alternated them. A text that would overlap an obstacle or
-// a marker placed before it on its line goes to the other line; when both lines are taken at
-// its column it moves right on the line where it can start first. A text is elided where it
-// would leave the chart (right edge chartRight, exclusive). Obstacles are rectangles with
-// inclusive edges.
+// lineTops[1]), as the chart always alternated them. A text starts at its column; one that
+// would run past the chart's right edge (chartRight, exclusive) starts further left so that it
+// ends there. A text that would overlap an obstacle or a marker placed before it moves right
+// past it, or, where that would cut it at the right edge, left of it; of the two lines the one
+// where the whole text fits nearest its column wins (the preferred line on a tie). Only a text
+// that fits nowhere whole is elided. Obstacles are rectangles with inclusive edges; no text
+// starts left of chartLeft.
 std::vector<MarkerPlace> LayoutMarkers(const std::vector<MarkerBox>& markers, const int lineTops[2],
                                        int textHeight, const std::vector<TRect>& obstacles,
-                                       int chartRight);
+                                       int chartRight, int chartLeft = 0);
+
+// The thin line that ties a text placed away from its sample to the tick at (px, tickY): from
+// the tick to the nearest point of the text's top edge. Not drawn when the text lies over its
+// column or is not shown.
+struct MarkerLeader {
+    bool Drawn = false;
+    int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+MarkerLeader LeaderOf(const MarkerPlace& place, int px, int tickY);
+
+// The legend of overlaid channels, beside their strip: texts top to bottom in columns of as
+// many lines as the strip's height holds, `gap` pixels between columns. When the columns are
+// wider than maxWidth, each gets an equal share and its texts are elided to it.
+struct LegendLayout {
+    std::vector<QPoint> At;      // each text's top-left, from the legend's top-left
+    std::vector<int> TextWidth;  // what each text may take
+    int Width = 0;               // the whole legend
+};
+LegendLayout LayoutLegend(const std::vector<int>& widths, int lineHeight, int height, int gap,
+                          int maxWidth);
 
 } // namespace tavrel::scope

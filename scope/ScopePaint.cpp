@@ -214,7 +214,7 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
 
     // 7. names (a "/" makes a fraction) and the channel buttons; overlaid, a legend
     if (FOverlaidChannels)
-        DrawLegend(Canvas, Channel.data());
+        DrawLegend(Canvas, Channel.data(), FLegend);
     for (int ch = 0; ch < FNumChannels && !FOverlaidChannels; ++ch) {
         const TScopeChannel& c = Channel[ch];
         if (!c.InUse)
@@ -267,9 +267,13 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
     Canvas.SetPenColor(clBlack);
     for (std::size_t i = 0; i < FMarkerText.size(); ++i) {
         const int px = boxes[i].px;
-        if (Channel[0].Left <= px && px <= Channel[0].Right)
-            Canvas.Line(px, yAxis - 5, px, yAxis);
         const scope::MarkerPlace& p = places[i];
+        if (Channel[0].Left <= px && px <= Channel[0].Right) {
+            Canvas.Line(px, yAxis - 5, px, yAxis);
+            // A label moved off its sample is tied to its tick by a thin line.
+            if (const scope::MarkerLeader l = scope::LeaderOf(p, px, yAxis); l.Drawn)
+                Canvas.Line(l.X0, l.Y0, l.X1, l.Y1);
+        }
         if (p.width > 0)
             Canvas.TextOut(p.x, p.y, Canvas.Elided(FMarkerText[i].Text, p.width));
     }
@@ -495,18 +499,45 @@ std::size_t TScopeDisplay::StorageRecordBytes() const {
 // Storage mode keeps earlier sweeps in a temporary file: slot 0 holds the current data, slots
 // 1..199 the stored sweeps by record number. Stored sweeps are read into a scratch buffer and
 // drawn from there, so the caller's buffer is never written, even when the disk fails.
-void TScopeDisplay::DrawLegend(TScopeCanvas& Canvas, const TScopeChannel* Table) {
-    const int lineH = Canvas.TextHeight(QStringLiteral("X")) + 1;
+int TScopeDisplay::LegendGap(TScopeCanvas& Canvas) {
+    return Canvas.TextWidth(QStringLiteral("XX"));
+}
+
+scope::LegendLayout TScopeDisplay::LegendOf(TScopeCanvas& Canvas, int Height, int MaxWidth) const {
+    std::vector<int> widths;
+    if (!FLegendTitle.isEmpty())
+        widths.push_back(Canvas.TextWidth(FLegendTitle));
+    for (int ch = 0; ch < FNumChannels; ++ch)
+        if (Channel[ch].InUse)
+            widths.push_back(Canvas.TextWidth(Channel[ch].ADCName));
+    return scope::LayoutLegend(widths, Canvas.TextHeight(QStringLiteral("X")) + 1, Height,
+                               LegendGap(Canvas), MaxWidth);
+}
+
+void TScopeDisplay::DrawLegend(TScopeCanvas& Canvas, const TScopeChannel* Table,
+                               const scope::LegendLayout& Legend) {
     int line = 0;
     int first = -1;
     for (int ch = 0; ch < FNumChannels; ++ch) {
         const TScopeChannel& c = Table[ch];
         if (!c.InUse)
             continue;
-        if (first < 0)
+        if (first < 0) {
             first = ch;
-        Canvas.SetFontColor(c.color);
-        Canvas.TextOut(c.Left + 6, c.Top + 2 + line * lineH, c.ADCName);
+            if (!FLegendTitle.isEmpty() && !Legend.At.empty()) {
+                Canvas.SetFontColor(clBlack);
+                Canvas.TextOut(c.Right + LegendGap(Canvas) + Legend.At[0].x(),
+                               c.Top + Legend.At[0].y(),
+                               Canvas.Elided(FLegendTitle, Legend.TextWidth[0]));
+                ++line;
+            }
+        }
+        if (line < static_cast<int>(Legend.At.size())) {
+            const QPoint at = Legend.At[static_cast<size_t>(line)];
+            Canvas.SetFontColor(c.color);
+            Canvas.TextOut(c.Right + LegendGap(Canvas) + at.x(), c.Top + at.y(),
+                           Canvas.Elided(c.ADCName, Legend.TextWidth[static_cast<size_t>(line)]));
+        }
         ++line;
     }
     Canvas.SetFontColor(clBlack);

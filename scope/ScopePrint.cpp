@@ -161,11 +161,19 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
 
     const int h = Canvas.TextHeight(QStringLiteral("X"));
     const int L = PageLabelWidth(Canvas);
-    const PageChannelArea area =
+    PageChannelArea area =
         Printer ? PrintPageArea(Width, Height, FPrinterLeftMargin, FPrinterTopMargin,
                                 FPrinterRightMargin, FPrinterBottomMargin,
                                 static_cast<int>(FTitle.size()), h, L)
                 : ImagePageArea(Width, Height, h, Canvas.TextWidth(QStringLiteral("X")), L);
+
+    // Overlaid channels: the legend beside the strip, which narrows to make room for it.
+    LegendLayout legend;
+    if (FOverlaidChannels && FPrinterShowLabels && FBuf) {
+        legend = LegendOf(Canvas, area.Available, (area.Right - area.Left) * 3 / 5);
+        if (legend.Width > 0)
+            area.Right -= legend.Width + LegendGap(Canvas);
+    }
 
     // The page's own channel table; the display's is not changed.
     std::array<TScopeChannel, MaxChannels> table = Channel;
@@ -173,7 +181,7 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
                                      FPrinterDisableColor, FOverlaidChannels);
 
     if (FOverlaidChannels && FPrinterShowLabels && FBuf) {
-        DrawLegend(Canvas, table.data());
+        DrawLegend(Canvas, table.data(), legend);
     } else if (FPrinterShowLabels && FBuf) {
         for (int ch = 0; ch < FNumChannels; ++ch) {
             const TScopeChannel& c = table[ch];
@@ -223,11 +231,14 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
     if (!FPrinterShowLabels)
         return;
 
-    // Channel calibration bars, standing on each strip's bottom edge.
+    // Channel calibration bars, standing on each strip's bottom edge. Overlaid channels share
+    // one strip and one scale: the first visible channel's bar stands for all.
+    bool barDrawn = false;
     for (int ch = 0; ch < FNumChannels; ++ch) {
         const TScopeChannel& c = table[ch];
-        if (!c.InUse || c.CalBar == 0)
+        if (!c.InUse || c.CalBar == 0 || (FOverlaidChannels && barDrawn))
             continue;
+        barDrawn = true;
         const QString s = FormatQ("%6.5g %s ", c.CalBar, c.ADCUnits, FDecimalSeparator);
         const CalBarGeometry g = ChannelCalBar(c, c.CalBar, Canvas.TextWidth(s + QLatin1Char(' ')),
                                                Canvas.TextWidth(QStringLiteral("X")));
@@ -240,7 +251,7 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
     // Time bar under the last visible channel.
     const TScopeChannel& last = table[k];
     const QString ts =
-        FormatQ("%.4g %s", static_cast<double>(FTCalBar) * FTScale, FTUnits, FDecimalSeparator);
+        FormatQ("%.6g %s", static_cast<double>(FTCalBar) * FTScale, FTUnits, FDecimalSeparator);
     const int th = Canvas.TextHeight(ts);
     const CalBarGeometry t = TimeCalBar(last, FTCalBar, th, Printer);
     Canvas.Line(t.x0, t.yb, t.x0, t.yt);
@@ -260,11 +271,15 @@ void TScopeDisplay::DrawPage(TScopeCanvas& Canvas, bool Printer, int Width, int 
             {XToCanvasCoord(last, static_cast<float>(m.AtPoint)), Canvas.TextWidth(m.Text)});
     const int lineTops[2] = {MarkerTextTop(last, 0, h), MarkerTextTop(last, 1, h)};
     const std::vector<MarkerPlace> places =
-        LayoutMarkers(boxes, lineTops, h, {timeBar}, Printer ? Width - FPrinterRightMargin : Width);
+        LayoutMarkers(boxes, lineTops, h, {timeBar}, Printer ? Width - FPrinterRightMargin : Width,
+                      Printer ? FPrinterLeftMargin : 0);
     for (std::size_t j = 0; j < FMarkerText.size(); ++j) {
         const int px = boxes[j].px;
-        if (last.Left <= px && px <= last.Right)
+        if (last.Left <= px && px <= last.Right) {
             Canvas.Line(px, last.Bottom, px, last.Bottom + h / 2);
+            if (const MarkerLeader l = LeaderOf(places[j], px, last.Bottom + h / 2); l.Drawn)
+                Canvas.Line(l.X0, l.Y0, l.X1, l.Y1);
+        }
         if (places[j].width > 0)
             Canvas.TextOut(places[j].x, places[j].y,
                            Canvas.Elided(FMarkerText[j].Text, places[j].width));

@@ -204,6 +204,20 @@ CalBarGeometry ChannelCalBar(const TScopeChannel& ch, float c, int labelWidth, i
     return g;
 }
 
+double TimeBarLength(double span) {
+    if (!(span > 0) || !std::isfinite(span))
+        return 0;
+    const double tenth = span / 10;
+    double decade = std::pow(10.0, std::floor(std::log10(tenth)));
+    // log10 may land a hair below a whole power.
+    if (decade * 10 <= tenth * (1 + 1e-12))
+        decade *= 10;
+    for (const double step : {5.0, 2.0, 1.0})
+        if (step * decade <= tenth * (1 + 1e-12))
+            return step * decade;
+    return decade / 2;
+}
+
 CalBarGeometry TimeCalBar(const TScopeChannel& k, float tCalBar, int textHeight, bool absolute) {
     CalBarGeometry g;
     g.yt = k.Bottom + textHeight;

@@ -90,6 +90,11 @@ struct CalBarGeometry {
 // from the strip's yScale and the channel's ADCScale.
 CalBarGeometry ChannelCalBar(const TScopeChannel& ch, float c, int labelWidth, int widthX);
 
+// The time bar's length for a chart spanning `span` time units: a tenth of the span rounded
+// down to 1, 2 or 5 times a power of ten, so it is long enough to see and reads as a round
+// figure. 0 for a span that is not positive and finite.
+double TimeBarLength(double span);
+
 // The time bar of tCalBar samples under channel k, textHeight being that of its label. The
 // printed page draws it rightwards whatever the sign (absolute = true); the picture lets a
 // negative length point left.

@@ -177,4 +177,14 @@ TZoomBandResult ZoomBandResult(TPixelRect band, const TStrip& strip, TValueRange
     return result;
 }
 
+TSampleWindow WindowShowing(TSampleWindow w, int point, int maxPoints) {
+    if (point >= w.XMin && point <= w.XMax)
+        return w;
+    const int width = w.XMax - w.XMin;
+    const int lead = (width + 1) / 10;
+    int first = point > w.XMax ? point - lead : point - width + lead;
+    first = std::clamp(first, 0, std::max(0, maxPoints - 1 - width));
+    return {first, first + width};
+}
+
 } // namespace tavrel::scope

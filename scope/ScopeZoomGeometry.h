@@ -51,6 +51,12 @@ TValueRange ShiftRangeDown(TValueRange r, int minADC, int maxADC);
 TSampleWindow ShiftWindowLeft(TSampleWindow w, int numPoints);
 TSampleWindow ShiftWindowRight(TSampleWindow w, int numPoints);
 
+// The window of the same width moved so that `point` lies in it, within 0 .. maxPoints - 1: a
+// point past its right edge is placed a tenth of the width from the left (so a growing
+// recording pages rather than scrolls point by point), one before its left edge a tenth of the
+// width from the right. A window holding the point is returned as it is.
+TSampleWindow WindowShowing(TSampleWindow w, int point, int maxPoints);
+
 // The channel a band pressed at height Y belongs to: the last visible strip containing Y, else
 // previous; then limited to 0 .. strips.size() - 1.
 int ZoomChannelAt(std::span<const TStrip> strips, int Y, int previous);

@@ -688,6 +688,14 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <source>One row per stimulus, and their sweeps laid over each other</source>
         <translation>Eine Zeile je Reiz und die Durchläufe übereinandergelegt</translation>
     </message>
+    <message>
+        <source>Full View</source>
+        <translation>Gesamtansicht</translation>
+    </message>
+    <message>
+        <source>Undo the chart&apos;s zoom: the whole page and the full voltage range (0)</source>
+        <translation>Vergrößerung aufheben: der ganze Bildschirm und der volle Spannungsbereich (0)</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::TResponsesPage</name>
@@ -786,6 +794,22 @@ Mehr dazu mit &apos;tavrel --help&apos;.
 %2</source>
         <translation>Die Antworten konnten nicht in %1 geschrieben werden.
 %2</translation>
+    </message>
+    <message>
+        <source>Select rows to lay their sweeps over each other.</source>
+        <translation>Wählen Sie Zeilen aus, um ihre Durchläufe übereinanderzulegen.</translation>
+    </message>
+    <message>
+        <source>%L1 of %L2 shown</source>
+        <translation>%L1 von %L2 gezeigt</translation>
+    </message>
+    <message>
+        <source>Legend of the overlaid sweeps</source>
+        <translation>Legende der übereinandergelegten Durchläufe</translation>
+    </message>
+    <message>
+        <source>%1 ms: %2</source>
+        <translation>%1 ms: %2</translation>
     </message>
 </context>
 <context>

@@ -123,8 +123,8 @@ Outcome PrintPdfSafely(TScopeDisplay& chart, QPrinter& printer, const QString& f
     return writer.Commit();
 }
 
-// A chart configured like `live` but showing `span` of the recording. Settings are copied
-// through the chart's properties; the live chart is not touched.
+// A chart configured like `live` but showing `span` of the recording: its settings copied as a
+// value, then the span set; the live chart is not touched.
 std::unique_ptr<TScopeDisplay> SpanChart(const TScopeDisplay& live, const RecordingSpan& span,
                                          QString& reason) {
     const double ts = live.TScale();
@@ -148,38 +148,10 @@ std::unique_ptr<TScopeDisplay> SpanChart(const TScopeDisplay& live, const Record
     const int first = static_cast<int>(firstD);
     const int count = static_cast<int>(lastD) - first + 1;
 
+    // The same set-up as the live chart, over the span.
     auto c = std::make_unique<TScopeDisplay>();
     c->resize(live.size());
-    c->SetDecimalSeparator(live.DecimalSeparator());
-    c->SetMinADCValue(live.MinADCValue());
-    c->SetMaxADCValue(live.MaxADCValue());
-    c->SetNumChannels(live.NumChannels());
-    for (int ch = 0; ch < live.NumChannels(); ++ch) {
-        c->SetChanName(ch, live.GetChanName(ch));
-        c->SetChanUnits(ch, live.GetChanUnits(ch));
-        c->SetChanScale(ch, live.GetChanScale(ch));
-        c->SetChanCalBar(ch, live.GetChanCalBar(ch));
-        c->SetChanZero(ch, live.GetChanZero(ch));
-        c->SetChanZeroAt(ch, -1);
-        c->SetChanOffset(ch, live.GetChanOffset(ch));
-        c->SetChanVisible(ch, live.GetChanVisible(ch));
-        c->SetChanColor(ch, live.GetChanColor(ch));
-        c->SetYSize(ch, live.GetYSize(ch));
-        c->SetYMin(ch, live.GetYMin(ch));
-        c->SetYMax(ch, live.GetYMax(ch));
-    }
-    c->SetNumBytesPerSample(2);
-    c->SetTScale(live.TScale());
-    c->SetTUnits(live.TUnits());
-    c->SetTCalBar(live.TCalBar());
-    c->SetPrinterFontName(live.PrinterFontName());
-    c->SetPrinterFontSize(live.PrinterFontSize());
-    c->SetPrinterPenWidth(live.PrinterPenWidth());
-    c->SetPrinterDisableColor(live.PrinterDisableColor());
-    c->SetPrinterShowLabels(live.PrinterShowLabels());
-    c->SetPrinterShowZeroLevels(live.PrinterShowZeroLevels());
-    c->SetMetafileWidth(live.MetafileWidth());
-    c->SetMetafileHeight(live.MetafileHeight());
+    c->ApplySettings(live.Settings());
 
     const int channels = live.NumChannels();
     c->SetMaxPoints(count);
@@ -225,20 +197,31 @@ std::unique_ptr<QPrinter> MakeChartPrinter() {
     return printer;
 }
 
+namespace {
+
+// The time bar from the span the chart shows, in 1-2-5 steps; channel 0's bar 10 mV.
+void SetCalibrationBars(TScopeDisplay& chart) {
+    const double ts = chart.TScale();
+    const double span = (chart.XMax() - chart.XMin() + 1) * ts;
+    const double bar = scope::TimeBarLength(span);
+    chart.SetTCalBar(bar > 0 && ts > 0 ? static_cast<float>(bar / ts) : 1.0f);
+    chart.SetChanCalBar(0, 10);
+}
+
+} // namespace
+
 void PrepareChartForPrint(TScopeDisplay& chart) {
     chart.SetPrinterLeftMargin(25);
     chart.SetPrinterRightMargin(25);
     chart.SetPrinterTopMargin(25);
     chart.SetPrinterBottomMargin(25);
-    chart.SetTCalBar(1.0f / chart.TScale());
-    chart.SetChanCalBar(0, 10);
+    SetCalibrationBars(chart);
 }
 
 void PrepareChartForImage(TScopeDisplay& chart) {
     chart.SetMetafileWidth(600);
     chart.SetMetafileHeight(400);
-    chart.SetTCalBar(1.0f / chart.TScale());
-    chart.SetChanCalBar(0, 10);
+    SetCalibrationBars(chart);
 }
 
 Outcome PrintChart(TScopeDisplay& chart, QPrinter& printer, TPrompts& prompts, const QString& title,
@@ -331,22 +314,42 @@ QString OutcomeText(const Outcome& outcome) {
     return text;
 }
 
+scope::TChannelSettings MillivoltChannel(const QString& name, int offset, scope::TColor color) {
+    scope::TChannelSettings c;
+    c.Name = name;
+    c.Units = QStringLiteral("mV");
+    c.Scale = static_cast<float>(TExperimentCore::ChanScale);
+    c.Offset = offset;
+    c.Color = color;
+    c.YMin = -1024;
+    c.YMax = 1023;
+    return c;
+}
+
+scope::TChartSettings MillivoltChart(std::vector<scope::TChannelSettings> channels,
+                                     double intervalMs) {
+    scope::TChartSettings s;
+    s.MinADC = -2048;
+    s.MaxADC = 2047;
+    s.TScale = static_cast<float>(intervalMs);
+    s.TUnits = QStringLiteral("ms");
+    s.Channels = std::move(channels);
+    return s;
+}
+
+scope::TChartSettings RecordingChartSettings() {
+    return MillivoltChart({MillivoltChannel(QStringLiteral("Vm"))}, TExperimentCore::SampleIntervalMs);
+}
+
 void ConfigureRecordingChart(TScopeDisplay& chart) {
     chart.resize(kRecordingChartSize);
-    chart.SetMaxADCValue(2047);
-    chart.SetMinADCValue(-2048);
+    scope::TChartSettings s = RecordingChartSettings();
+    // What the chart's own set-up holds beyond the channel: the separator, the page.
+    s.DecimalSeparator = chart.DecimalSeparator();
+    s.Page = chart.Settings().Page;
+    chart.ApplySettings(s);
     chart.SetMaxPoints(1000);
     chart.SetNumPoints(0);
-    chart.SetNumChannels(1);
-    chart.SetChanOffset(0, 0);
-    chart.SetChanUnits(0, QStringLiteral("mV"));
-    chart.SetChanName(0, QStringLiteral("Vm"));
-    chart.SetChanScale(0, static_cast<float>(TExperimentCore::ChanScale));
-    chart.SetYMin(0, -1024);
-    chart.SetYMax(0, 1023);
-    chart.SetChanVisible(0, true);
-    chart.SetTUnits(QStringLiteral("ms"));
-    chart.SetTScale(static_cast<float>(TExperimentCore::SampleIntervalMs));
     chart.SetXMin(0);
     chart.SetXMax(chart.MaxPoints() - 1);
     chart.SetXOffset(0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Outcome.h"
+#include "ScopeSettings.h"
 
 class QPrinter;
 class QWidget;
@@ -40,7 +41,8 @@ struct RecordingSpan {
 std::unique_ptr<QPrinter> MakeChartPrinter();
 
 // What Print sets first, and keeps: the four margins 25 mm (for the chart's printer), the
-// time bar 1 / TScale samples (1 ms), channel 0's bar 10 (10 mV).
+// time bar a tenth of the shown span in 1-2-5 steps (10 ms on the window's 120 ms), channel
+// 0's bar 10 (10 mV).
 void PrepareChartForPrint(TScopeDisplay& chart);
 // What Copy Image sets first, and keeps: 600 x 400, the time bar and channel 0's bar.
 void PrepareChartForImage(TScopeDisplay& chart);
@@ -69,6 +71,17 @@ Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName,
 // SVG or PNG file, chosen by the file's extension.
 Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName,
                          const RecordingSpan* span = nullptr, const QString& title = QString());
+
+// A millivolt channel of the recording: `name` in mV at the experiment's sample scale, the
+// recorder's range -1024..1023 shown, reading frame index `offset`.
+scope::TChannelSettings MillivoltChannel(const QString& name, int offset = 0,
+                                         scope::TColor color = scope::clBlue);
+// A chart of millivolt channels, `intervalMs` per point, over the recorder's 12-bit samples;
+// the window and the Responses overlay both start from it.
+scope::TChartSettings MillivoltChart(std::vector<scope::TChannelSettings> channels,
+                                     double intervalMs);
+// The recording chart's settings: one channel "Vm", the experiment's sample interval.
+scope::TChartSettings RecordingChartSettings();
 
 // The chart as the experiment window shows the recording: one channel "Vm" in mV at the
 // experiment's sample scale, -1024..1023, 0.12 ms per point, 1000 points wide, at the window's

@@ -59,7 +59,8 @@ bool HelpWindow::ShowFile(const QString& path) {
     return false;
 }
 
-HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile, const QRect& keepClear) {
+HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile, const QRect& keepClear,
+                             const QRect& newest) {
     HelpWindow* w =
         owner ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!w) {
@@ -70,7 +71,8 @@ HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile, const QRec
         if (owner && owner->screen()) {
             const QMargins frame = ExpectedWindowFrame();
             const QRect r = PlaceBeside(owner->frameGeometry(), w->size().grownBy(frame),
-                                        owner->screen()->availableGeometry(), keepClear);
+                                        owner->screen()->availableGeometry(), keepClear,
+                                        newest);
             w->resize(r.size().shrunkBy(frame));
             w->move(r.topLeft()); // a window's position is its frame's
         }

@@ -45,9 +45,9 @@ private:
 
 // Help > Contents: shows `helpFile` in the owner's help window, creating it on first use and
 // raising it afterwards; never waits. The new window opens beside the owner, leaving
-// `keepClear` (global coordinates, the owner's controls) uncovered where the screen allows.
-// Returns the window (owned by `owner`).
+// `keepClear` (global coordinates, the owner's controls) and, where it can, `newest` (the
+// chart's newest part) uncovered (PlaceBeside). Returns the window (owned by `owner`).
 HelpWindow* ShowHelpContents(QWidget* owner, const QString& helpFile,
-                             const QRect& keepClear = QRect());
+                             const QRect& keepClear = QRect(), const QRect& newest = QRect());
 
 } // namespace tavrel

@@ -3,6 +3,7 @@
 #include "ChartOutput.h"
 #include "ExperimentCore.h"
 #include "Prompts.h"
+#include "ResponsesModel.h"
 #include "ScopeDisplay.h"
 
 #include <QApplication>
@@ -12,9 +13,12 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,9 +36,6 @@ constexpr scope::TColor kSweepColors[] = {
     RGBColor(160, 160, 0), RGBColor(100, 0, 40),
 };
 constexpr int kNumSweepColors = static_cast<int>(std::size(kSweepColors));
-
-// The column that says where a row's stimulus came from; the rest are the table's columns.
-const int kSourceColumn = static_cast<int>(analysis::ResponseColumns.size());
 
 } // namespace
 
@@ -59,19 +60,22 @@ TResponsesPage::TResponsesPage(TExperimentCore& core, std::function<TPrompts&()>
     bPrint = button("bPrint", tr("Print"), tr("Print the overlaid sweeps"));
     Summary = new QLabel(this);
     Summary->setObjectName(QStringLiteral("Summary"));
+    Summary->setWordWrap(true);
+    OverlayCount = new QLabel(this);
+    OverlayCount->setObjectName(QStringLiteral("OverlayCount"));
 
-    Table = new QTableWidget(this);
+    Model = new TResponsesModel(this);
+    Table = new QTableView(this);
     Table->setObjectName(QStringLiteral("Table"));
-    Table->setColumnCount(kSourceColumn + 1);
-    QStringList headers;
-    for (std::string_view c : analysis::ResponseColumns)
-        headers << QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
-    headers << tr("stimulus");
-    Table->setHorizontalHeaderLabels(headers);
+    Table->setModel(Model);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Table->setWordWrap(false);
+    // Every row is one line: the view never measures rows one by one.
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Table->setAccessibleName(tr("Responses"));
     Table->setAccessibleDescription(
         tr("One row per stimulus: the pulse, the bath and the response"));
@@ -79,8 +83,8 @@ TResponsesPage::TResponsesPage(TExperimentCore& core, std::function<TPrompts&()>
     scOverlay = new TScopeDisplay(this);
     scOverlay->setObjectName(QStringLiteral("scOverlay"));
     scOverlay->setMinimumHeight(160);
-    scOverlay->SetOverlaidChannels(true);
     scOverlay->SetZoomDisableVertical(true);
+    scOverlay->SetScreenLegend(false);
     scOverlay->SetZoomDisableHorizontal(true);
     scOverlay->SetDisableChannelVisibilityButton(true);
     scOverlay->SetDisplayGrid(true);
@@ -91,12 +95,24 @@ TResponsesPage::TResponsesPage(TExperimentCore& core, std::function<TPrompts&()>
     for (QPushButton* b : {bCopy, bExportCsv, bCopyImage, bPrint})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    buttons->addWidget(Summary);
+    // The summary has a line of its own: beside the buttons a large scale cuts it.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(buttons);
+    layout->addWidget(Summary);
     layout->addWidget(Table, 1);
-    layout->addWidget(scOverlay, 1);
+    layout->addWidget(OverlayCount);
+    // The legend beside the chart in a list of its own, which scrolls rather than cutting a
+    // line at any window size.
+    Legend = new QListWidget(this);
+    Legend->setObjectName(QStringLiteral("Legend"));
+    Legend->setSelectionMode(QAbstractItemView::NoSelection);
+    Legend->setFocusPolicy(Qt::NoFocus);
+    Legend->setAccessibleName(tr("Legend of the overlaid sweeps"));
+    auto* overlay = new QHBoxLayout;
+    overlay->addWidget(scOverlay, 3);
+    overlay->addWidget(Legend, 2);
+    layout->addLayout(overlay, 1);
 
     connect(bCopy, &QPushButton::clicked, this, &TResponsesPage::CopyRows);
     connect(bExportCsv, &QPushButton::clicked, this, &TResponsesPage::ExportCsvClick);
@@ -104,13 +120,18 @@ TResponsesPage::TResponsesPage(TExperimentCore& core, std::function<TPrompts&()>
     connect(bPrint, &QPushButton::clicked, this, &TResponsesPage::PrintClick);
     connect(Table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TResponsesPage::UpdateOverlay);
-    connect(Table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (row >= 0 && row < static_cast<int>(FRows.size()))
-            emit ShowSample(std::max(0, FRows[static_cast<size_t>(row)].OnsetSample));
+    connect(Table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        const auto& rows = Model->Rows();
+        if (index.row() >= 0 && index.row() < static_cast<int>(rows.size()))
+            emit ShowSample(std::max(0, rows[static_cast<size_t>(index.row())].OnsetSample));
     });
     // A new experiment or a load empties the recording the rows point into.
     connect(&FCore, &TExperimentCore::ExperimentReset, this, &TResponsesPage::Refresh);
     UpdateOverlay();
+}
+
+int TResponsesPage::MaxOverlaid() {
+    return scope::MaxChannels;
 }
 
 TResponsesPage::~TResponsesPage() {
@@ -122,49 +143,105 @@ void TResponsesPage::resizeEvent(QResizeEvent* event) {
     scOverlay->Invalidate();
 }
 
+void TResponsesPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    EnsureCurrent();
+}
+
 uint32_t TResponsesPage::SweepColor(int n) {
     return kSweepColors[((n % kNumSweepColors) + kNumSweepColors) % kNumSweepColors];
 }
 
-QString TResponsesPage::Condition(const analysis::TResponse& row) const {
+QString TResponsesPage::Given(const analysis::TResponse& row) const {
+    const QLocale locale = QLocale::system();
+    return row.StimulusNA ? tr("%1 nA").arg(locale.toString(*row.StimulusNA, 'g', 4))
+                          : tr("detected");
+}
+
+QString TResponsesPage::BathText(const analysis::TResponse& row) const {
     const QLocale locale = QLocale::system();
     const auto number = [&](double v) { return locale.toString(v, 'g', 4); };
-    QString given = row.StimulusNA ? tr("%1 nA").arg(number(*row.StimulusNA)) : tr("detected");
     QString bath = tr("Na %1, K %2 mM").arg(number(row.Bath.NaMM), number(row.Bath.KMM));
     // The drugs as the table writes them ("TTX=1E-7 M"), with the user's separator.
     const std::string drugs = analysis::ResponseCells(row, FDecimalSeparator).back();
     if (!drugs.empty())
         bath += QStringLiteral(", ") + QString::fromStdString(drugs);
-    return tr("%1 ms: %2; %3").arg(locale.toString(row.OnsetMs, 'f', 1), given, bath);
+    return bath;
+}
+
+QString TResponsesPage::Condition(const analysis::TResponse& row) const {
+    return tr("%1 ms: %2; %3")
+        .arg(QLocale::system().toString(row.OnsetMs, 'f', 1), Given(row), BathText(row));
 }
 
 void TResponsesPage::Refresh() {
-    FRows = FCore.Responses();
-    const QSignalBlocker block(Table->selectionModel());
-    Table->clearSelection();
-    Table->setRowCount(static_cast<int>(FRows.size()));
-    int logged = 0;
-    for (int r = 0; r < static_cast<int>(FRows.size()); ++r) {
-        const analysis::TResponse& row = FRows[static_cast<size_t>(r)];
-        const auto cells = analysis::ResponseCells(row, FDecimalSeparator);
-        for (int c = 0; c < kSourceColumn; ++c) {
-            auto* item =
-                new QTableWidgetItem(QString::fromStdString(cells[static_cast<size_t>(c)]));
-            if (c != kSourceColumn - 1)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            Table->setItem(r, c, item);
-        }
-        Table->setItem(r, kSourceColumn,
-                       new QTableWidgetItem(row.Detected ? tr("detected") : tr("logged")));
-        logged += !row.Detected;
+    FStale = true;
+    // Rows of the old recording must not stay selectable, nor their sweeps drawn.
+    {
+        const QSignalBlocker block(Table->selectionModel());
+        Model->SetRows({}, FDecimalSeparator);
     }
-    Table->resizeColumnsToContents();
-    const int detected = static_cast<int>(FRows.size()) - logged;
-    Summary->setText(
-        detected > 0
-            ? tr("%n response(s), %1 found in the trace", "", int(FRows.size())).arg(detected)
-            : tr("%n response(s)", "", int(FRows.size())));
     UpdateOverlay();
+    if (isVisible())
+        Recompute();
+}
+
+void TResponsesPage::EnsureCurrent() {
+    if (FStale)
+        Recompute();
+}
+
+const std::vector<analysis::TResponse>& TResponsesPage::Rows() {
+    EnsureCurrent();
+    return Model->Rows();
+}
+
+QString TResponsesPage::CellText(int row, int column) {
+    EnsureCurrent();
+    return Model->CellText(row, column);
+}
+
+int TResponsesPage::RowCount() {
+    EnsureCurrent();
+    return Model->rowCount();
+}
+
+void TResponsesPage::Recompute() {
+    FStale = false;
+    {
+        const QSignalBlocker block(Table->selectionModel());
+        Model->SetRows(FCore.Responses(), FDecimalSeparator);
+    }
+    int logged = 0;
+    for (const analysis::TResponse& row : Model->Rows())
+        logged += !row.Detected;
+    SizeColumns();
+    const int n = Model->rowCount();
+    const int detected = n - logged;
+    Summary->setText(detected > 0
+                         ? tr("%n response(s), %1 found in the trace", "", n).arg(detected)
+                         : tr("%n response(s)", "", n));
+    UpdateOverlay();
+}
+
+void TResponsesPage::SizeColumns() {
+    // Qt's own sizing looks at the first rows only and cuts later, longer onsets; measuring
+    // every cell costs a formatted text per cell. The few rows that can hold a column's widest
+    // cell are measured instead.
+    const QFontMetrics body(Table->font());
+    const QFontMetrics head(Table->horizontalHeader()->font());
+    const int margin = 2 * Table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                       Table) + body.horizontalAdvance(u'0') + 2;
+    for (int c = 0; c < Model->columnCount(); ++c) {
+        int width = head.horizontalAdvance(Model->headerData(c, Qt::Horizontal).toString()) +
+                    head.horizontalAdvance(QStringLiteral("00"));
+        for (int r : Model->WidestCandidates(c))
+            width = std::max(width, body.horizontalAdvance(Model->CellText(r, c)) + margin);
+        if (c == TResponsesModel::SourceColumn)
+            width = std::max({width, body.horizontalAdvance(tr("detected")) + margin,
+                              body.horizontalAdvance(tr("logged")) + margin});
+        Table->horizontalHeader()->resizeSection(c, width);
+    }
 }
 
 std::vector<int> TResponsesPage::SelectedRows() const {
@@ -176,48 +253,60 @@ std::vector<int> TResponsesPage::SelectedRows() const {
 }
 
 void TResponsesPage::SelectRows(const std::vector<int>& rows) {
+    EnsureCurrent();
     QItemSelection selection;
+    const int last = Model->columnCount() - 1;
     for (int r : rows)
-        if (r >= 0 && r < Table->rowCount())
-            selection.select(Table->model()->index(r, 0),
-                             Table->model()->index(r, Table->columnCount() - 1));
+        if (r >= 0 && r < Model->rowCount())
+            selection.select(Model->index(r, 0), Model->index(r, last));
     Table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void TResponsesPage::UpdateOverlay() {
-    // A chart shows at most 32 channels: the first 32 selected rows.
+    // One chart channel per sweep: the first MaxOverlaid() selected rows.
+    const std::vector<analysis::TResponse>& all = Model->Rows();
     std::vector<int> rows = SelectedRows();
-    if (rows.size() > 32)
-        rows.resize(32);
+    const int selected = static_cast<int>(rows.size());
+    if (selected > MaxOverlaid())
+        rows.resize(static_cast<size_t>(MaxOverlaid()));
     std::vector<int32_t> onsets;
     for (int r : rows)
-        onsets.push_back(FRows[static_cast<size_t>(r)].OnsetSample);
-    FOverlay = analysis::OverlaySweeps(FCore.Trace(), onsets);
+        onsets.push_back(all[static_cast<size_t>(r)].OnsetSample);
+    const analysis::TTrace trace = FCore.Trace();
+    FOverlay = analysis::OverlaySweeps(trace, onsets);
+    const int shown = static_cast<int>(rows.size());
+    OverlayCount->setText(selected == 0
+                              ? tr("Select rows to lay their sweeps over each other.")
+                              : tr("%L1 of %L2 shown").arg(shown).arg(selected));
 
-    TScopeDisplay& c = *scOverlay;
-    c.SetMaxADCValue(2047);
-    c.SetMinADCValue(-2048);
-    c.SetTUnits(QStringLiteral("ms"));
-    c.SetTScale(static_cast<float>(TExperimentCore::SampleIntervalMs));
-    const int n = std::max(1, FOverlay.NumChannels);
-    c.SetNumChannels(n);
-    for (int ch = 0; ch < n; ++ch) {
-        c.SetChanOffset(ch, ch);
-        c.SetChanUnits(ch, QStringLiteral("mV"));
-        c.SetChanScale(ch, static_cast<float>(TExperimentCore::ChanScale));
-        c.SetYMin(ch, -1024);
-        c.SetYMax(ch, 1023);
-        c.SetChanColor(ch, SweepColor(ch));
-        c.SetChanName(ch, ch < FOverlay.NumChannels
-                              ? Condition(FRows[static_cast<size_t>(rows[static_cast<size_t>(ch)])])
-                              : QString());
-        c.SetChanVisible(ch, true);
+    // The recording's millivolt channel, once per sweep, in the sweep's colour. A bath that all
+    // the sweeps share is said once, as the legend's title, so the legend stays narrow.
+    bool sameBath = FOverlay.NumChannels > 0;
+    for (int ch = 1; ch < FOverlay.NumChannels; ++ch)
+        sameBath = sameBath && all[static_cast<size_t>(rows[static_cast<size_t>(ch)])].Bath ==
+                                   all[static_cast<size_t>(rows[0])].Bath;
+    std::vector<scope::TChannelSettings> channels;
+    for (int ch = 0; ch < std::max(1, FOverlay.NumChannels); ++ch) {
+        QString name;
+        if (ch < FOverlay.NumChannels) {
+            const analysis::TResponse& row = all[static_cast<size_t>(rows[static_cast<size_t>(ch)])];
+            name = sameBath ? tr("%1 ms: %2").arg(QLocale::system().toString(row.OnsetMs, 'f', 1),
+                                                  Given(row))
+                            : Condition(row);
+        }
+        channels.push_back(MillivoltChannel(name, ch, SweepColor(ch)));
     }
-    // Points of a sweep: 2 ms before the onset to 15 ms after it, as the analysis cuts them.
-    const double interval = TExperimentCore::SampleIntervalMs;
-    const int onsetPoint = static_cast<int>(std::floor(analysis::SweepBeforeMs / interval + 1e-9));
-    const int points =
-        onsetPoint + static_cast<int>(std::floor(analysis::SweepAfterMs / interval + 1e-9)) + 1;
+    scope::TChartSettings settings = MillivoltChart(std::move(channels), trace.IntervalMs);
+    settings.OverlaidChannels = true;
+    settings.DecimalSeparator = FDecimalSeparator;
+    settings.Page = scOverlay->Settings().Page;
+    TScopeDisplay& c = *scOverlay;
+    c.ApplySettings(settings);
+    c.SetLegendTitle(sameBath ? BathText(all[static_cast<size_t>(rows[0])]) : QString());
+    // The sweep's length as the analysis cuts it, also while none is selected.
+    const analysis::TOverlay shape =
+        FOverlay.NumChannels > 0 ? FOverlay : analysis::EmptyOverlay(trace.IntervalMs);
+    const int points = std::max(2, shape.NumPoints);
     c.SetMaxPoints(points);
     c.SetXMin(0);
     c.SetXMax(points - 1);
@@ -228,22 +317,31 @@ void TResponsesPage::UpdateOverlay() {
     // The stimulus onset, where every sweep is aligned.
     c.ClearVerticalCursors();
     c.AddVerticalCursor(-1, scope::clGray, QString());
-    c.SetVertCursor(0, onsetPoint);
+    c.SetVertCursor(0, shape.OnsetPoint);
     c.Invalidate();
+
+    Legend->clear();
+    for (int ch = 0; ch < FOverlay.NumChannels; ++ch) {
+        auto* item = new QListWidgetItem(
+            Condition(all[static_cast<size_t>(rows[static_cast<size_t>(ch)])]), Legend);
+        const scope::TColor color = SweepColor(ch);
+        item->setForeground(QColor(scope::RedOf(color), scope::GreenOf(color), scope::BlueOf(color)));
+    }
 }
 
 QString TResponsesPage::CopyText() const {
     std::vector<analysis::TResponse> rows;
     const std::vector<int> selected = SelectedRows();
     if (selected.empty())
-        rows = FRows;
+        rows = Model->Rows();
     else
         for (int r : selected)
-            rows.push_back(FRows[static_cast<size_t>(r)]);
+            rows.push_back(Model->Rows()[static_cast<size_t>(r)]);
     return QString::fromStdString(analysis::ResponsesTabText(rows, FDecimalSeparator));
 }
 
 void TResponsesPage::CopyRows() {
+    EnsureCurrent();
     QApplication::clipboard()->setText(CopyText());
 }
 

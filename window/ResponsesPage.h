@@ -1,7 +1,8 @@
 // The Responses page of the experiment window: one row per stimulus (the pulse, the bath at
 // onset, the response measured), copied as tab-separated text or exported as CSV, and a second
-// chart that lays the selected rows' sweeps over each other, aligned on the stimulus. Refreshed
-// when asked (recording stopped, a load), never on the recorder's tick. Depends on experiment/,
+// chart that lays the selected rows' sweeps over each other, aligned on the stimulus. A change
+// (recording stopped, a load, a new experiment) only marks the table stale; the recording is
+// measured when the page is next shown, never on the recorder's tick. Depends on experiment/,
 // analysis/, scope/ and the window's chart output.
 #pragma once
 
@@ -14,15 +15,17 @@
 #include "Outcome.h"
 
 class QLabel;
+class QListWidget;
 class QPrinter;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class TScopeDisplay;
 
 namespace tavrel {
 
 class TExperimentCore;
 class TPrompts;
+class TResponsesModel;
 
 class TResponsesPage : public QWidget {
     Q_OBJECT
@@ -32,9 +35,17 @@ public:
                    std::function<QPrinter&()> printer, QWidget* parent = nullptr);
     ~TResponsesPage() override;
 
-    // Measures the recording again and fills the table; the overlay is emptied.
+    // The recording changed: measured again now when the page is shown, else when it is next
+    // shown. The overlay is emptied.
     void Refresh();
-    const std::vector<analysis::TResponse>& Rows() const { return FRows; }
+    // Measures the recording now if it changed since it was last measured.
+    void EnsureCurrent();
+    bool Stale() const { return FStale; }
+    // The rows (measured first if stale).
+    const std::vector<analysis::TResponse>& Rows();
+    // The text of a cell as the table shows it (measured first if stale).
+    QString CellText(int row, int column);
+    int RowCount();
     // Rows selected in the table, in table order.
     std::vector<int> SelectedRows() const;
     void SelectRows(const std::vector<int>& rows);
@@ -51,12 +62,23 @@ public:
 
     // The legend text of a row: what was given and the bath.
     QString Condition(const analysis::TResponse& row) const;
+    // Its parts: the stimulus ("6 nA", or "detected") and the bath.
+    QString Given(const analysis::TResponse& row) const;
+    QString BathText(const analysis::TResponse& row) const;
     // The colour of the n-th selected row's sweep.
     static uint32_t SweepColor(int n);
 
-    QTableWidget* Table = nullptr;
+    // The most sweeps the overlay lays over each other: one chart channel each.
+    static int MaxOverlaid();
+
+    QTableView* Table = nullptr;
+    TResponsesModel* Model = nullptr;
     TScopeDisplay* scOverlay = nullptr;
     QLabel* Summary = nullptr;
+    QLabel* OverlayCount = nullptr; // "32 of 2,509 shown"
+    // The overlaid sweeps' conditions in their colours, beside the chart on screen (the chart
+    // draws its own legend on the page and the picture).
+    QListWidget* Legend = nullptr;
     QPushButton* bCopy = nullptr;
     QPushButton* bExportCsv = nullptr;
     QPushButton* bCopyImage = nullptr;
@@ -68,16 +90,20 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void Recompute();
+    // The key columns as wide as their widest cell anywhere in the table.
+    void SizeColumns();
     void UpdateOverlay();
     void Report(const Outcome& result);
 
     TExperimentCore& FCore;
     std::function<TPrompts&()> FPrompts;
     std::function<QPrinter&()> FPrinter;
-    std::vector<analysis::TResponse> FRows;
     analysis::TOverlay FOverlay;
+    bool FStale = true;
     char FDecimalSeparator = '.';
 };
 

@@ -80,6 +80,9 @@ TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core
     // The wheel over the chart and the End key browse the recording.
     scDisplay->installEventFilter(this);
     sbDisplay->installEventFilter(this);
+    // Enter presses a focused button as Space does.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->installEventFilter(this);
 
     // The client area is designed at 887 x 575, between the menu and the status bar, centred
     // on the desktop.
@@ -174,6 +177,7 @@ void TMainFrm::ConnectHandlers() {
     connect(Timer, &QTimer::timeout, this, &TMainFrm::TimerTimer);
     connect(bRecord, &QPushButton::clicked, this, &TMainFrm::bRecordClick);
     connect(bStop, &QPushButton::clicked, this, &TMainFrm::bStopClick);
+    connect(bFullView, &QPushButton::clicked, this, &TMainFrm::bFullViewClick);
     connect(bStimulusOn, &QPushButton::clicked, this, &TMainFrm::bStimulusOnClick);
     connect(bStimulusOff, &QPushButton::clicked, this, &TMainFrm::bStimulusOffClick);
     connect(rbSingleStimulus, &QRadioButton::clicked, this, &TMainFrm::rbSingleStimulusClick);
@@ -226,6 +230,18 @@ void TMainFrm::showEvent(QShowEvent* event) {
 }
 
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+        if (watched == scDisplay && ChartKey(key->key(), key->modifiers()))
+            return true;
+    }
     if (watched == scDisplay && event->type() == QEvent::Wheel) {
         // The wheel over the chart moves through the recording as over its scroll bar (which
         // ignores it while recording, being disabled).
@@ -254,6 +270,40 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainFrm::ChartKey(int key, Qt::KeyboardModifiers modifiers) {
+    const int window = scDisplay->XMax() - scDisplay->XMin();
+    const int step = std::max(1, window / 100) * (modifiers & Qt::ShiftModifier ? 10 : 1);
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        scDisplay->XZoom(-50.0f);
+        break;
+    case Qt::Key_Minus:
+        scDisplay->XZoom(100.0f);
+        break;
+    case Qt::Key_0:
+        bFullViewClick();
+        return true;
+    case Qt::Key_Left:
+        scDisplay->MoveActiveVerticalCursor(-step);
+        return true;
+    case Qt::Key_Right:
+        scDisplay->MoveActiveVerticalCursor(step);
+        return true;
+    default:
+        return false;
+    }
+    // The zoomed window keeps the newest point in view while recording.
+    if (Recording())
+        scDisplay->KeepPointInView(FCore->NumPointsInBuf() - 1 - scDisplay->XOffset());
+    scDisplay->Invalidate();
+    return true;
+}
+
+void TMainFrm::bFullViewClick() {
+    scDisplay->ResetZoom(RecordingChartSettings());
 }
 
 void TMainFrm::BrowseToEnd() {
@@ -539,9 +589,14 @@ void TMainFrm::mnCopyImageClick() {
                  tr("The chart's picture could not be copied."));
 }
 void TMainFrm::mnContentsClick() {
-    // The help opens beside the window, and at least not over the column of controls.
+    // The help opens beside the window; where there is no room, over the chart's older part,
+    // clear of the column of controls and of the right part of the chart, where the recorder
+    // fills its page and a stopped recording ends.
+    const QSize chart = scDisplay->size();
     ShowHelpContents(this, FHelpFile,
-                     QRect(ControlsScroll->mapToGlobal(QPoint(0, 0)), ControlsScroll->size()));
+                     QRect(ControlsScroll->mapToGlobal(QPoint(0, 0)), ControlsScroll->size()),
+                     QRect(scDisplay->mapToGlobal(QPoint(chart.width() * 3 / 5, 0)),
+                           QSize(chart.width() - chart.width() * 3 / 5, chart.height())));
 }
 
 } // namespace tavrel

@@ -136,6 +136,7 @@ public:
     QScrollBar* sbDisplay = nullptr;
     QPushButton* bRecord = nullptr;
     QPushButton* bStop = nullptr;
+    QPushButton* bFullView = nullptr; // undoes the chart's zoom
     QWidget* ExperimentPage = nullptr;
     TPictureBox* ExptSetup = nullptr;
     TResponsesPage* ResponsesPage = nullptr;
@@ -159,6 +160,8 @@ public slots:
     void TimerTimer();
     void bRecordClick();
     void bStopClick();
+    // The chart's whole page and full voltage range again, whatever was zoomed.
+    void bFullViewClick();
     // Stimulator.
     void bStimulusOnClick();
     void bStimulusOffClick();
@@ -221,6 +224,9 @@ private:
     void HandFocus(QWidget* from, QWidget* to);
     // The last full window of the recording.
     void BrowseToEnd();
+    // The chart's keys: + and - zoom the time axis, 0 the full view, Left and Right move the
+    // readout cursor (with Shift ten times as far). True when the key was the chart's.
+    bool ChartKey(int key, Qt::KeyboardModifiers modifiers);
     void ConnectHandlers();
     void ConfigureChart();
     void InitialiseExperiment();

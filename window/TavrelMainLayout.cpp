@@ -267,6 +267,12 @@ void TMainFrm::CreateControls() {
     bRecord->setPalette(red);
     bStop =
         Button("bStop", tr("Stop"), tr("Stop chart recorder running"), ChartPage, 72, 440, 41, 25);
+    bFullView = Button("bFullView", tr("Full View"),
+                       tr("Undo the chart's zoom: the whole page and the full voltage range (0)"),
+                       ChartPage, 116, 440, 70, 25);
+    bFullView->resize(std::max(70, bFullView->sizeHint().width()), 25);
+    // The chart takes the keyboard: + and - zoom, 0 the full view, the arrows move the cursor.
+    scDisplay->setFocusPolicy(Qt::StrongFocus);
 
     ExptSetup =
         Place(new TPictureBox(QStringLiteral(":/apparatus.svg"), ExperimentPage), 8, 0, 560, 513);
@@ -281,8 +287,9 @@ void TMainFrm::CreateControls() {
                                    edStimulusCurrent, edStimulusDuration,
                                    rbSingleStimulus,  rbRepeatedStimulus,
                                    edStimulusRate,    bStimulusOff,
-                                   DisplayPage,       sbDisplay,
-                                   bRecord,           bStop};
+                                   DisplayPage,       scDisplay,
+                                   sbDisplay,         bRecord,
+                                   bStop,             bFullView};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 

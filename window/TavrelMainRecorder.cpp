@@ -3,6 +3,7 @@
 // reset, and the stimulator and bath buttons that act on the experiment.
 #include "TavrelMain.h"
 
+#include "ChartOutput.h"
 #include "ExperimentCore.h"
 #include "ScopeDisplay.h"
 #include "ValidatedEdit.h"
@@ -92,6 +93,8 @@ void TMainFrm::AddPointToChart() {
     ++FNumPointsDisplayed;
     UpdateStimulatorButtons();
     scDisplay->DisplayNewPoints(FCore->NumPointsInBuf() - scDisplay->XOffset());
+    // A zoomed chart pages along with the recording: the newest point is always in view.
+    scDisplay->KeepPointInView(FCore->NumPointsInBuf() - 1 - scDisplay->XOffset());
     scDisplay->Invalidate();
     if (FCore->NumPointsInBuf() >= TExperimentCore::ADCBufferSize)
         StopRecorderBufferFull();
@@ -169,6 +172,8 @@ void TMainFrm::ResetRecorder() {
     SetChartData(0);
     SetTimeScale();
     FNumPointsDisplayed = 0;
+    // A new recording starts at the full view.
+    scDisplay->ResetZoom(RecordingChartSettings());
     bRecord->setEnabled(true);
     HandFocus(bStop, bRecord); // loading while recording
     bStop->setEnabled(false);

@@ -45,6 +45,7 @@ void TMainFrm::FormResize() {
     const QSize chart = ChartPage->size();
     bRecord->move(bRecord->x(), chart.height() - bRecord->height() - 5);
     bStop->move(bStop->x(), bRecord->y());
+    bFullView->move(bFullView->x(), bRecord->y());
     sbDisplay->setGeometry(sbDisplay->x(), bRecord->y() - sbDisplay->height() - 2,
                            std::max(2, chart.width() - sbDisplay->x() - 10), sbDisplay->height());
     scDisplay->resize(std::max(2, chart.width() - scDisplay->x() - 10),

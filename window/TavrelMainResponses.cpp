@@ -38,10 +38,15 @@ void TMainFrm::ShowRecordingAt(int sample) {
     // While recording the chart follows the recording; the moment is there once stopped.
     if (Recording())
         return;
-    const int window = scDisplay->MaxPoints();
-    const int first = std::clamp(sample - window / 4, 0, std::max(0, FCore->NumPointsInBuf() - 1));
+    // The page starts so that the sample lies a quarter into the zoomed window, whatever the
+    // zoom; where the page cannot start there (near the recording's start), the zoomed window
+    // moves to it.
+    const int zoomed = scDisplay->XMax() - scDisplay->XMin() + 1;
+    const int first = std::clamp(sample - scDisplay->XMin() - zoomed / 4, 0,
+                                 std::max(0, FCore->NumPointsInBuf() - 1));
     sbDisplay->setValue(first);
     TimerTimer(); // the chart's window follows the scroll bar now, not at the next tick
+    scDisplay->KeepPointInView(sample - scDisplay->XOffset());
     scDisplay->SetVertCursor(0, sample - scDisplay->XOffset());
     scDisplay->Invalidate();
 }

@@ -14,7 +14,7 @@ QRect ClampIntoScreen(const QRect& wanted, const QRect& available) {
 }
 
 QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& available,
-                  const QRect& keepClear) {
+                  const QRect& keepClear, const QRect& newest) {
     const int roomRight = available.right() - owner.right();
     const int roomLeft = owner.left() - available.left();
     QRect r(QPoint(0, owner.top()), size);
@@ -22,6 +22,12 @@ QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& available,
         r.moveLeft(owner.right() + 1);
     } else if (roomLeft >= size.width()) {
         r.moveRight(owner.left() - 1);
+    } else if (newest.isValid()) {
+        // Over the chart's older part: what the student looks at next stays in view.
+        r.moveLeft(keepClear.isValid() ? keepClear.right() + 1 : available.left());
+        r.setRight(std::min(r.right(), newest.left() - 1));
+        if (r.width() < kMinBesideWidth)
+            r.setWidth(kMinBesideWidth);
     } else {
         r.moveRight(available.right());
         const int clearFrom = keepClear.isValid() ? keepClear.right() + 1 : r.left();

@@ -16,11 +16,13 @@ QRect ClampIntoScreen(const QRect& wanted, const QRect& available);
 
 // Where a window of `size` opens beside `owner` within `available`, top edges level: to the
 // right of the owner when it fits there, else to its left. When neither side has room it goes
-// against the right edge of the screen, narrowed (down to kMinBesideWidth) so as not to cover
-// `keepClear` (the owner's controls, in the same coordinates). Always inside `available`.
+// over the owner, never over `keepClear` (the owner's controls, in the same coordinates): with
+// `newest` (the chart's newest part) given, right of the controls and narrowed (down to
+// kMinBesideWidth) so as to end before `newest`; without, against the right edge of the screen,
+// narrowed so as not to cover the controls. Always inside `available`.
 inline constexpr int kMinBesideWidth = 320;
 QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& available,
-                  const QRect& keepClear = QRect());
+                  const QRect& keepClear = QRect(), const QRect& newest = QRect());
 
 // The frame a window manager adds is known only once a window is shown; until then, room for a
 // title bar and thin borders.

@@ -556,15 +556,21 @@ void ScopeDisplayTest::readoutsReadTheBuffer() {
     r.d->SetVertCursor(c1, 600);
     QCOMPARE(r.d->GetVertCursorReadout(c0, 0), QString("t=    35,     50 mV"));
     QCOMPARE(r.d->GetVertCursorReadout(c1, 0), QString("t=    35,   -250 mV"));
-    // Past the end of the block the sample reads 0.
+    // Where nothing is recorded no value is shown: past the end of the block, past MaxPoints
+    // even inside the block, past NumPoints, without a buffer.
     r.d->SetDataBuf(r.buf.data(), 500 * sizeof(std::int16_t));
-    QCOMPARE(r.d->GetVertCursorReadout(c1, 0), QString("t=    35,    -50 mV"));
-    // Past MaxPoints too, even inside the block.
+    QCOMPARE(r.d->GetVertCursorReadout(c1, 0), QString("t=    35"));
+    QCOMPARE(r.d->GetVertCursorReadout(c0, 0), QString("t=    35,     50 mV"));
     r.d->SetDataBuf(r.buf.data(), r.buf.size() * sizeof(std::int16_t));
     r.d->SetMaxPoints(600);
-    QCOMPARE(r.d->GetVertCursorReadout(c1, 0), QString("t=    35,    -50 mV"));
+    QCOMPARE(r.d->GetVertCursorReadout(c1, 0), QString("t=    35"));
+    r.d->SetMaxPoints(1000);
+    r.d->SetNumPoints(400);
+    QCOMPARE(r.d->GetVertCursorReadout(c0, 0), QString("t=    35,     50 mV"));
+    QCOMPARE(r.d->GetVertCursorReadout(c1, 0), QString("t=    35"));
+    r.d->SetNumPoints(1000);
     r.d->SetDataBuf(nullptr, 0);
-    QCOMPARE(r.d->GetVertCursorReadout(c0, 0), QString("t=    35,      0 mV"));
+    QCOMPARE(r.d->GetVertCursorReadout(c0, 0), QString("t=    35"));
     // A channel the cursor does not read shows nothing.
     r.d->SetChanVisible(0, false);
     QCOMPARE(r.d->GetVertCursorReadout(c0, 0), QString());

@@ -52,6 +52,8 @@ private slots:
     void buttonPlaces();
     void readouts_data();
     void readouts();
+    void readoutSeparators_data();
+    void readoutSeparators();
 };
 
 void ScopeGeometryTest::xMapping_data() {
@@ -364,6 +366,37 @@ void ScopeGeometryTest::readouts_data() {
     QTest::newRow("?r only") << "?r" << true << 5 << 0 << 0 << 0 << "";
     QTest::newRow("empty template") << "" << true << 5 << 0 << 0 << 0 << "";
     QTest::newRow("plain label") << "Peak" << true << 5 << 0 << 0 << 0 << "Peak";
+}
+
+void ScopeGeometryTest::readoutSeparators_data() {
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<bool>("hasValue");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("point: a comma between")
+        << "?t?y" << "." << true << "t=  12.5,  -65.3 mV";
+    QTest::newRow("comma: a semicolon between")
+        << "?t?y" << "," << true << "t=  12,5;  -65,3 mV";
+    QTest::newRow("comma, index") << "?i?y" << "," << true << "i=25;  -65,3 mV";
+    QTest::newRow("nothing recorded: the time alone") << "?t?y" << "." << false << "t=  12.5";
+    QTest::newRow("nothing recorded, comma") << "?t?y0" << "," << false << "t=  12,5";
+    QTest::newRow("nothing recorded, value only") << "?y" << "." << false << "";
+}
+
+void ScopeGeometryTest::readoutSeparators() {
+    QFETCH(QString, templ);
+    QFETCH(QString, separator);
+    QFETCH(bool, hasValue);
+    QFETCH(QString, expected);
+    ReadoutValues r;
+    r.showTime = true;
+    r.position = 25;
+    r.tScale = 0.5f;
+    r.v = -653;
+    r.adcScale = 0.1f;
+    r.units = "mV";
+    r.hasValue = hasValue;
+    QCOMPARE(CursorReadout(templ, r, separator.at(0).toLatin1()), expected);
 }
 
 void ScopeGeometryTest::readouts() {

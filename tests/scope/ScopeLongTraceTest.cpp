@@ -1,5 +1,6 @@
 // Long traces: with more samples than pixel columns the chart draws each column's run from the
-// lowest to the highest sample. The picture must be the one a drawing of every sample makes.
+// lowest to the highest sample. The picture must be the one a drawing of every sample makes, at
+// every screen scale (CTest runs this at 1, 1.5 and 2).
 #include <QtTest>
 
 #include "ScopeCanvas.h"
@@ -27,6 +28,7 @@ bool IsTrace(QRgb p) {
 // and mapping.
 QImage FullDrawing(const TScopeDisplay& d, const std::vector<std::int16_t>& samples) {
     QImage img(d.GetScreenImage().size(), QImage::Format_RGB32);
+    img.setDevicePixelRatio(d.GetScreenImage().devicePixelRatio());
     img.fill(Qt::white);
     TScopeChannel rec = d.GetChannel(0);
     const XMapping xm(rec, d.XMin(), d.XMax());
@@ -134,6 +136,9 @@ void ScopeLongTraceTest::sameAsFullDrawing() {
     d.SetNumPoints(points);
     d.Paint();
     const QImage chart = d.GetScreenImage();
+    // The run at a screen scale draws at that scale.
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(chart.devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     const QImage full = FullDrawing(d, s);
 
     const double covered = Covered(chart, full);
@@ -144,7 +149,10 @@ void ScopeLongTraceTest::sameAsFullDrawing() {
     const XMapping xm(rec, d.XMin(), d.XMax());
     const YMapping ym(rec);
     for (int peak : peaks) {
-        const QPoint summit(xm(peak), ym(s[static_cast<size_t>(peak)]));
+        // The summit's logical pixel starts at this device pixel (any screen scale).
+        const qreal dpr = chart.devicePixelRatio();
+        const QPoint summit(static_cast<int>(xm(peak) * dpr),
+                            static_cast<int>(ym(s[static_cast<size_t>(peak)]) * dpr));
         QVERIFY2(IsTrace(chart.pixel(summit)),
                  qPrintable(QStringLiteral("spike at sample %1 lost").arg(peak)));
     }
@@ -166,6 +174,9 @@ void ScopeLongTraceTest::shortTraceDrawsEverySample() {
     d.SetNumPoints(300);
     d.Paint();
     const QImage chart = d.GetScreenImage();
+    // The run at a screen scale draws at that scale.
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(chart.devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     const QImage full = FullDrawing(d, s);
     QCOMPARE(Covered(chart, full), 1.0);
 }

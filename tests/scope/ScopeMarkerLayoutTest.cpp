@@ -13,6 +13,7 @@ using namespace tavrel::scope;
 Q_DECLARE_METATYPE(std::vector<MarkerBox>)
 Q_DECLARE_METATYPE(std::vector<TRect>)
 Q_DECLARE_METATYPE(std::vector<MarkerPlace>)
+Q_DECLARE_METATYPE(MarkerPlace)
 
 namespace QTest {
 template <> char* toString(const std::vector<MarkerPlace>& v) {
@@ -29,6 +30,10 @@ private slots:
     void layout_data();
     void layout();
     void buttonsStayVisibleUnderMarkers();
+    void leaders_data();
+    void leaders();
+    void legend_data();
+    void legend();
 };
 
 void ScopeMarkerLayoutTest::layout_data() {
@@ -55,8 +60,20 @@ void ScopeMarkerLayoutTest::layout_data() {
     QTest::newRow("time bar on both lines: moved right of it")
         << std::vector<MarkerBox>{{70, 60}, {75, 30}} << timeBar
         << std::vector<MarkerPlace>{{125, 380, 60}, {125, 366, 30}};
-    QTest::newRow("at the right edge: elided")
-        << std::vector<MarkerBox>{{380, 60}} << none << std::vector<MarkerPlace>{{380, 380, 29}};
+    QTest::newRow("at the right edge: placed leftwards, whole")
+        << std::vector<MarkerBox>{{380, 60}} << none << std::vector<MarkerPlace>{{349, 380, 60}};
+    QTest::newRow("two at the end: the second on the other line, whole")
+        << std::vector<MarkerBox>{{400, 60}, {405, 80}} << none
+        << std::vector<MarkerPlace>{{349, 380, 60}, {329, 366, 80}};
+    QTest::newRow("three at the end: the third left of the first")
+        << std::vector<MarkerBox>{{400, 60}, {405, 80}, {406, 50}} << none
+        << std::vector<MarkerPlace>{{349, 380, 60}, {329, 366, 80}, {295, 380, 50}};
+    const std::vector<TRect> endButtons = {{360, 366, 408, 392}};
+    QTest::newRow("buttons at the end: left of them")
+        << std::vector<MarkerBox>{{370, 40}} << endButtons
+        << std::vector<MarkerPlace>{{316, 380, 40}};
+    QTest::newRow("wider than the chart: elided at the edge")
+        << std::vector<MarkerBox>{{10, 500}} << none << std::vector<MarkerPlace>{{0, 380, 409}};
 }
 
 void ScopeMarkerLayoutTest::layout() {
@@ -65,6 +82,63 @@ void ScopeMarkerLayoutTest::layout() {
     QFETCH(std::vector<MarkerPlace>, places);
     const int lines[2] = {380, 366};
     QCOMPARE(LayoutMarkers(markers, lines, 14, obstacles, 409), places);
+}
+
+void ScopeMarkerLayoutTest::leaders_data() {
+    QTest::addColumn<MarkerPlace>("place");
+    QTest::addColumn<int>("px");
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<int>("x1");
+    QTest::newRow("over its column: none") << MarkerPlace{50, 380, 40} << 50 << false << 0;
+    QTest::newRow("text ends on its column: none") << MarkerPlace{11, 380, 40} << 50 << false << 0;
+    QTest::newRow("moved right: to its left end") << MarkerPlace{125, 380, 60} << 70 << true << 125;
+    QTest::newRow("moved left: to its right end") << MarkerPlace{349, 380, 60} << 409 << true << 408;
+    QTest::newRow("not shown: none") << MarkerPlace{409, 380, 0} << 400 << false << 0;
+}
+
+void ScopeMarkerLayoutTest::leaders() {
+    QFETCH(MarkerPlace, place);
+    QFETCH(int, px);
+    QFETCH(bool, drawn);
+    QFETCH(int, x1);
+    const MarkerLeader l = LeaderOf(place, px, 350);
+    QCOMPARE(l.Drawn, drawn);
+    if (drawn) {
+        QCOMPARE(QPoint(l.X0, l.Y0), QPoint(px, 350));
+        QCOMPARE(QPoint(l.X1, l.Y1), QPoint(x1, place.y));
+    }
+}
+
+void ScopeMarkerLayoutTest::legend_data() {
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("maxWidth");
+    QTest::addColumn<QList<QPoint>>("at");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<int>("width");
+    // Lines 10 high, a strip 30 high: three lines a column, 5 between columns.
+    QTest::newRow("one column") << QList<int>{40, 60} << 500 << QList<QPoint>{{0, 0}, {0, 10}}
+                                << QList<int>{40, 60} << 60;
+    QTest::newRow("three columns, each as wide as its widest")
+        << QList<int>{40, 60, 50, 30, 30, 30, 70} << 500
+        << QList<QPoint>{{0, 0}, {0, 10}, {0, 20}, {65, 0}, {65, 10}, {65, 20}, {100, 0}}
+        << QList<int>{40, 60, 50, 30, 30, 30, 70} << 170;
+    QTest::newRow("too wide: equal shares, texts elided")
+        << QList<int>{100, 100, 100, 100} << 105
+        << QList<QPoint>{{0, 0}, {0, 10}, {0, 20}, {55, 0}} << QList<int>{50, 50, 50, 50} << 105;
+    QTest::newRow("none") << QList<int>{} << 500 << QList<QPoint>{} << QList<int>{} << 0;
+}
+
+void ScopeMarkerLayoutTest::legend() {
+    QFETCH(QList<int>, widths);
+    QFETCH(int, maxWidth);
+    QFETCH(QList<QPoint>, at);
+    QFETCH(QList<int>, shown);
+    QFETCH(int, width);
+    const LegendLayout l =
+        LayoutLegend(std::vector<int>(widths.begin(), widths.end()), 10, 30, 5, maxWidth);
+    QCOMPARE(QList<QPoint>(l.At.begin(), l.At.end()), at);
+    QCOMPARE(QList<int>(l.TextWidth.begin(), l.TextWidth.end()), shown);
+    QCOMPARE(l.Width, width);
 }
 
 void ScopeMarkerLayoutTest::buttonsStayVisibleUnderMarkers() {

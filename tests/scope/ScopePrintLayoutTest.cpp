@@ -18,6 +18,8 @@ private slots:
     void weightsShareTheHeight();
     void noVisibleChannelKeepsScreenRows();
     void calibrationBars();
+    void timeBarFromSpan_data();
+    void timeBarFromSpan();
     void markersAlternate();
 };
 
@@ -177,6 +179,26 @@ void ScopePrintLayoutTest::markersAlternate() {
     QCOMPARE(MarkerTextTop(k, 0, 20), 320);
     QCOMPARE(MarkerTextTop(k, 1, 20), 340);
     QCOMPARE(MarkerTextTop(k, 2, 20), 320);
+}
+
+void ScopePrintLayoutTest::timeBarFromSpan_data() {
+    QTest::addColumn<double>("span");
+    QTest::addColumn<double>("bar");
+    QTest::newRow("the window's 120 ms") << 120.0 << 10.0;
+    QTest::newRow("a full buffer, 120 s in ms") << 120000.0 << 10000.0;
+    QTest::newRow("600 ms") << 600.0 << 50.0;
+    QTest::newRow("250 ms") << 250.0 << 20.0;
+    QTest::newRow("exactly 10 ms") << 10.0 << 1.0;
+    QTest::newRow("17 ms sweep") << 17.0 << 1.0;
+    QTest::newRow("a tenth of a ms") << 0.1 << 0.01;
+    QTest::newRow("nothing") << 0.0 << 0.0;
+    QTest::newRow("negative") << -5.0 << 0.0;
+}
+
+void ScopePrintLayoutTest::timeBarFromSpan() {
+    QFETCH(double, span);
+    QFETCH(double, bar);
+    QCOMPARE(tavrel::scope::TimeBarLength(span), bar);
 }
 
 QTEST_APPLESS_MAIN(ScopePrintLayoutTest)

@@ -22,6 +22,8 @@ private slots:
     void bandFollow();
     void bandResult_data();
     void bandResult();
+    void windowShowing_data();
+    void windowShowing();
 };
 
 void ScopeZoomGeometryTest::xZoom_data() {
@@ -256,6 +258,33 @@ void ScopeZoomGeometryTest::bandResult() {
     QCOMPARE(got.yMax, yMax);
     QCOMPARE(gotWindow.XMin, xMin);
     QCOMPARE(gotWindow.XMax, xMax);
+}
+
+void ScopeZoomGeometryTest::windowShowing_data() {
+    QTest::addColumn<int>("xMin");
+    QTest::addColumn<int>("xMax");
+    QTest::addColumn<int>("point");
+    QTest::addColumn<int>("newMin");
+    QTest::addColumn<int>("newMax");
+    // 1000 points; a window of 500 (width 499) pages by placing the point a tenth in.
+    QTest::newRow("inside: unchanged") << 250 << 749 << 600 << 250 << 749;
+    QTest::newRow("on the right edge: unchanged") << 250 << 749 << 749 << 250 << 749;
+    QTest::newRow("past the right: a tenth from the left") << 100 << 199 << 200 << 190 << 289;
+    QTest::newRow("far right: against the end") << 0 << 499 << 990 << 500 << 999;
+    QTest::newRow("before the left: a tenth from the right") << 250 << 749 << 100 << 0 << 499;
+    QTest::newRow("recording from 0 into a right-hand zoom") << 250 << 749 << 0 << 0 << 499;
+    QTest::newRow("middle of a narrow window") << 0 << 99 << 500 << 490 << 589;
+}
+
+void ScopeZoomGeometryTest::windowShowing() {
+    QFETCH(int, xMin);
+    QFETCH(int, xMax);
+    QFETCH(int, point);
+    QFETCH(int, newMin);
+    QFETCH(int, newMax);
+    const TSampleWindow w = WindowShowing({xMin, xMax}, point, 1000);
+    QCOMPARE(w.XMin, newMin);
+    QCOMPARE(w.XMax, newMax);
 }
 
 QTEST_APPLESS_MAIN(ScopeZoomGeometryTest)

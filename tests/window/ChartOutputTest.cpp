@@ -3,6 +3,7 @@
 #include "ChartOutput.h"
 #include "Prompts.h"
 #include "ScopeDisplay.h"
+#include "ScopeMarkerLayout.h"
 #include "ScopePrintLayout.h"
 
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <limits>
@@ -103,6 +105,10 @@ private slots:
     void exportImageFiles();
     void spanShowsPartOfTheRecording();
     void spanIgnoresMarkersAtExtremeIndices();
+    void settingsAreCopyableValues();
+    void endMarkersKeepTheirWholeText();
+    void timeBarFollowsTheSpan_data();
+    void timeBarFollowsTheSpan();
 
 private:
     // The chart as the main window sets it up: one channel "Vm" in mV, 1000 points of 0.12 ms.
@@ -157,7 +163,7 @@ void ChartOutputTest::printedPageCarriesLabelsAndMarkers() {
     const QString text = PdfText(pdf);
     QVERIFY2(text.contains("Vm"), qPrintable(text));
     QVERIFY(text.contains("10 mV"));
-    QVERIFY(text.contains("1 ms"));
+    QVERIFY(text.contains("10 ms")); // a tenth of the 120 ms shown, in 1-2-5 steps
     QVERIFY(text.contains("TTX= 1E-006 M"));
     QVERIFY(text.contains("[Na]=120, [K]=  5 mM") || text.contains("[Na]=120, [K]= 5 mM"));
     QVERIFY(!QApplication::overrideCursor()); // the hourglass is gone again
@@ -233,7 +239,7 @@ void ChartOutputTest::printKeepsSettingsAndAsksForThePdf() {
     QCOMPARE(chart_->Printer(), printer.get());
     QVERIFY(chart_->PrinterLeftMargin() >= 24 && chart_->PrinterLeftMargin() <= 25);
     QVERIFY(chart_->PrinterBottomMargin() >= 24 && chart_->PrinterBottomMargin() <= 25);
-    QCOMPARE(chart_->TCalBar(), 1.0f / 0.12f);
+    QCOMPARE(chart_->TCalBar(), 10.0f / 0.12f); // 10 ms of the 120 ms shown
     QCOMPARE(chart_->GetChanCalBar(0), 10.0f);
     chart_.reset(); // the chart goes before the window's printer
 }
@@ -470,7 +476,7 @@ void ChartOutputTest::spanShowsPartOfTheRecording() {
     r = PrintRecordingToPdf(span, dir_.filePath("whole.pdf"));
     QVERIFY2(r.Ok, r.Reason.c_str());
     const QString whole = PdfText(dir_.filePath("whole.pdf"));
-    QVERIFY(whole.contains("Vm") && whole.contains("10 mV") && whole.contains("1 ms"));
+    QVERIFY(whole.contains("Vm") && whole.contains("10 mV") && whole.contains("50 ms"));
     QVERIFY(whole.contains("before the span") && whole.contains("LID= 0.0005 M"));
     QVERIFY(ExportRecordingImage(span, dir_.filePath("whole.svg")).Ok);
     QVERIFY(QSvgRenderer(dir_.filePath("whole.svg")).isValid());
@@ -481,6 +487,85 @@ void ChartOutputTest::spanShowsPartOfTheRecording() {
     QVERIFY(!r.Ok);
     QVERIFY(!r.Reason.empty());
     QVERIFY(!QFile::exists(dir_.filePath("empty.png")));
+}
+
+void ChartOutputTest::settingsAreCopyableValues() {
+    chart_->SetChanColor(0, scope::clRed);
+    chart_->SetChanCalBar(0, 20);
+    chart_->SetPrinterFontName("Liberation Serif");
+    chart_->SetMetafileWidth(640);
+    TScopeDisplay copy;
+    copy.ApplySettings(chart_->Settings());
+    QVERIFY(copy.Settings() == chart_->Settings());
+    QCOMPARE(copy.GetChanColor(0), scope::clRed);
+    QCOMPARE(copy.PrinterFontName(), QString("Liberation Serif"));
+
+    // The window's chart is the one millivolt set-up, as the Responses overlay's channels are.
+    TScopeDisplay recording;
+    ConfigureRecordingChart(recording);
+    QVERIFY(recording.Settings().Channels == RecordingChartSettings().Channels);
+    const scope::TChannelSettings vm = recording.Settings().Channels.at(0);
+    const scope::TChannelSettings sweep = MillivoltChannel("a sweep", 3, scope::clGreen);
+    QCOMPARE(sweep.Scale, vm.Scale);
+    QCOMPARE(sweep.Units, vm.Units);
+    QCOMPARE(sweep.YMin, vm.YMin);
+    QCOMPARE(sweep.YMax, vm.YMax);
+    QCOMPARE(sweep.Offset, 3);
+}
+
+void ChartOutputTest::endMarkersKeepTheirWholeText() {
+    // A drug added 5 ms before the end of what is shown: the page, the picture and the screen
+    // carry its whole text, placed leftwards of its tick.
+    chart_->AddMarker(958, "TTX= 1E-007 M");
+    chart_->AddMarker(995, "[Na]=100, [K]=  5 mM");
+    const QString pdf = dir_.filePath("end.pdf");
+    QVERIFY(PrintChartToPdf(*chart_, pdf).Ok);
+    const QString text = PdfText(pdf);
+    QVERIFY2(text.contains("TTX= 1E-007 M"), qPrintable(text));
+    QVERIFY(text.contains("[Na]=100, [K]=  5 mM") || text.contains("[Na]=100, [K]= 5 mM"));
+    QVERIFY(ExportChartImage(*chart_, dir_.filePath("end.svg")).Ok);
+    QFile svg(dir_.filePath("end.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QString picture = QString::fromUtf8(svg.readAll());
+    QVERIFY(picture.contains("TTX= 1E-007 M"));
+    QVERIFY(!picture.contains(QChar(0x2026))); // nothing elided
+    // On screen the same layout places it: the whole text inside the chart.
+    chart_->Paint();
+    QFont f = chart_->font();
+    f.setPointSize(chart_->FontSize());
+    const QFontMetrics fm(f);
+    const int x = chart_->XToScreenCoord(0, 995);
+    const std::vector<scope::MarkerPlace> places = scope::LayoutMarkers(
+        {{x, fm.horizontalAdvance("[Na]=100, [K]=  5 mM")}}, std::array<int, 2>{380, 366}.data(),
+        fm.height(), {}, chart_->width());
+    QCOMPARE(places.at(0).width, fm.horizontalAdvance("[Na]=100, [K]=  5 mM"));
+    QVERIFY(places.at(0).x < x);
+}
+
+void ChartOutputTest::timeBarFollowsTheSpan_data() {
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<QString>("bar");
+    QTest::newRow("120 ms") << 1000 << "10 ms";
+    QTest::newRow("600 ms") << 5000 << "50 ms";
+    QTest::newRow("a full 120 s buffer") << 1000000 << "10000 ms";
+}
+
+void ChartOutputTest::timeBarFollowsTheSpan() {
+    QFETCH(int, samples);
+    QFETCH(QString, bar);
+    std::vector<short> recording(static_cast<size_t>(samples), short(-800));
+    RecordingSpan span;
+    span.samples = recording.data();
+    span.numSamples = samples;
+    span.from = 0;
+    span.to = (samples - 1) * 0.12;
+    const QString file = dir_.filePath("bar.svg");
+    QVERIFY(ExportRecordingImage(span, file).Ok);
+    QFile svg(file);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QString picture = QString::fromUtf8(svg.readAll());
+    QVERIFY2(picture.contains(">" + bar + "<") || picture.contains(bar),
+             qPrintable(bar));
 }
 
 QTEST_MAIN(ChartOutputTest)

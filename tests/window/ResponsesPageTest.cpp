@@ -2,12 +2,21 @@
 // buttons, Copy, the overlaid sweeps in their colours, a row shown on the chart, a load.
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QTableView>
 
+#include <numeric>
+
+#include "ResponsesModel.h"
+
+#include "ChartOutput.h"
 #include "ExperimentCore.h"
 #include "ResponsesPage.h"
 #include "ScopeDisplay.h"
@@ -57,6 +66,12 @@ private slots:
     void doubleClickShowsTheMomentOnTheChart();
     void loadedRecordingRowsAreDetected();
     void exportCsvWritesTheTable();
+    void overlayTellsHowManyAreShown();
+    void overlayPictureHasOneCalibrationBar();
+    void doubleClickWhileZoomedShowsTheOnset();
+    void widestCellsAreFound_data();
+    void widestCellsAreFound();
+    void summaryFitsAtScale2();
 };
 
 void ResponsesPageTest::tableFilledWhenRecordingStops() {
@@ -64,23 +79,29 @@ void ResponsesPageTest::tableFilledWhenRecordingStops() {
     TResponsesPage& page = *w->ResponsesPage;
     QCOMPARE(w->DisplayPage->tabText(w->DisplayPage->indexOf(&page)), QString("Responses"));
     RecordThreeStimuli(*w);
-    // Measured when recording stops, not on the recorder's tick.
-    QCOMPARE(page.Table->rowCount(), 0);
+    // Never measured on the recorder's tick; a stop with the page hidden only marks it stale,
+    // and showing the page measures it.
+    QCOMPARE(page.Model->rowCount(), 0);
     w->bStopClick();
-    QCOMPARE(page.Table->rowCount(), 3);
+    QVERIFY(page.Stale());
+    QCOMPARE(page.Model->rowCount(), 0);
+    w->DisplayPage->setCurrentWidget(&page);
+    QVERIFY(!page.Stale());
+    QCOMPARE(page.Model->rowCount(), 3);
+    QCOMPARE(page.Table->model()->rowCount(), 3);
     const QStringList fired = {"1", "0", "1"};
     const QStringList given = {"6", "5", "8"};
     for (int r = 0; r < 3; ++r) {
-        QCOMPARE(page.Table->item(r, 10)->text(), fired.at(r));
-        QCOMPARE(page.Table->item(r, 1)->text(), given.at(r));
-        QCOMPARE(page.Table->item(r, 14)->text(), QString("logged"));
+        QCOMPARE(page.CellText(r, 10), fired.at(r));
+        QCOMPARE(page.CellText(r, 1), given.at(r));
+        QCOMPARE(page.CellText(r, 14), QString("logged"));
     }
-    QCOMPARE(page.Table->horizontalHeaderItem(0)->text(), QString("onset_ms"));
-    QCOMPARE(page.Table->horizontalHeaderItem(13)->text(), QString("drugs"));
+    QCOMPARE(page.Model->headerData(0, Qt::Horizontal).toString(), QString("onset_ms"));
+    QCOMPARE(page.Model->headerData(13, Qt::Horizontal).toString(), QString("drugs"));
     // A new experiment empties it (the unsaved recording is discarded).
     w.prompts->saveChoices = {SaveChoice::Discard};
     w->bNewExperimentClick();
-    QCOMPARE(page.Table->rowCount(), 0);
+    QCOMPARE(page.RowCount(), 0);
 }
 
 void ResponsesPageTest::copyPutsTabSeparatedRows_data() {
@@ -110,7 +131,7 @@ void ResponsesPageTest::copyPutsTabSeparatedRows() {
         const QStringList cells = lines.at(i + 1).split('\t');
         QCOMPARE(cells.size(), 14);
         for (int c = 0; c < 14; ++c)
-            QCOMPARE(cells.at(c), page.Table->item(copied.at(i), c)->text());
+            QCOMPARE(cells.at(c), page.CellText(copied.at(i), c));
     }
 
     // On the Chart page the same keys copy the chart's data, as before.
@@ -175,7 +196,7 @@ void ResponsesPageTest::doubleClickShowsTheMomentOnTheChart() {
     TResponsesPage& page = *w->ResponsesPage;
     w->DisplayPage->setCurrentWidget(&page);
     const int onset = page.Rows().at(1).OnsetSample;
-    emit page.Table->cellDoubleClicked(1, 3);
+    emit page.Table->doubleClicked(page.Model->index(1, 3));
     QCOMPARE(w->DisplayPage->currentWidget(), w->ChartPage);
     const int offset = w->scDisplay->XOffset();
     QVERIFY2(offset <= onset && onset < offset + w->scDisplay->NumPoints(),
@@ -195,11 +216,11 @@ void ResponsesPageTest::loadedRecordingRowsAreDetected() {
     Window w = OpenWindow();
     QVERIFY(w->LoadExperimentFromFile(path));
     TResponsesPage& page = *w->ResponsesPage;
-    QCOMPARE(page.Table->rowCount(), 2); // the two action potentials
+    QCOMPARE(page.RowCount(), 2); // the two action potentials
     for (int r = 0; r < 2; ++r) {
-        QCOMPARE(page.Table->item(r, 14)->text(), QString("detected"));
-        QCOMPARE(page.Table->item(r, 1)->text(), QString()); // the stimulus is not known
-        QCOMPARE(page.Table->item(r, 10)->text(), QString("1"));
+        QCOMPARE(page.CellText(r, 14), QString("detected"));
+        QCOMPARE(page.CellText(r, 1), QString()); // the stimulus is not known
+        QCOMPARE(page.CellText(r, 10), QString("1"));
     }
     QVERIFY(page.Summary->text().contains("found in the trace"));
 }
@@ -222,6 +243,149 @@ void ResponsesPageTest::exportCsvWritesTheTable() {
     page.bExportCsv->click();
     QCOMPARE(w.prompts->warnings.size(), 1);
     QVERIFY(w.prompts->warnings.at(0).contains("missing"));
+}
+
+// A 1000 Hz train of short pulses: one row a millisecond.
+static void RecordTrain(tavrel::TMainFrm& w, int ticks) {
+    w.Core().SetNoiseEnabled(false);
+    w.rbRepeatedStimulus->click();
+    w.edStimulusRate->SetValue(1000.0f);
+    w.edStimulusDuration->SetValue(0.0003f);
+    w.bRecordClick();
+    w.bStimulusOnClick();
+    Ticks(w, ticks);
+    w.bStopClick();
+}
+
+void ResponsesPageTest::overlayTellsHowManyAreShown() {
+    Window w = OpenWindow();
+    RecordTrain(*w, 500);
+    TResponsesPage& page = *w->ResponsesPage;
+    w->DisplayPage->setCurrentWidget(&page);
+    const int n = page.RowCount();
+    QVERIFY2(n > 40, qPrintable(QString::number(n)));
+    page.SelectRows({0, 1});
+    QCOMPARE(page.OverlayCount->text(), QString("2 of 2 shown"));
+    std::vector<int> all(static_cast<size_t>(n));
+    std::iota(all.begin(), all.end(), 0);
+    page.SelectRows(all);
+    QCOMPARE(page.scOverlay->NumChannels(), TResponsesPage::MaxOverlaid());
+    QCOMPARE(page.OverlayCount->text(), QString("32 of %1 shown").arg(n));
+
+    // Every drawn sweep's condition is in the list beside the chart, in its colour; the chart
+    // itself draws no legend over its traces on screen.
+    QCOMPARE(page.Legend->count(), 32);
+    for (int i = 0; i < 32; ++i) {
+        QCOMPARE(page.Legend->item(i)->text(), page.Condition(page.Rows().at(static_cast<size_t>(i))));
+        const uint32_t color = TResponsesPage::SweepColor(i);
+        QCOMPARE(page.Legend->item(i)->foreground().color(),
+                 QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    }
+    page.scOverlay->Paint();
+    QVERIFY(page.scOverlay->GetLegend().At.empty());
+
+    // The picture lays its legend beside the traces in columns, every condition whole.
+    tavrel::PrepareChartForImage(*page.scOverlay);
+    QByteArray svg;
+    QImage image;
+    page.scOverlay->RenderImage(svg, image);
+    const QString picture = QString::fromUtf8(svg);
+    // One bath for all: it is said once, as the legend's title, and each line names the pulse.
+    QCOMPARE(page.scOverlay->LegendTitle(), page.BathText(page.Rows().at(0)));
+    QVERIFY(picture.contains(page.scOverlay->LegendTitle().toHtmlEscaped()));
+    for (int i = 0; i < 32; ++i) {
+        QString name = page.scOverlay->GetChanName(i).toHtmlEscaped();
+        QVERIFY2(name.endsWith(" nA") && picture.contains(name), qPrintable(name));
+    }
+}
+
+void ResponsesPageTest::overlayPictureHasOneCalibrationBar() {
+    Window w = OpenWindow();
+    RecordThreeStimuli(*w);
+    w->bStopClick();
+    TResponsesPage& page = *w->ResponsesPage;
+    w->DisplayPage->setCurrentWidget(&page);
+    page.SelectRows({0, 1, 2});
+    tavrel::PrepareChartForImage(*page.scOverlay);
+    QByteArray svg;
+    QImage image;
+    page.scOverlay->RenderImage(svg, image);
+    const QString text = QString::fromUtf8(svg);
+    QCOMPARE(text.count(QStringLiteral("10 mV")), 1);
+    QVERIFY(!text.contains(QStringLiteral("-1 mV")));
+}
+
+void ResponsesPageTest::doubleClickWhileZoomedShowsTheOnset() {
+    Window w = OpenWindow();
+    RecordThreeStimuli(*w);
+    Ticks(*w, 2000);
+    w->bStopClick();
+    // Zoomed in twice, towards the page's middle.
+    w->scDisplay->XZoom(-50.0f);
+    w->scDisplay->XZoom(-50.0f);
+    TResponsesPage& page = *w->ResponsesPage;
+    w->DisplayPage->setCurrentWidget(&page);
+    for (int row = 0; row < 3; ++row) {
+        const int onset = page.Rows().at(static_cast<size_t>(row)).OnsetSample;
+        emit page.Table->doubleClicked(page.Model->index(row, 0));
+        const int x = onset - w->scDisplay->XOffset();
+        QVERIFY2(w->scDisplay->XMin() <= x && x <= w->scDisplay->XMax(),
+                 qPrintable(QString("%1 in %2..%3").arg(x).arg(w->scDisplay->XMin()).arg(
+                     w->scDisplay->XMax())));
+        QCOMPARE(w->scDisplay->GetVertCursor(0), x);
+        QCOMPARE(w->scDisplay->XMax() - w->scDisplay->XMin() + 1, 250); // the zoom stays
+        w->DisplayPage->setCurrentWidget(&page);
+    }
+}
+
+void ResponsesPageTest::widestCellsAreFound_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<int>>("rows");
+    // Onsets grow down the table; row 2 has the most negative peak and the drugs.
+    QTest::newRow("onset: first and last") << 0 << QList<int>{0, 3};
+    QTest::newRow("peak: the largest and the negative") << 4 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("drugs: the longest list") << 13 << QList<int>{0, 2, 3};
+}
+
+void ResponsesPageTest::widestCellsAreFound() {
+    QFETCH(int, column);
+    QFETCH(QList<int>, rows);
+    std::vector<tavrel::analysis::TResponse> r(4);
+    const double onsets[] = {1.2, 30000.5, 60000.1, 119528.4};
+    const double peaks[] = {20, 35.5, -70.25, 10};
+    for (size_t i = 0; i < 4; ++i) {
+        r[i].OnsetMs = onsets[i];
+        r[i].PeakMV = peaks[i];
+    }
+    r[1].PeakMV = 35.5;
+    r[2].Bath.Drugs = {{"TTX", 1e-7}, {"LID", 5e-4}};
+    tavrel::TResponsesModel model;
+    model.SetRows(r, '.');
+    const std::vector<int> found = model.WidestCandidates(column);
+    QCOMPARE(QList<int>(found.begin(), found.end()), rows);
+}
+
+void ResponsesPageTest::summaryFitsAtScale2() {
+    // A 1600 x 1000 screen at scale 2 gives the window 800 x 500 logical pixels.
+    Window w = OpenWindow();
+    w->resize(800, 500);
+    RecordThreeStimuli(*w);
+    w->bStopClick();
+    TResponsesPage& page = *w->ResponsesPage;
+    w->DisplayPage->setCurrentWidget(&page);
+    QApplication::processEvents();
+    QVERIFY(page.Summary->isVisible());
+    const QRect text = page.Summary->fontMetrics().boundingRect(
+        QRect(0, 0, page.Summary->width(), 10000), Qt::TextWordWrap, page.Summary->text());
+    QVERIFY2(text.width() <= page.Summary->width() && text.height() <= page.Summary->height(),
+             qPrintable(QString("%1x%2 in %3x%4")
+                            .arg(text.width())
+                            .arg(text.height())
+                            .arg(page.Summary->width())
+                            .arg(page.Summary->height())));
+    // The onset column is wide enough for its widest cell.
+    const int onsetWidth = page.Table->columnWidth(0);
+    QVERIFY(onsetWidth >= page.Table->fontMetrics().horizontalAdvance(page.CellText(2, 0)));
 }
 
 QTEST_MAIN(ResponsesPageTest)

@@ -73,23 +73,33 @@ void WindowPlacementTest::placeBeside_data() {
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QRect>("keepClear");
     QTest::addColumn<QRect>("expected");
+    QTest::addColumn<QRect>("newest"); // the chart's newest part, kept clear when it can be
     const QRect desk(0, 0, 1920, 1040);
     const QRect none;
     QTest::newRow("room on the right")
-        << QRect(100, 50, 895, 630) << QSize(728, 676) << desk << none << QRect(995, 50, 728, 676);
+        << QRect(100, 50, 895, 630) << QSize(728, 676) << desk << none << QRect(995, 50, 728, 676) << QRect();
     QTest::newRow("room on the left only")
-        << QRect(900, 50, 895, 630) << QSize(728, 676) << desk << none << QRect(172, 50, 728, 676);
+        << QRect(900, 50, 895, 630) << QSize(728, 676) << desk << none << QRect(172, 50, 728, 676) << QRect();
     QTest::newRow("no room: against the right edge, over the chart")
         << QRect(512, 205, 895, 630) << QSize(728, 676) << desk << QRect(520, 205, 233, 620)
-        << QRect(1192, 205, 728, 676);
+        << QRect(1192, 205, 728, 676) << QRect();
     QTest::newRow("kept inside at the bottom")
-        << QRect(0, 600, 895, 430) << QSize(728, 676) << desk << none << QRect(895, 364, 728, 676);
+        << QRect(0, 600, 895, 430) << QSize(728, 676) << desk << none << QRect(895, 364, 728, 676) << QRect();
     QTest::newRow("small screen: narrowed to leave the controls clear")
         << QRect(300, 200, 800, 500) << QSize(728, 676) << kScreen << QRect(308, 200, 233, 490)
-        << QRect(541, 200, 559, 500);
+        << QRect(541, 200, 559, 500) << QRect();
     QTest::newRow("too small to leave them clear: the narrowest help")
         << QRect(300, 200, 800, 500) << QSize(728, 676) << kScreen << QRect(308, 200, 600, 490)
-        << QRect(780, 200, 320, 500);
+        << QRect(780, 200, 320, 500) << QRect();
+    QTest::newRow("full screen: over the chart's older part, clear of its newest")
+        << QRect(0, 0, 1920, 1040) << QSize(728, 676) << desk << QRect(8, 40, 233, 990)
+        << QRect(241, 0, 728, 676) << QRect(1100, 40, 800, 900);
+    QTest::newRow("full screen, a narrow chart: clear of the controls at least")
+        << QRect(0, 0, 1920, 1040) << QSize(728, 676) << desk << QRect(8, 40, 233, 990)
+        << QRect(241, 0, 320, 676) << QRect(400, 40, 800, 900);
+    QTest::newRow("newest part given, room on the right: beside as ever")
+        << QRect(100, 50, 895, 630) << QSize(728, 676) << desk << QRect()
+        << QRect(995, 50, 728, 676) << QRect(600, 50, 300, 600);
 }
 
 void WindowPlacementTest::placeBeside() {
@@ -98,7 +108,8 @@ void WindowPlacementTest::placeBeside() {
     QFETCH(QRect, available);
     QFETCH(QRect, keepClear);
     QFETCH(QRect, expected);
-    QCOMPARE(PlaceBeside(owner, size, available, keepClear), expected);
+    QFETCH(QRect, newest);
+    QCOMPARE(PlaceBeside(owner, size, available, keepClear, newest), expected);
 }
 
 void WindowPlacementTest::windowOpensOnSmallOffsetScreen() {
