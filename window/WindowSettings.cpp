@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -38,8 +37,11 @@ QStringList WithRecentFile(QStringList list, const QString& file, int max) {
 }
 
 QString TWindowSettings::FileName() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/tavrel/tavrel.conf");
+    // Opening the settings themselves would read the file, so a settings object of a name no
+    // file has tells where the files of this scope go (the user's folder, or the one a test set).
+    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tavrel"),
+                          QStringLiteral("tavrel-unused-name"));
+    return QFileInfo(probe.fileName()).absolutePath() + QStringLiteral("/tavrel.conf");
 }
 
 bool TWindowSettings::Usable() {

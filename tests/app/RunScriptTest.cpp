@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -72,6 +73,8 @@ private slots:
     void sourcesThatAreNotFiles_data();
     void sourcesThatAreNotFiles();
     void unseededRunsDifferAndNameTheirSeed();
+    void pdfDateRepeats_data();
+    void pdfDateRepeats();
     void replay_data();
     void replay();
 
@@ -318,6 +321,41 @@ void RunScriptTest::replay() {
     const QString said = status == 0 ? r.Out : r.Err;
     QVERIFY2(said.startsWith(message), qPrintable(said));
     QCOMPARE(said.count('\n'), 1);
+}
+
+void RunScriptTest::pdfDateRepeats_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("epoch"); // SOURCE_DATE_EPOCH, empty: unset
+    QTest::addColumn<QByteArray>("date");  // the PDF's creation date
+    QTest::newRow("seeded run") << QStringList{"--seed", "3"} << QByteArray() << QByteArray("D:20000101000000");
+    QTest::newRow("SOURCE_DATE_EPOCH") << QStringList{} << QByteArray("1700000000")
+                                       << QByteArray("D:20231114221320");
+    QTest::newRow("SOURCE_DATE_EPOCH over a seed")
+        << QStringList{"--seed", "3"} << QByteArray("1700000000") << QByteArray("D:20231114221320");
+}
+
+// A seeded run repeats every byte, its PDF too: the creation date is SOURCE_DATE_EPOCH's when set
+// and a fixed one in a seeded run.
+void RunScriptTest::pdfDateRepeats() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, epoch);
+    QFETCH(QByteArray, date);
+    Write(dir_->filePath("p.tvs"), "record 5 ms\nprint-pdf p.pdf\n");
+    const auto unset = qScopeGuard([] { qunsetenv("SOURCE_DATE_EPOCH"); });
+    if (!epoch.isEmpty())
+        qputenv("SOURCE_DATE_EPOCH", epoch);
+    QByteArray first;
+    for (int run = 0; run < 2; ++run) {
+        const Result r = Tavrel(QStringList{"--run", "p.tvs"} + args, dir_->path());
+        QCOMPARE(r.Status, 0);
+        const QByteArray pdf = ReadAll(dir_->filePath("p.pdf"));
+        QVERIFY2(pdf.contains("/CreationDate (" + date), pdf.left(400).constData());
+        if (run == 0)
+            first = pdf;
+        else if (!args.isEmpty())
+            QCOMPARE(pdf, first);
+        QTest::qWait(1100); // a clock date would move on
+    }
 }
 
 QTEST_GUILESS_MAIN(RunScriptTest)
