@@ -216,13 +216,13 @@ void ResponsesPageTest::loadedRecordingRowsAreDetected() {
     Window w = OpenWindow();
     QVERIFY(w->LoadExperimentFromFile(path));
     TResponsesPage& page = *w->ResponsesPage;
-    QCOMPARE(page.RowCount(), 2); // the two action potentials
-    for (int r = 0; r < 2; ++r) {
-        QCOMPARE(page.CellText(r, 14), QString("detected"));
-        QCOMPARE(page.CellText(r, 1), QString()); // the stimulus is not known
-        QCOMPARE(page.CellText(r, 10), QString("1"));
+    // The saved recording keeps its stimuli: the rows are the logged pulses again.
+    QCOMPARE(page.RowCount(), 3);
+    const QStringList given = {"6", "5", "8"};
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(page.CellText(r, tavrel::TResponsesModel::SourceColumn), QString("logged"));
+        QCOMPARE(page.CellText(r, 1), given.at(r));
     }
-    QVERIFY(page.Summary->text().contains("found in the trace"));
 }
 
 void ResponsesPageTest::exportCsvWritesTheTable() {
