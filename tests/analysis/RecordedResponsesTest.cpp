@@ -57,7 +57,9 @@ public:
     }
     void Mark(const std::string& text) { markers.push_back({text, int32_t(samples.size())}); }
 
-    analysis::TTrace Trace() const { return {samples, ChanScale, 0.12}; }
+    analysis::TTrace Trace() const {
+        return {samples, ChanScale, 0.12, double(prep.Cell.c) * 1e12, {145, 5, {}}, 0.04};
+    }
     std::vector<TResponse> Logged() const {
         return analysis::AnalyseResponses(Trace(), markers,
                                           std::span<const analysis::TStimulusEvent>(events));
@@ -113,7 +115,7 @@ private slots:
 // Every recording starts from a fresh preparation, so its bath is the analysis' default.
 void RecordedResponsesTest::freshBathIsTheDefault() {
     model::TPreparation p;
-    const analysis::TBath fresh;
+    const analysis::TBath fresh{145, 5, {}};
     QCOMPARE(fresh.NaMM, double(p.Cell.Na.FinalCOut));
     QCOMPARE(fresh.KMM, double(p.Cell.K.FinalCOut));
 }

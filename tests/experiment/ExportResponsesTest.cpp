@@ -42,7 +42,7 @@ QStringList ReadLines(const QString& path) {
 
 const char* const kHeader = "onset_ms,stimulus_nA,duration_ms,baseline_mV,peak_mV,amplitude_mV,"
                             "time_to_peak_ms,half_width_ms,max_rise_V_per_s,ahp_mV,fired,na_mM,"
-                            "k_mM,drugs";
+                            "k_mM,drugs,na_acting_mM,k_acting_mM,drugs_acting";
 
 // 6 nA fires, 5 nA does not, 6 nA under 1E-6 M TTX does not.
 const char* const kDoseScript = R"(seed 5
@@ -92,7 +92,7 @@ void ExportResponsesTest::threeStimuliOneFired() {
     const QStringList stimulus = {"6", "5", "6"};
     for (int i = 0; i < 3; ++i) {
         const QStringList cells = lines.at(i + 1).split(',');
-        QCOMPARE(cells.size(), 14);
+        QCOMPARE(cells.size(), 17);
         QCOMPARE(cells.at(10), fired.at(i));
         QCOMPARE(cells.at(1).toDouble(), stimulus.at(i).toDouble());
         QCOMPARE(cells.at(2).toDouble(), 1.5);
@@ -102,8 +102,9 @@ void ExportResponsesTest::threeStimuliOneFired() {
             QVERIFY2(!cells.at(c).isEmpty() && !cells.at(c).contains(';'),
                      qPrintable(lines.at(i + 1)));
     }
-    QVERIFY(lines.at(1).endsWith(','));           // no drugs in the bath
-    QVERIFY(lines.at(3).endsWith(",TTX=1E-6 M")); // the target at onset
+    QVERIFY(lines.at(1).endsWith(",145,5,"));     // no drugs in the bath
+    // The target at onset, and after 0.3 s all of it acts.
+    QVERIFY(lines.at(3).endsWith(",TTX=1E-6 M,145,5,TTX=1E-6 M"));
     // 50 ms = 417 points: the first pulse flows from sample 417, its onset is sample 416.
     QCOMPARE(lines.at(1).section(',', 0, 0).toDouble(), 416 * 0.12);
 }

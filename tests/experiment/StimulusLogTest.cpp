@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <vector>
 
 #include "ExperimentCore.h"
@@ -95,9 +97,11 @@ void StimulusLogTest::logMatchesInjectedCurrent() {
 
     QCOMPARE(LoggedStarts(core), began);
     QCOMPARE(began.front(), restBefore); // the first tick after the click
+    // The duration delivered: whole steps of 20 us.
     for (const TStimulusEvent& e : core.StimulusLog()) {
         QCOMPARE(e.AmplitudeNA, double(amplitude) * 1e9);
-        QCOMPARE(e.DurationMs, double(duration) * 1e3);
+        QCOMPARE(e.DurationMs, std::nearbyint(double(duration) * 50000) * 0.02);
+        QVERIFY(!e.Cut);
     }
 }
 
