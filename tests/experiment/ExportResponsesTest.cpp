@@ -71,6 +71,9 @@ private slots:
     }
     void threeStimuliOneFired();
     void spanSelectsRows();
+    void firedEndToEnd_data();
+    void firedEndToEnd();
+    void pulseWithTheFirstPoint();
     void failedWritesReported_data();
     void failedWritesReported();
 
@@ -120,6 +123,50 @@ void ExportResponsesTest::spanSelectsRows() {
     QCOMPARE(later.size(), 3);
     QVERIFY(later.at(1).section(',', 0, 0).toDouble() >= 60);
     QCOMPARE(ReadLines(dir_->filePath("none.csv")), QStringList{kHeader});
+}
+
+// The fired rule through a script and its file: passive responses that rise past -20 mV are
+// no action potentials.
+void ExportResponsesTest::firedEndToEnd_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("pulse");
+    QTest::addColumn<QString>("fired");
+    QTest::newRow("20 mM K, TTX, 15 nA") << "salt 120 20\ndrug TTX 1e-5 M"
+                                         << "duration 1.5 ms\namplitude 15 nA" << "0";
+    QTest::newRow("40 mM K, 10 nA") << "salt 120 40" << "duration 1.5 ms\namplitude 10 nA"
+                                    << "0";
+    QTest::newRow("TTX, 20 nA") << "drug TTX 1e-5 M" << "duration 1.5 ms\namplitude 20 nA"
+                                << "0";
+    QTest::newRow("TTX, 60 nA, 0.5 ms") << "drug TTX 1e-5 M"
+                                        << "duration 0.5 ms\namplitude 60 nA" << "0";
+    QTest::newRow("control, 6 nA") << "" << "duration 1.5 ms\namplitude 6 nA" << "1";
+}
+
+void ExportResponsesTest::firedEndToEnd() {
+    QFETCH(QString, setup);
+    QFETCH(QString, pulse);
+    QFETCH(QString, fired);
+    TExperimentCore core;
+    const QString script = "noise off\n" + setup + "\nrecord 60 ms\n" + pulse +
+                           "\nstimulate\nrecord 20 ms\nexport-responses r.csv\n";
+    const Run r = RunScript(core, script, dir_->path());
+    QVERIFY2(r.Status == 0, qPrintable(r.Err));
+    const QStringList lines = ReadLines(dir_->filePath("r.csv"));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).split(',').at(10), fired);
+}
+
+// A pulse given before the first point has its onset at -0.12 ms; the file has it, as the page.
+void ExportResponsesTest::pulseWithTheFirstPoint() {
+    TExperimentCore core;
+    const Run r = RunScript(core, "noise off\nstimulate\nrecord 20 ms\nexport-responses r.csv\n",
+                            dir_->path());
+    QVERIFY2(r.Status == 0, qPrintable(r.Err));
+    const QStringList lines = ReadLines(dir_->filePath("r.csv"));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).section(',', 0, 0), QString("-0.120"));
+    QCOMPARE(lines.at(1).section(',', 10, 10), QString("1"));
+    QCOMPARE(core.Responses().size(), size_t{1});
 }
 
 void ExportResponsesTest::failedWritesReported_data() {
