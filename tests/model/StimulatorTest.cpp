@@ -74,6 +74,7 @@ private slots:
     void trainSpacing();
     void rateChangeCountsAfresh();
     void cutPulsesAreCounted();
+    void shortPulsesDeliverTheirCharge();
     void settingsTakenAtTheRightMoment();
     void modeSwitchedDuringStimulation();
     void stopMidPulse();
@@ -217,6 +218,30 @@ void StimulatorTest::cutPulsesAreCounted() {
     p.StopStimulus();
     QVERIFY(!p.PulseCut());
     QCOMPARE(p.PulseStepsDelivered(), int64_t(75));
+}
+
+// A 0.02 ms pulse moves the membrane about half as far as a 0.04 ms one, wherever it starts:
+// neither runs a step long.
+void StimulatorTest::shortPulsesDeliverTheirCharge() {
+    TPreparation q;
+    q.Seed(1);
+    q.SetUpNoise = 0;
+    q.InitialiseExperiment();
+    for (int start = 0; start < 100; start++) {
+        for (int i = 0; i < 37; i++)
+            q.RunModel();
+        float moved[2];
+        for (int k = 0; k < 2; k++) {
+            TPreparation p = q;
+            const float before = p.Cell.Vm;
+            p.SetStimulusAmplitude(-10e-9f);
+            p.SetStimulusDuration(k == 0 ? 2e-5f : 4e-5f);
+            p.StimulateNerve();
+            moved[k] = p.RunModel() - before;
+        }
+        const double ratio = double(moved[0]) / moved[1];
+        QVERIFY2(ratio > 0.40 && ratio < 0.55, qPrintable(QString::number(ratio)));
+    }
 }
 
 // Amplitude and duration are read when stimulation starts, not during a train.
