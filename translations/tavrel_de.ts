@@ -815,10 +815,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>das Versuchsfenster als PNG-Bild</translation>
     </message>
     <message>
-        <source>too many arguments</source>
-        <translation>zu viele Argumente</translation>
-    </message>
-    <message>
         <source>screenshot needs the program&apos;s window system (run with tavrel)</source>
         <translation>screenshot braucht das Fenstersystem des Programms (mit tavrel ausführen)</translation>
     </message>
@@ -1029,6 +1025,10 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>the recording as comma-separated times and potentials</source>
         <translation>die Aufzeichnung als kommagetrennte Zeiten und Potentiale</translation>
+    </message>
+    <message>
+        <source>one row per stimulus: the pulse, the bath and the response measured</source>
+        <translation>eine Zeile je Reiz: der Reizimpuls, die Badlösung und die gemessene Reizantwort</translation>
     </message>
 </context>
 </TS>

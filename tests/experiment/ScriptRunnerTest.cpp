@@ -215,8 +215,8 @@ void ScriptRunnerTest::outOfLimitsClampedWithWarning() {
     // "keep" copies what the boxes hold at the end, the values a click would read.
     tavrel::TEntryValues boxes;
     const auto keep = [&](TScriptRunner& runner) {
-        runner.AddCommand("keep", "keep", "",
-                          [&](TScriptRunner& r2, const QStringList&) { boxes = r2.Entries(); });
+        runner.AddCommand({"keep", "keep", TR_MARK("test", "copy the boxes"),
+                           [&](TScriptRunner& r2, const QStringList&) { boxes = r2.Entries(); }});
     };
     TExperimentCore core(1);
     const Run r = RunScript(core,
@@ -289,11 +289,12 @@ void ScriptRunnerTest::newCommandsPlugIn() {
     const Run r = RunScript(core, "\uFEFFRecord 3 points\r\nshout \"a b\" c\n", dir_->path(),
                             [&](TScriptRunner& runner) {
                                 QVERIFY(!runner.HasCommand("shout"));
-                                runner.AddCommand("shout", "shout WORDS", "",
-                                                  [&](TScriptRunner& r2, const QStringList& a) {
-                                                      got = a;
-                                                      r2.Warn("heard");
-                                                  });
+                                runner.AddCommand({"shout", "shout WORDS",
+                                                   TR_MARK("test", "say the words"),
+                                                   [&](TScriptRunner& r2, const QStringList& a) {
+                                                       got = a;
+                                                       r2.Warn("heard");
+                                                   }});
                             });
     QCOMPARE(r.Status, 0);
     QCOMPARE(got, (QStringList{"a b", "c"}));

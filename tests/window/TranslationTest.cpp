@@ -6,15 +6,18 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QXmlStreamReader>
 
 #include "HelpWindow.h"
+#include "ScriptCommands.h"
 #include "TavrelVersion.h"
 #include "Translations.h"
 #include "ValidatedEdit.h"
 #include "WindowFixture.h"
+#include "WindowScriptCommands.h"
 
 using namespace tavrel;
 
@@ -94,6 +97,7 @@ private slots:
     void choosesTheTranslation();
     void windowReadsGerman();
     void helpInGerman();
+    void scriptCommandsInGerman();
     void germanTranslationComplete_data();
     void germanTranslationComplete();
     void decimalInputFollowsTheLocale_data();
@@ -144,6 +148,35 @@ void TranslationTest::helpInGerman() {
     // English stays available to a user who asks for it.
     QCOMPARE(QFileInfo(FindHelpFile(HelpSearchFolders(), QString())).fileName(),
              QString("tavrel.html"));
+}
+
+// Every command of the table has a German summary, and `tavrel --help` prints it: a summary
+// that never reached the .ts file would show here in English.
+void TranslationTest::scriptCommandsInGerman() {
+    std::vector<TScriptCommand> commands = RecordingCommands();
+    for (const auto& group : {FileCommands(), StimulatorCommands(), BathCommands(), WindowCommands()})
+        commands.insert(commands.end(), group.begin(), group.end());
+    QProcess tavrel;
+    tavrel.start(QStringLiteral(TAVREL_BINARY_DIR "/app/tavrel"), {"--help"});
+    QVERIFY(tavrel.waitForFinished(60000));
+    QCOMPARE(tavrel.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(tavrel.readAllStandardOutput()).split('\n');
+    for (const TScriptCommand& c : commands) {
+        const QString german = c.Summary.Translated();
+        QVERIFY2(german != QString::fromUtf8(c.Summary.Source()), qPrintable(c.Name));
+        const QString line = QStringLiteral("  ") + c.Usage;
+        const auto shown = std::find_if(lines.begin(), lines.end(),
+                                        [&](const QString& l) { return l.startsWith(line); });
+        QVERIFY2(shown != lines.end(), qPrintable(c.Usage));
+        QVERIFY2(shown->endsWith(german), qPrintable(*shown));
+    }
+    // An argument error of a command is German too.
+    TExperimentCore core(1);
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    TScriptRunner runner(core, outStream, errStream);
+    QCOMPARE(runner.RunText("export-responses\n", "s.tvs"), 1);
+    QVERIFY2(err.startsWith("s.tvs:1: Dateiname fehlt"), qPrintable(err));
 }
 
 void TranslationTest::germanTranslationComplete_data() {
