@@ -1,6 +1,6 @@
 // Measuring responses: one row per stimulus (logged, or found in the trace) with its baseline,
 // peak, width, rise and after-hyperpolarisation and the bath at onset; stimulus-locked sweeps;
-// the table as CSV or tab-separated text. Plain C++ and the standard library only; no Qt.
+// the table as CSV or tab-separated text. Plain C++: text/ and the standard library; no Qt.
 #pragma once
 
 #include <array>

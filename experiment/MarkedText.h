@@ -32,5 +32,5 @@ private:
 // Marks `text` for translation in `context`, as QT_TRANSLATE_NOOP does, and makes it a
 // TMarkedText. lupdate reads TR_MARK as QT_TRANSLATE_NOOP (LUPDATE_OPTIONS in window/), so the
 // text reaches the .ts file; both arguments must be string literals.
-#define TR_MARK(context, text)                                                                   \
+#define TR_MARK(context, text)                                                                     \
     ::tavrel::TMarkedText(::tavrel::TMarkedText::ByMacro{}, context, text)

@@ -88,8 +88,9 @@ void Save(TScriptRunner& r, Args a) {
     if (!res)
         TScriptRunner::Fail(res);
     if (full)
-        r.Warn(TScriptRunner::tr("Array Full: the header of %1 cannot hold every marker; the last ones "
-                      "were left out")
+        r.Warn(TScriptRunner::tr(
+                   "Array Full: the header of %1 cannot hold every marker; the last ones "
+                   "were left out")
                    .arg(file));
     r.NoteWritten(file);
 }
@@ -205,8 +206,7 @@ std::vector<TScriptCommand> RecordingCommands() {
         {"noise", "noise on|off",
          TR_MARK("tavrel::TScriptRunner", "switch the membrane current noise"), Noise},
         {"new-experiment", "new-experiment",
-         TR_MARK("tavrel::TScriptRunner", "a fresh preparation, recording emptied"),
-         NewExperiment},
+         TR_MARK("tavrel::TScriptRunner", "a fresh preparation, recording emptied"), NewExperiment},
         {"record", "record DURATION ms|s|points",
          TR_MARK("tavrel::TScriptRunner", "run the recorder for a while"), Record},
     };
@@ -237,8 +237,8 @@ std::vector<TScriptCommand> StimulatorCommands() {
         BoxCommand("rate", TEntryBox::StimulusRate,
                    TR_MARK("tavrel::TScriptRunner", "pulse rate of repeated stimuli"), ApplyRate),
         {"single", "single", TR_MARK("tavrel::TScriptRunner", "one pulse a stimulus"), Single},
-        {"repeated", "repeated", TR_MARK("tavrel::TScriptRunner", "pulses at the rate until stopped"),
-         Repeated},
+        {"repeated", "repeated",
+         TR_MARK("tavrel::TScriptRunner", "pulses at the rate until stopped"), Repeated},
         {"stimulate", "stimulate", TR_MARK("tavrel::TScriptRunner", "Stimulate Nerve"), Stimulate},
         {"stop-stimulus", "stop-stimulus", TR_MARK("tavrel::TScriptRunner", "Stop Stimulus"),
          StopStimulus},
@@ -252,8 +252,8 @@ std::vector<TScriptCommand> BathCommands() {
          TR_MARK("tavrel::TScriptRunner", "the standard salt solution"), StandardSalt},
         {"drug", "drug TTX|DAP|LID|NAME CONC (M)",
          TR_MARK("tavrel::TScriptRunner", "add a drug to the bath"), Drug},
-        {"remove-drugs", "remove-drugs", TR_MARK("tavrel::TScriptRunner", "flush the bath of drugs"),
-         RemoveDrugs},
+        {"remove-drugs", "remove-drugs",
+         TR_MARK("tavrel::TScriptRunner", "flush the bath of drugs"), RemoveDrugs},
     };
 }
 

@@ -37,9 +37,9 @@ struct TScriptCommand {
     // Arguments after the command word; quoted words ("my file.tvl") arrive unquoted.
     using Handler = std::function<void(TScriptRunner& runner, const QStringList& args)>;
 
-    QString Name;          // the command word, matched without regard to case
-    QString Usage;         // "record DURATION ms|s|points": shown in --help and argument errors
-    TMarkedText Summary;   // one short line for --help: TR_MARK("tavrel::TScriptRunner", "...")
+    QString Name;        // the command word, matched without regard to case
+    QString Usage;       // "record DURATION ms|s|points": shown in --help and argument errors
+    TMarkedText Summary; // one short line for --help: TR_MARK("tavrel::TScriptRunner", "...")
     Handler Run;
 };
 
@@ -111,7 +111,7 @@ public:
     // Argument checks shared by the commands; each stops the run with the usage on a fault.
     void ExpectNoArgs(const QStringList& args) const;
     void ExpectEnd(const QStringList& args, int pos) const; // nothing after args[pos - 1]
-    QString OneFile(const QStringList& args) const;       // exactly one file name
+    QString OneFile(const QStringList& args) const;         // exactly one file name
     // FILE [FROM TO]: the file name, and the span as ReadTimeSpan reads it.
     QString FileAndSpan(const QStringList& args, double& from, double& to);
 

@@ -75,7 +75,7 @@
     </message>
     <message>
         <source>amplitude</source>
-        <translation>Amplitude</translation>
+        <translation>Reizstärke</translation>
     </message>
     <message>
         <source>duration</source>
@@ -226,7 +226,7 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <name>tavrel::TMainFrm</name>
     <message>
         <source>Stop Tavrel Program! Are you sure?</source>
-        <translation>Tavrel beenden! Sind Sie sicher?</translation>
+        <translation>Tavrel wirklich beenden?</translation>
     </message>
     <message>
         <source>Load Experiment </source>
@@ -246,7 +246,7 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source> Array Full </source>
-        <translation> Datenfeld voll </translation>
+        <translation> Nicht alle Markierungen passen in die Datei; die letzten wurden weggelassen. </translation>
     </message>
     <message>
         <source>Experiment controls</source>
@@ -290,11 +290,11 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>Amplitude and duration of each pulse</source>
-        <translation>Amplitude und Dauer jedes Impulses</translation>
+        <translation>Reizstärke und Reizdauer jedes Impulses</translation>
     </message>
     <message>
         <source>Amplitude</source>
-        <translation>Amplitude</translation>
+        <translation>Reizstärke</translation>
     </message>
     <message>
         <source>Duration</source>
@@ -310,11 +310,11 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>Single</source>
-        <translation>Einzel</translation>
+        <translation>Einzelreiz</translation>
     </message>
     <message>
         <source>Repeated</source>
-        <translation>Repetitiv</translation>
+        <translation>Reizserie</translation>
     </message>
     <message>
         <source>Repeat rate</source>
@@ -494,7 +494,7 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>Repeated nerve stimulus</source>
-        <translation>Wiederholte Reizung (Reizserie)</translation>
+        <translation>Reizserie: wiederholte Reizung des Nervs</translation>
     </message>
     <message>
         <source>Stimulus repeat rate</source>
@@ -642,7 +642,7 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>This file is not a Tavrel recording: it is too short.</source>
-        <translation>Diese Datei ist keine Tavrel-Aufzeichnung: Sie ist zu kurz.</translation>
+        <translation>Diese Datei ist keine Tavrel-Aufzeichnung: sie ist zu kurz.</translation>
     </message>
     <message>
         <source>The recording %1 could not be opened.</source>
@@ -662,15 +662,15 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>The chart could not be printed.</source>
-        <translation>Die Registrierung konnte nicht gedruckt werden.</translation>
+        <translation>Die Aufzeichnung konnte nicht gedruckt werden.</translation>
     </message>
     <message>
         <source>The chart&apos;s data could not be copied.</source>
-        <translation>Die Daten der Registrierung konnten nicht kopiert werden.</translation>
+        <translation>Die Daten der Aufzeichnung konnten nicht kopiert werden.</translation>
     </message>
     <message>
         <source>The chart&apos;s picture could not be copied.</source>
-        <translation>Das Bild der Registrierung konnte nicht kopiert werden.</translation>
+        <translation>Das Bild der Aufzeichnung konnte nicht kopiert werden.</translation>
     </message>
     <message>
         <source>Select volume of stock solution to be added to organ bath</source>
@@ -682,7 +682,7 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>Responses</source>
-        <translation>Antworten</translation>
+        <translation>Reizantworten</translation>
     </message>
     <message>
         <source>One row per stimulus, and their sweeps laid over each other</source>
@@ -729,11 +729,11 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>Responses</source>
-        <translation>Antworten</translation>
+        <translation>Reizantworten</translation>
     </message>
     <message>
         <source>One row per stimulus: the pulse, the bath and the response</source>
-        <translation>Eine Zeile je Reiz: der Reizimpuls, die Badlösung und die Antwort</translation>
+        <translation>Eine Zeile je Reiz: der Reizimpuls, die Badlösung und die Reizantwort</translation>
     </message>
     <message>
         <source>Overlaid sweeps</source>
@@ -762,20 +762,20 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message numerus="yes">
         <source>%n response(s), %1 found in the trace</source>
         <translation>
-            <numerusform>%n Antwort, %1 in der Spur gefunden</numerusform>
-            <numerusform>%n Antworten, %1 in der Spur gefunden</numerusform>
+            <numerusform>%n Reizantwort, %1 in der Spur gefunden</numerusform>
+            <numerusform>%n Reizantworten, %1 in der Spur gefunden</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n response(s)</source>
         <translation>
-            <numerusform>%n Antwort</numerusform>
-            <numerusform>%n Antworten</numerusform>
+            <numerusform>%n Reizantwort</numerusform>
+            <numerusform>%n Reizantworten</numerusform>
         </translation>
     </message>
     <message>
         <source>Export Responses</source>
-        <translation>Antworten exportieren</translation>
+        <translation>Reizantworten exportieren</translation>
     </message>
     <message>
         <source>Comma-separated values (*.csv)</source>
@@ -784,7 +784,7 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>The responses could not be written to %1.
 %2</source>
-        <translation>Die Antworten konnten nicht in %1 geschrieben werden.
+        <translation>Die Reizantworten konnten nicht in %1 geschrieben werden.
 %2</translation>
     </message>
 </context>
@@ -948,7 +948,7 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>Array Full: the header of %1 cannot hold every marker; the last ones were left out</source>
-        <translation>Datenfeld voll: der Kopf von %1 fasst nicht alle Markierungen; die letzten wurden weggelassen</translation>
+        <translation>Der Kopf von %1 fasst nicht alle Markierungen; die letzten wurden weggelassen</translation>
     </message>
     <message>
         <source>run the recorder for a while</source>

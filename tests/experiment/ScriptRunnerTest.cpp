@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "ExperimentCore.h"
+#include "ScriptRun.h"
 #include "ScriptRunner.h"
 
 using tavrel::TChartMarker;
@@ -16,27 +17,8 @@ using tavrel::TScriptRunner;
 
 namespace {
 
-// Runs script text in `dir` (the current folder for relative names) and keeps what it printed.
-struct Run {
-    int Status = -1;
-    QString Out;
-    QString Err;
-};
-
-Run RunScript(TExperimentCore& core, const QString& text, const QString& dir,
-              const std::function<void(TScriptRunner&)>& extend = {}) {
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir);
-    Run r;
-    QTextStream out(&r.Out);
-    QTextStream err(&r.Err);
-    TScriptRunner runner(core, out, err);
-    if (extend)
-        extend(runner);
-    r.Status = runner.RunText(text, "s.tvs");
-    QDir::setCurrent(old);
-    return r;
-}
+using Run = testing::ScriptRun;
+using testing::RunScript;
 
 // Upward crossings of 0 mV between two indices: action potentials.
 int Spikes(const TExperimentCore& core, int32_t from, int32_t to) {

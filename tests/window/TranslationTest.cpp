@@ -4,6 +4,7 @@
 // locale.
 #include <QtTest>
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -13,6 +14,7 @@
 
 #include "HelpWindow.h"
 #include "ScriptCommands.h"
+#include "ScriptRun.h"
 #include "TavrelVersion.h"
 #include "Translations.h"
 #include "ValidatedEdit.h"
@@ -98,6 +100,7 @@ private slots:
     void windowReadsGerman();
     void helpInGerman();
     void scriptCommandsInGerman();
+    void qtDialogsInGerman();
     void germanTranslationComplete_data();
     void germanTranslationComplete();
     void decimalInputFollowsTheLocale_data();
@@ -105,6 +108,9 @@ private slots:
 };
 
 void TranslationTest::initTestCase() {
+    // Like every test, this one keeps its settings in the build tree, never the user's.
+    QVERIFY2(qEnvironmentVariable("XDG_CONFIG_HOME").startsWith(TAVREL_BINARY_DIR),
+             qPrintable(qEnvironmentVariable("XDG_CONFIG_HOME")));
     QVERIFY2(UserLanguages().value(0).startsWith(QLatin1String("de")),
              qPrintable(UserLanguages().join(' ')));
     QCOMPARE(InstallTranslations(), QString("de"));
@@ -154,7 +160,8 @@ void TranslationTest::helpInGerman() {
 // that never reached the .ts file would show here in English.
 void TranslationTest::scriptCommandsInGerman() {
     std::vector<TScriptCommand> commands = RecordingCommands();
-    for (const auto& group : {FileCommands(), StimulatorCommands(), BathCommands(), WindowCommands()})
+    for (const auto& group :
+         {FileCommands(), StimulatorCommands(), BathCommands(), WindowCommands()})
         commands.insert(commands.end(), group.begin(), group.end());
     QProcess tavrel;
     tavrel.start(QStringLiteral(TAVREL_BINARY_DIR "/app/tavrel"), {"--help"});
@@ -172,11 +179,21 @@ void TranslationTest::scriptCommandsInGerman() {
     }
     // An argument error of a command is German too.
     TExperimentCore core(1);
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    TScriptRunner runner(core, outStream, errStream);
-    QCOMPARE(runner.RunText("export-responses\n", "s.tvs"), 1);
-    QVERIFY2(err.startsWith("s.tvs:1: Dateiname fehlt"), qPrintable(err));
+    const testing::ScriptRun r =
+        testing::RunScript(core, "export-responses\n", QDir::currentPath());
+    QCOMPARE(r.Status, 1);
+    QVERIFY2(r.Err.startsWith("s.tvs:1: Dateiname fehlt"), qPrintable(r.Err));
+}
+
+// Qt's own texts: the buttons of the save question and the keys beside the menu items (Qt's
+// translations, which the set-up script installs and the package recommends).
+void TranslationTest::qtDialogsInGerman() {
+    QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Discard |
+                         QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Save)->text(), QString("Speichern"));
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("Abbrechen"));
+    QCOMPARE(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText),
+             QString("Strg+O"));
 }
 
 void TranslationTest::germanTranslationComplete_data() {
