@@ -212,6 +212,25 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
 </context>
 <context>
+    <name>tavrel::About</name>
+    <message>
+        <source>A simulated isolated-nerve experiment for physiology and pharmacology classes.</source>
+        <translation>Ein simulierter Versuch am isolierten Nerv für den Physiologie- und Pharmakologieunterricht.</translation>
+    </message>
+    <message>
+        <source>Free software under the MIT licence.</source>
+        <translation>Freie Software unter der MIT-Lizenz.</translation>
+    </message>
+    <message>
+        <source>Help &amp;gt; Contents (F1) explains the experiment; &lt;code&gt;man tavrel&lt;/code&gt; explains scripts.</source>
+        <translation>Hilfe &amp;gt; Inhalt (F1) erklärt den Versuch; &lt;code&gt;man tavrel&lt;/code&gt; erklärt die Skripte.</translation>
+    </message>
+    <message>
+        <source>The licence, the changes and an example script (examples/demo.tvs) are in %1.</source>
+        <translation>Die Lizenz, die Änderungen und ein Beispielskript (examples/demo.tvs) stehen in %1.</translation>
+    </message>
+</context>
+<context>
     <name>tavrel::HelpWindow</name>
     <message>
         <source>Tavrel Help</source>
@@ -687,6 +706,10 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>One row per stimulus, and their sweeps laid over each other</source>
         <translation>Eine Zeile je Reiz und die Durchläufe übereinandergelegt</translation>
+    </message>
+    <message>
+        <source>About Tavrel</source>
+        <translation>Über Tavrel</translation>
     </message>
 </context>
 <context>
