@@ -1,7 +1,7 @@
 // Measuring responses: one row per stimulus (logged, or found in the trace) with its baseline,
 // peak, width, rise and after-hyperpolarisation, whether it fired, and the bath at onset (the
 // targets and what had arrived); stimulus-locked sweeps; the table as CSV or tab-separated text.
-// Plain C++ and the standard library only; no Qt.
+// Plain C++: text/ and the standard library; no Qt.
 //
 // Fired. An action potential is regenerative: the membrane's own inward current carries the
 // potential on further than the stimulus can. A row fired when, in its peak window, either

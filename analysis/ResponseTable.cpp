@@ -4,24 +4,25 @@
 #include <cmath>
 
 #include "Analysis.h"
+#include "CharConv.h"
 
 namespace tavrel::analysis {
 
 namespace {
 
-// to_chars does not look at the C locale, so a point is what it writes.
+// FloatToChars does not look at the C locale, so a point is what it writes.
 std::string WithSeparator(std::string s, char decimalSeparator) {
     std::replace(s.begin(), s.end(), '.', decimalSeparator);
     return s;
 }
 
+// Longest number a cell takes.
+constexpr std::size_t kMaxCellChars = 64;
+
 std::string Fixed(double value, int decimals, char decimalSeparator) {
-    char buf[64];
-    const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc())
+    std::string s = text::FloatToChars(value, std::chars_format::fixed, decimals);
+    if (s == "?" || s.size() > kMaxCellChars)
         return {};
-    std::string s(buf, end);
     // "-0.00" reads as a sign that is not there.
     if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos)
         s.erase(0, 1);
@@ -31,12 +32,9 @@ std::string Fixed(double value, int decimals, char decimalSeparator) {
 // Up to `digits` significant digits, trailing zeros dropped; exponents as the markers write
 // them after tidying ("1E-6", "2.5E-5").
 std::string General(double value, int digits, char decimalSeparator) {
-    char buf[64];
-    const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    if (ec != std::errc())
+    std::string s = text::FloatToChars(value, std::chars_format::general, digits);
+    if (s == "?" || s.size() > kMaxCellChars)
         return {};
-    std::string s(buf, end);
     if (const size_t e = s.find('e'); e != std::string::npos) {
         std::string exponent = s.substr(e + 1);
         const bool negative = exponent.front() == '-';

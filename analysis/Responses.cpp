@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "Analysis.h"
+#include "CharConv.h"
 
 namespace tavrel::analysis {
 
@@ -32,8 +33,7 @@ std::optional<double> ParseNumber(std::string_view s) {
     std::string text(s);
     std::replace(text.begin(), text.end(), ',', '.');
     double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0)
+    if (!text::FloatFromChars(text, value) || !std::isfinite(value) || value < 0)
         return std::nullopt;
     return value;
 }

@@ -329,6 +329,7 @@ void TMainFrm::CreateMenu() {
     mnHelp = bar->addMenu(tr("&Help"));
     mnHelp->setObjectName(QStringLiteral("mnHelp"));
     mnContents = item(mnHelp, "mnContents", tr("Contents"));
+    mnAbout = item(mnHelp, "mnAbout", tr("About Tavrel"));
 
     // The platform's usual keys, shown beside the items.
     mnLoadExperiment->setShortcut(QKeySequence::Open);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "ExperimentCore.h"
+#include "ScriptRun.h"
 #include "ScriptRunner.h"
 
 using tavrel::TExperimentCore;
@@ -15,23 +16,8 @@ using tavrel::TScriptRunner;
 
 namespace {
 
-struct Run {
-    int Status = -1;
-    QString Out;
-    QString Err;
-};
-
-Run RunScript(TExperimentCore& core, const QString& text, const QString& dir) {
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir);
-    Run r;
-    QTextStream out(&r.Out);
-    QTextStream err(&r.Err);
-    TScriptRunner runner(core, out, err);
-    r.Status = runner.RunText(text, "s.tvs");
-    QDir::setCurrent(old);
-    return r;
-}
+using Run = testing::ScriptRun;
+using testing::RunScript;
 
 QStringList ReadLines(const QString& path) {
     QFile f(path);
