@@ -26,7 +26,8 @@ public:
     // Replaces the rows (a model reset); numbers are written with `decimalSeparator`.
     void SetRows(std::vector<analysis::TResponse> rows, char decimalSeparator);
     const std::vector<analysis::TResponse>& Rows() const { return FRows; }
-    // The text of one cell, as the view shows it.
+    // The text of one cell, as the view shows it: a pulse cut short and a bath value still
+    // settling towards its target are marked.
     QString CellText(int row, int column) const;
     // For each column, the rows whose cell may be the widest: the first and last rows and those
     // holding the column's largest and smallest value (a sign or an extra digit makes a cell

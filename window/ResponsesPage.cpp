@@ -163,7 +163,9 @@ QString TResponsesPage::BathText(const analysis::TResponse& row) const {
     const auto number = [&](double v) { return locale.toString(v, 'g', 4); };
     QString bath = tr("Na %1, K %2 mM").arg(number(row.Bath.NaMM), number(row.Bath.KMM));
     // The drugs as the table writes them ("TTX=1E-7 M"), with the user's separator.
-    const std::string drugs = analysis::ResponseCells(row, FDecimalSeparator).back();
+    const std::string drugs = analysis::ResponseCells(row, FDecimalSeparator)[static_cast<size_t>(
+        std::find(analysis::ResponseColumns.begin(), analysis::ResponseColumns.end(), "drugs") -
+        analysis::ResponseColumns.begin())];
     if (!drugs.empty())
         bath += QStringLiteral(", ") + QString::fromStdString(drugs);
     return bath;

@@ -72,6 +72,7 @@ private slots:
     void widestCellsAreFound_data();
     void widestCellsAreFound();
     void summaryFitsAtScale2();
+    void stoppedTrainEndsWithACutRow();
 };
 
 void ResponsesPageTest::tableFilledWhenRecordingStops() {
@@ -94,10 +95,13 @@ void ResponsesPageTest::tableFilledWhenRecordingStops() {
     for (int r = 0; r < 3; ++r) {
         QCOMPARE(page.CellText(r, 10), fired.at(r));
         QCOMPARE(page.CellText(r, 1), given.at(r));
-        QCOMPARE(page.CellText(r, 14), QString("logged"));
+        QCOMPARE(page.CellText(r, tavrel::TResponsesModel::SourceColumn), QString("logged"));
+        QCOMPARE(page.CellText(r, 14), QString("145")); // acting, settled
     }
-    QCOMPARE(page.Model->headerData(0, Qt::Horizontal).toString(), QString("onset_ms"));
-    QCOMPARE(page.Model->headerData(13, Qt::Horizontal).toString(), QString("drugs"));
+    // Headers in words; the CSV keeps the machine names.
+    QCOMPARE(page.Model->headerData(0, Qt::Horizontal).toString(), QString("Onset (ms)"));
+    QCOMPARE(page.Model->headerData(8, Qt::Horizontal).toString(), QString("Max rise (V/s)"));
+    QCOMPARE(page.Model->headerData(16, Qt::Horizontal).toString(), QString("Drugs acting"));
     // A new experiment empties it (the unsaved recording is discarded).
     w.prompts->saveChoices = {SaveChoice::Discard};
     w->bNewExperimentClick();
@@ -129,8 +133,8 @@ void ResponsesPageTest::copyPutsTabSeparatedRows() {
     QCOMPARE(lines.last(), QString());
     for (int i = 0; i < copied.size(); ++i) {
         const QStringList cells = lines.at(i + 1).split('\t');
-        QCOMPARE(cells.size(), 14);
-        for (int c = 0; c < 14; ++c)
+        QCOMPARE(cells.size(), tavrel::TResponsesModel::NumDataColumns);
+        for (int c = 0; c < tavrel::TResponsesModel::NumDataColumns; ++c)
             QCOMPARE(cells.at(c), page.CellText(copied.at(i), c));
     }
 
@@ -386,6 +390,37 @@ void ResponsesPageTest::summaryFitsAtScale2() {
     // The onset column is wide enough for its widest cell.
     const int onsetWidth = page.Table->columnWidth(0);
     QVERIFY(onsetWidth >= page.Table->fontMetrics().horizontalAdvance(page.CellText(2, 0)));
+}
+
+// Stop cuts the train's last pulse: the row says what it delivered, is marked cut, and does not
+// count as a failure; the page, the file and a script's export give the same rows.
+void ResponsesPageTest::stoppedTrainEndsWithACutRow() {
+    QTemporaryDir dir;
+    Window w = OpenWindow();
+    w->Core().SetNoiseEnabled(false);
+    w->bRecordClick();
+    Ticks(*w, 100);
+    w->rbRepeatedStimulus->click();
+    w->edStimulusRate->SetValue(20.0f);
+    w->bStimulusOnClick();
+    Ticks(*w, 3 * 417 + 2); // into the fourth pulse
+    w->bStopClick();
+    TResponsesPage& page = *w->ResponsesPage;
+    QCOMPARE(page.RowCount(), 4);
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(page.CellText(r, 2), QString("1.5"));
+        QCOMPARE(page.CellText(r, 10), QString("1"));
+    }
+    QVERIFY2(page.CellText(3, 2).endsWith(" (cut)"), qPrintable(page.CellText(3, 2)));
+    QVERIFY(page.Rows()[3].Cut);
+    QVERIFY(page.Rows()[3].DurationMs.value() < 0.5);
+    QCOMPARE(page.CellText(3, 10), QString()); // neither fired nor failed
+    QVERIFY(page.ExportCsv(dir.filePath("p.csv")).Ok);
+    QFile f(dir.filePath("p.csv"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QCOMPARE(lines.size(), 4 + 2); // header, rows, the empty rest
+    QVERIFY(lines.at(4).contains(",,")); // fired empty
 }
 
 QTEST_MAIN(ResponsesPageTest)
