@@ -200,13 +200,14 @@ void ResponsesPageTest::loadedRecordingRowsAreDetected() {
     Window w = OpenWindow();
     QVERIFY(w->LoadExperimentFromFile(path));
     TResponsesPage& page = *w->ResponsesPage;
-    QCOMPARE(page.Table->rowCount(), 2); // the two action potentials
-    for (int r = 0; r < 2; ++r) {
-        QCOMPARE(page.Table->item(r, 17)->text(), QString("detected"));
-        QCOMPARE(page.Table->item(r, 1)->text(), QString()); // the stimulus is not known
-        QCOMPARE(page.Table->item(r, 10)->text(), QString("1"));
+    // The recording keeps its stimulus log: the rows it had, logged, not found again.
+    QCOMPARE(page.Table->rowCount(), 3);
+    const QStringList fired = {"1", "0", "1"};
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(page.Table->item(r, 17)->text(), QString("logged"));
+        QCOMPARE(page.Table->item(r, 10)->text(), fired.at(r));
     }
-    QVERIFY(page.Summary->text().contains("found in the trace"));
+    QVERIFY(!page.Summary->text().contains("found in the trace"));
 }
 
 void ResponsesPageTest::exportCsvWritesTheTable() {
