@@ -9,13 +9,15 @@
 //      stimulus alone can move it (amplitude x the part of the sample it may flow / membrane
 //      capacitance; nothing once the pulse has ended) plus RegenerationMarginVPerS, or
 //  (b) OutlastMs after the pulse has ended, the potential still lies more than OutlastMV above
-//      the baseline: a passive membrane (time constant about 0.2 ms) is back near rest by then.
+//      the baseline: a passive membrane (time constant about 0.2 ms) has lost most of its
+//      charge by then.
 // A passive response, however large (tetrodotoxin, 40 mM K), only charges and discharges the
 // membrane and meets neither. A row that meets neither is a failure (0), unless the pulse was
 // cut short or the recording ends before (b) could be looked at: then nobody can tell, and the
 // row's fired is empty. Responses found in a trace without a stimulus log have no known pulse;
-// detection keeps a candidate only when it meets (b) counted from its peak (a passive response
-// falls from its peak the moment the current stops), so passive bumps are no rows.
+// detection keeps a candidate only when it is still OutlastMV up DetectOutlastMs after its peak
+// (a passive response falls from its peak the moment the current stops), so passive bumps are
+// no rows.
 #pragma once
 
 #include <array>
@@ -109,8 +111,10 @@ inline constexpr double AhpWindowMs = 10.0;
 inline constexpr double FiringLevelMV = -20.0;
 // Fired (see the top of this file).
 inline constexpr double RegenerationMarginVPerS = 30.0;
-inline constexpr double OutlastMs = 1.0;
-inline constexpr double OutlastMV = 40.0;
+inline constexpr double OutlastMs = 0.4;
+// Detection without a log: how long after its peak a candidate must still lie OutlastMV up.
+inline constexpr double DetectOutlastMs = 1.0;
+inline constexpr double OutlastMV = 30.0;
 // A drug washing out is listed among the acting ones while at least this much remains, M (1 %
 // of the smallest dose).
 inline constexpr double ActingDrugFloorM = 1e-12;

@@ -404,7 +404,7 @@ std::vector<TResponse> AnalyseResponses(const TTrace& trace, std::span<const TMa
     if (!events && usable) {
         // Without a log the pulse is unknown: a candidate is an action potential when the
         // potential outlasts its peak as no passive response does.
-        const int32_t after = SamplesIn(OutlastMs, trace.IntervalMs);
+        const int32_t after = SamplesIn(DetectOutlastMs, trace.IntervalMs);
         std::vector<TResponse> kept;
         for (TResponse& r : rows) {
             if (r.PeakSample && r.BaselineMV && *r.PeakSample + after < n) {

@@ -111,7 +111,11 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
                 analysis::TStimulusEvent event;
                 event.StartSample = static_cast<int32_t>(trial.Samples.size());
                 event.AmplitudeNA = static_cast<double>(p.StimulusAmplitude()) * 1e9;
-                event.DurationMs = static_cast<double>(p.StimulusDuration()) * 1e3;
+                // What the stimulator delivers: whole integration steps.
+                event.DurationMs = std::max(1.0, std::nearbyint(static_cast<double>(
+                                                     p.StimulusDuration()) *
+                                                 p.StepsPerSecond())) *
+                                   1000.0 / p.StepsPerSecond();
                 trial.Events.push_back(event);
                 ++next;
             }
@@ -130,10 +134,18 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
     trial.Steps = totalSteps;
     trial.FirstPulseSample = trial.Events.empty() ? 0 : trial.Events.front().StartSample;
 
-    analysis::TTrace trace;
-    trace.Samples = trial.Samples;
-    trace.MilliVoltsPerUnit = analysis::SampleMilliVolts;
-    trace.IntervalMs = trial.IntervalMs;
+    // The settled bath acts at its targets from the start.
+    analysis::TBath bath{c.Na.COut, c.K.COut, {}};
+    for (int i = 0; i < p.NumDrugs; ++i)
+        if (p.Drugs[i].BathConcentration > 0)
+            bath.Drugs.push_back({p.Drugs[i].ShortName, p.Drugs[i].BathConcentration});
+    const analysis::TTrace trace{trial.Samples,
+                                 analysis::SampleMilliVolts,
+                                 trial.IntervalMs,
+                                 static_cast<double>(c.c) * 1e12,
+                                 std::move(bath),
+                                 static_cast<double>(model::BathExchangeRate) *
+                                     static_cast<double>(c.dt)};
     trial.Rows = analysis::AnalyseResponses(
         trace, {}, std::span<const analysis::TStimulusEvent>(trial.Events));
     return trial;

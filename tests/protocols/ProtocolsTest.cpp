@@ -125,7 +125,8 @@ void ProtocolsTest::everyProtocolRuns() {
     for (const auto& spec : protocols::Protocols()) {
         const TResult r = Run(spec.Name, {}, {}, spec.TakesDrug ? 0 : -1);
         QVERIFY2(!r.Failure, spec.Name.c_str());
-        QVERIFY(r.Trials > 0 && !r.Table.Rows.empty() && !r.Plots.empty() && !r.Sweeps.empty());
+        QVERIFY2(r.Trials > 0 && !r.Table.Rows.empty() && !r.Plots.empty() && !r.Sweeps.empty(),
+                 spec.Name.c_str());
     }
 }
 

@@ -227,6 +227,9 @@ void ResponsesPageTest::loadedRecordingRowsAreDetected() {
         QCOMPARE(page.CellText(r, tavrel::TResponsesModel::SourceColumn), QString("logged"));
         QCOMPARE(page.CellText(r, 1), given.at(r));
     }
+    const QStringList fired = {"1", "0", "1"};
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(page.CellText(r, 10), fired.at(r));
 }
 
 void ResponsesPageTest::exportCsvWritesTheTable() {
