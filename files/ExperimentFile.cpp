@@ -175,16 +175,6 @@ bool IsWholeNumber(std::string_view s) {
     return ec == std::errc() && end == run.data() + run.size();
 }
 
-// Whether the header block begins as a header of KEY=value lines does: a keyword of capital
-// letters and digits and its "=". A PDF, a picture or any text without one is not a recording.
-bool LooksLikeKeyValueHeader(const char* header) {
-    int i = 0;
-    while (i < 32 && ((header[i] >= 'A' && header[i] <= 'Z') ||
-                      (i > 0 && header[i] >= '0' && header[i] <= '9')))
-        ++i;
-    return i > 0 && header[i] == '=';
-}
-
 std::string ErrnoText(int e) {
     return std::generic_category().message(e);
 }
@@ -204,6 +194,14 @@ void ToLittleEndian(int16_t* s, size_t n) {
 
 
 } // namespace
+
+bool BeginsLikeRecording(const char* bytes, size_t size) {
+    size_t i = 0;
+    while (i < size && i < 32 &&
+           ((bytes[i] >= 'A' && bytes[i] <= 'Z') || (i > 0 && bytes[i] >= '0' && bytes[i] <= '9')))
+        ++i;
+    return i > 0 && i < size && bytes[i] == '=';
+}
 
 int32_t MaxMarkersInHeader() {
     // Each pair costs at least its two keywords and two CR LFs; the text ends at byte 8189.
@@ -436,7 +434,7 @@ bool ExperimentFileReader::Open(const fs::path& fileName) {
                    {fileName.string(), static_cast<long long>(got), kHeaderBytes}));
         return false;
     }
-    if (!LooksLikeKeyValueHeader(header.data())) {
+    if (!BeginsLikeRecording(header.data(), header.size())) {
         std::fclose(file_);
         file_ = nullptr;
         outcome_ = Outcome::Failure(

@@ -26,6 +26,10 @@ struct TMarker {
     bool operator==(const TMarker&) const = default;
 };
 
+// Whether `bytes` (the start of a file) begin as a recording's header does: a keyword of capital
+// letters and digits and its "=". A PDF, a picture or any text without one is no recording.
+bool BeginsLikeRecording(const char* bytes, size_t size);
+
 // The most marker line pairs an 8192-byte header could hold, even with empty values; a larger
 // NMARKERS in a file is limited to this.
 int32_t MaxMarkersInHeader();

@@ -48,8 +48,9 @@ public:
     std::string Bytes;
 };
 
-// Reads what TBytesOut wrote. A read past the end gives 0 (or "") and sets Failed(), so a
-// section that is too short is noticed once, after all its reads.
+// Reads what TBytesOut wrote, viewing the bytes (they must outlive the reader). A read past the
+// end gives 0 (or "") and sets Failed(), so a section that is too short is noticed once, after
+// all its reads.
 class TBytesIn {
 public:
     explicit TBytesIn(std::string_view bytes) : FBytes(bytes) {}

@@ -359,7 +359,7 @@ void TResponsesPage::ExportCsvClick() {
     const Outcome r = ExportCsv(fileName);
     if (!r)
         FPrompts().Warn(tr("The responses could not be written to %1.\n%2")
-                            .arg(QDir::toNativeSeparators(fileName), OutcomeText(r)));
+                            .arg(QDir::toNativeSeparators(fileName), OutcomeText(r, fileName)));
 }
 
 void TResponsesPage::Report(const Outcome& result) {

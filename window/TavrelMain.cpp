@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -452,14 +453,23 @@ void TMainFrm::mnSaveExperimentClick() {
 
 namespace {
 
-// The first local file among dropped URLs, whatever its name: a recording is known by its
-// content, and anything else is refused with a plain message when loaded. Empty when none.
+// The first local file among dropped URLs that begins as a recording does, whatever its name
+// (a recording is known by its content); empty when there is none.
 QString DroppedRecording(const QMimeData* mime) {
     if (!mime || !mime->hasUrls())
         return {};
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile())
-            return url.toLocalFile();
+    for (const QUrl& url : mime->urls()) {
+        const QString file = url.toLocalFile();
+        // Only a regular file is opened: a pipe would block.
+        if (!url.isLocalFile() || !QFileInfo(file).isFile())
+            continue;
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray start = f.read(64);
+            if (files::BeginsLikeRecording(start.constData(), static_cast<size_t>(start.size())))
+                return file;
+        }
+    }
     return {};
 }
 

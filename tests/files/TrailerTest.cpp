@@ -72,7 +72,8 @@ void TrailerTest::bytesRoundTrip() {
     // Past the end: zeros and a failed read, never a read beyond the bytes.
     QCOMPARE(in.U32(), 0u);
     QVERIFY(in.Failed());
-    TBytesIn huge(std::string("\xff\xff\xff\x7f", 4));
+    const std::string count("\xff\xff\xff\x7f", 4);
+    TBytesIn huge(count);
     QCOMPARE(huge.Count(1), 0u);
     QVERIFY(huge.Failed());
 }

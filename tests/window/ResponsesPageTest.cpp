@@ -208,15 +208,31 @@ void ResponsesPageTest::doubleClickShowsTheMomentOnTheChart() {
     QCOMPARE(w->scDisplay->GetVertCursor(0), onset - offset);
 }
 
+// A saved recording keeps its stimuli: reopened, the page shows the rows measured before. A
+// file of an older version (no trailer after the samples) gives the responses found in the trace.
 void ResponsesPageTest::loadedRecordingRowsAreDetected() {
     QTemporaryDir dir;
     const QString path = dir.filePath("r.tvl");
+    int32_t points = 0;
+    QStringList measured;
     {
         Window w = OpenWindow();
         RecordThreeStimuli(*w);
         w->bStopClick();
         QVERIFY(w->SaveExperimentToFile(path));
+        points = w->Core().NumPointsInBuf();
+        for (int r = 0; r < w->ResponsesPage->Table->rowCount(); ++r)
+            measured << w->ResponsesPage->Table->item(r, 1)->text();
     }
+    {
+        Window w = OpenWindow();
+        QVERIFY(w->LoadExperimentFromFile(path));
+        TResponsesPage& page = *w->ResponsesPage;
+        QCOMPARE(page.Table->rowCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(page.Table->item(r, 1)->text(), measured.value(r));
+    }
+    QVERIFY(QFile::resize(path, 8192 + 2 * qint64(points)));
     Window w = OpenWindow();
     QVERIFY(w->LoadExperimentFromFile(path));
     TResponsesPage& page = *w->ResponsesPage;

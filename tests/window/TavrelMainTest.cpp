@@ -271,8 +271,9 @@ void TavrelMainTest::commandLineFile_data() {
     QTest::addColumn<int>("loaded");
     QTest::newRow("capital .TVL") << "start.TVL" << true << 1500;
     QTest::newRow("lower .tvl") << "start.tvl" << true << 1500;
-    QTest::newRow(".txt ignored") << "start.txt" << true << 0;
-    QTest::newRow("missing .tvl ignored") << "absent.tvl" << false << 0;
+    // A file is opened by what it holds, whatever its name; a missing one is said.
+    QTest::newRow("a recording named .txt") << "start.txt" << true << 1500;
+    QTest::newRow("missing .tvl reported") << "absent.tvl" << false << 0;
 }
 
 void TavrelMainTest::commandLineFile() {
@@ -285,7 +286,8 @@ void TavrelMainTest::commandLineFile() {
     // Loaded before the first tick, which then shows it from its start.
     QCOMPARE(w.Core().NumPointsInBuf(), loaded);
     QCOMPARE(w.sbDisplay->maximum(), loaded ? loaded : 1000);
-    QVERIFY(f.prompts->warnings.isEmpty());
+    QCOMPARE(f.prompts->warnings,
+             create ? QStringList() : QStringList{"The file " + name + " could not be found."});
     w.TimerTimer();
     QCOMPARE(w.scDisplay->XOffset(), 0);
     QCOMPARE(w.scDisplay->NumPoints(), loaded ? 1000 : 0);
@@ -570,7 +572,7 @@ void TavrelMainTest::failedLoadAndSaveAreReported() {
     QCOMPARE(f.prompts->warnings.size(), 1);
     // One plain sentence; the file and the sizes under Details.
     QCOMPARE(f.prompts->warnings.at(0),
-             QString("This file is not a Tavrel recording: it is too short."));
+             QString("short.tvl is not a Tavrel recording: it is too short."));
     QVERIFY(f.prompts->details.at(0).contains(QDir::toNativeSeparators(shortFile)));
     QVERIFY2(f.prompts->details.at(0).contains("8192"), qPrintable(f.prompts->details.at(0)));
     QCOMPARE(w.Core().NumPointsInBuf(), 20);

@@ -16,6 +16,7 @@
 #include "ScriptCommands.h"
 #include "ScriptRun.h"
 #include "TavrelVersion.h"
+#include "OutcomeText.h"
 #include "Translations.h"
 #include "ValidatedEdit.h"
 #include "WindowFixture.h"
@@ -105,6 +106,8 @@ private slots:
     void germanTranslationComplete();
     void decimalInputFollowsTheLocale_data();
     void decimalInputFollowsTheLocale();
+    void failureKindsInGerman_data();
+    void failureKindsInGerman();
 };
 
 void TranslationTest::initTestCase() {
@@ -245,6 +248,46 @@ void TranslationTest::decimalInputFollowsTheLocale() {
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->Value(), value);
     QCOMPARE(box->text(), QLocale::system().toString(value * 1000.0f, 'f', 3).prepend(' ') + " ms");
+}
+
+void TranslationTest::failureKindsInGerman_data() {
+    using tavrel::OutcomeKind;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("not found") << int(OutcomeKind::NotFound) << false
+                               << "Die Datei r.tvl wurde nicht gefunden.";
+    QTest::newRow("no folder") << int(OutcomeKind::NotFound) << true
+                               << "Der Ordner für r.tvl wurde nicht gefunden.";
+    QTest::newRow("not a regular file") << int(OutcomeKind::NotRegularFile) << false
+                                        << "r.tvl ist keine gewöhnliche Datei";
+    QTest::newRow("not allowed to read") << int(OutcomeKind::NotAllowed) << false
+                                         << "Sie haben keine Berechtigung, die Datei r.tvl zu lesen.";
+    QTest::newRow("not allowed to write") << int(OutcomeKind::NotAllowed) << true
+                                          << "Sie haben keine Berechtigung, r.tvl zu schreiben.";
+    QTest::newRow("too short") << int(OutcomeKind::TooShort) << false
+                               << "r.tvl ist keine Tavrel-Aufzeichnung: sie ist zu kurz.";
+    QTest::newRow("not a recording") << int(OutcomeKind::NotARecording) << false
+                                     << "r.tvl ist keine Tavrel-Aufzeichnung.";
+    QTest::newRow("disk full") << int(OutcomeKind::DiskFull) << true
+                               << "Auf dem Datenträger ist kein Platz mehr für r.tvl";
+    QTest::newRow("damaged trailer") << int(OutcomeKind::DamagedTrailer) << false
+                                     << "Der Teil von r.tvl nach den Messpunkten";
+    QTest::newRow("read error") << int(OutcomeKind::ReadError) << false
+                                << "Die Datei r.tvl konnte nicht gelesen werden.";
+    QTest::newRow("write error") << int(OutcomeKind::WriteError) << true
+                                 << "r.tvl konnte nicht geschrieben werden";
+}
+
+// Each kind of failure reaches a German user as a German sentence, in the window and in scripts.
+void TranslationTest::failureKindsInGerman() {
+    QFETCH(int, kind);
+    QFETCH(bool, writing);
+    QFETCH(QString, german);
+    const tavrel::Outcome o = tavrel::Outcome::Failure(static_cast<tavrel::OutcomeKind>(kind),
+                                                       "English reason", {}, 0, writing);
+    QVERIFY2(tavrel::OutcomeSentence(o, "r.tvl").startsWith(german),
+             qPrintable(tavrel::OutcomeSentence(o, "r.tvl")));
 }
 
 QTEST_MAIN(TranslationTest)

@@ -245,9 +245,11 @@ void WindowFilesTest::droppedFileLoadsAfterConfirmation() {
         QCoreApplication::sendEvent(w.frm.get(), &event);
         QCoreApplication::processEvents();
     };
-    // Anything but a recording is not taken.
+    // Anything but a recording is not taken, whatever its name; a recording is, whatever its.
+    testing::WriteAll(dir.filePath("notes.tvl"), QByteArray("Notes of the practical\n"));
     QMimeData text;
-    text.setUrls({QUrl::fromLocalFile(dir.filePath("notes.txt"))});
+    text.setUrls({QUrl::fromLocalFile(dir.filePath("notes.txt")),
+                  QUrl::fromLocalFile(dir.filePath("notes.tvl")), QUrl::fromLocalFile(dir.path())});
     QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, &text, Qt::LeftButton,
                             Qt::NoModifier);
     QCoreApplication::sendEvent(w.frm.get(), &refused);
