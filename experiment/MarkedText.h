@@ -17,12 +17,21 @@ public:
     consteval TMarkedText(ByMacro, const char* context, const char* source)
         : FContext(context), FSource(source) {}
 
+    // A text marked for translation where it is defined, outside the code that shows it (a
+    // registry entry's title, marked with QT_TRANSLATE_NOOP there), carried by its pointers,
+    // which must stay valid. Never for a literal: write TR_MARK.
+    static TMarkedText MarkedWhereDefined(const char* context, const char* source) {
+        return TMarkedText(context, source);
+    }
+
     const char* Context() const { return FContext; }
     const char* Source() const { return FSource; } // English, as written in the code
     // In the user's language (the installed translators), the source when there is none.
     QString Translated() const { return QCoreApplication::translate(FContext, FSource); }
 
 private:
+    TMarkedText(const char* context, const char* source) : FContext(context), FSource(source) {}
+
     const char* FContext;
     const char* FSource;
 };

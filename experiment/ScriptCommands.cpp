@@ -74,7 +74,7 @@ void Load(TScriptRunner& r, Args a) {
     QStringList warnings;
     const Outcome res = r.Core().LoadExperimentFromFile(file, &warnings);
     if (!res)
-        TScriptRunner::Fail(res);
+        TScriptRunner::Fail(res, file);
     for (const QString& w : warnings)
         r.Warn(QStringLiteral("%1: %2").arg(file, w));
     r.Restart();
@@ -83,15 +83,8 @@ void Load(TScriptRunner& r, Args a) {
 
 void Save(TScriptRunner& r, Args a) {
     const QString file = r.OneFile(a);
-    bool full = false;
-    const Outcome res = r.Core().SaveExperimentToFile(file, [&] { full = true; });
-    if (!res)
-        TScriptRunner::Fail(res);
-    if (full)
-        r.Warn(TScriptRunner::tr(
-                   "Array Full: the header of %1 cannot hold every marker; the last ones "
-                   "were left out")
-                   .arg(file));
+    if (const Outcome res = r.Core().SaveExperimentToFile(file); !res)
+        TScriptRunner::Fail(res, file);
     r.NoteWritten(file);
 }
 
@@ -99,7 +92,7 @@ void ExportCsv(TScriptRunner& r, Args a) {
     double from = 0, to = 0;
     const QString file = r.FileAndSpan(a, from, to);
     if (const Outcome written = r.Core().ExportCsv(file, from, to); !written)
-        TScriptRunner::Fail(written);
+        TScriptRunner::Fail(written, file);
     r.NoteWritten(file);
 }
 
@@ -107,7 +100,7 @@ void ExportResponses(TScriptRunner& r, Args a) {
     double from = 0, to = 0;
     const QString file = r.FileAndSpan(a, from, to);
     if (const Outcome written = r.Core().ExportResponses(file, from, to); !written)
-        TScriptRunner::Fail(written);
+        TScriptRunner::Fail(written, file);
     r.NoteWritten(file);
 }
 

@@ -10,6 +10,8 @@
 
 #include "Format.h"
 #include "NumberEntry.h"
+#include "ProtocolCommands.h"
+#include "OutcomeText.h"
 #include "SafeWrite.h"
 #include "ScriptCommands.h"
 #include "ScriptLine.h"
@@ -58,6 +60,7 @@ QString Ms(double ms) {
 TScriptRunner::TScriptRunner(TExperimentCore& core, QTextStream& out, QTextStream& err)
     : FCore(core), FOut(out), FErr(err) {
     AddStandardCommands(*this);
+    AddProtocolCommands(*this);
 }
 
 void TScriptRunner::AddCommand(const TScriptCommand& command) {
@@ -91,7 +94,7 @@ QString TScriptRunner::CommandHelp() const {
     QString help;
     for (const TScriptCommand& c : FCommands)
         help += QStringLiteral("  ") + c.Usage.leftJustified(width + 2) + c.Summary.Translated() +
-                u'\n';
+                c.SummaryTail + u'\n';
     return help;
 }
 
@@ -116,10 +119,11 @@ void TScriptRunner::Fail(const QString& message) {
     throw TScriptError(message);
 }
 
-void TScriptRunner::Fail(const Outcome& outcome) {
-    QString message = QString::fromStdString(outcome.Reason);
-    // The detail is shown unless the reason already says it.
-    if (!outcome.Detail.empty() && outcome.Reason.find(outcome.Detail) == std::string::npos)
+void TScriptRunner::Fail(const Outcome& outcome, const QString& fileName) {
+    QString message = OutcomeMessage(outcome, fileName);
+    // A failure of no particular kind shows its detail unless the reason already says it.
+    if (outcome.Kind == OutcomeKind::Other && !outcome.Detail.empty() &&
+        outcome.Reason.find(outcome.Detail) == std::string::npos)
         message += QStringLiteral(" (") + QString::fromStdString(outcome.Detail) + u')';
     Fail(message);
 }
@@ -200,7 +204,7 @@ int TScriptRunner::RunFile(const QString& path) {
     // A pipe or a device would block or never end: only a regular file is read.
     const Outcome source = files::CheckInputSource(NativePath(path));
     if (!source) {
-        Report(QString::fromStdString(source.Reason));
+        Report(OutcomeMessage(source, path));
         return 1;
     }
     QFile f(path);

@@ -41,6 +41,7 @@ struct TScriptCommand {
     QString Usage;       // "record DURATION ms|s|points": shown in --help and argument errors
     TMarkedText Summary; // one short line for --help: TR_MARK("tavrel::TScriptRunner", "...")
     Handler Run;
+    QString SummaryTail; // shown after the summary as it is (a protocol's parameter names)
 };
 
 class TScriptRunner {
@@ -58,6 +59,7 @@ public:
     bool HasCommand(const QString& name) const;
     // The command list for --help: one "usage  summary" line a command, in the order added.
     QString CommandHelp() const;
+    const std::vector<TScriptCommand>& Commands() const { return FCommands; }
 
     // Runs a script file: 0 on success; on an error prints "SCRIPT:LINE: message" to `err` and
     // returns 1. Files written before an error stay whole. On success prints a one-line summary.
@@ -68,6 +70,8 @@ public:
 
     // For handlers.
     TExperimentCore& Core() { return FCore; }
+    // The summary stream (lines a command prints for the reader, such as a protocol's result).
+    QTextStream& Out() { return FOut; }
     // What the window's six entry boxes would hold (base units, within their limits).
     TEntryValues& Entries() { return FEntries; }
     const TEntryValues& Entries() const { return FEntries; }
@@ -89,8 +93,9 @@ public:
     void Warn(const QString& message);
     // Stops the run with "SCRIPT:LINE: message".
     [[noreturn]] static void Fail(const QString& message);
-    // Stops the run with the reason of a failed outcome and its detail.
-    [[noreturn]] static void Fail(const Outcome& outcome);
+    // Stops the run with the sentence for a failed outcome about `fileName` (in the user's
+    // language) and the system's words for its error.
+    [[noreturn]] static void Fail(const Outcome& outcome, const QString& fileName);
     // The usage text of the command being run, for argument errors.
     [[noreturn]] void FailUsage(const QString& problem) const;
     // Remembers a written file for the summary (shown as an absolute path).

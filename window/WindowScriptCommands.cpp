@@ -57,8 +57,12 @@ private:
 void PrintPdf(TScriptRunner& r, const QStringList& a) {
     double from = 0, to = 0;
     const QString file = r.FileAndSpan(a, from, to);
-    if (const Outcome result = PrintRecordingToPdf(SpanOf(r.Core(), from, to), file); !result)
-        TScriptRunner::Fail(result);
+    // A seeded run repeats byte for byte, its PDF's date included.
+    if (const Outcome result =
+            PrintRecordingToPdf(SpanOf(r.Core(), from, to), file,
+                                r.Core().SeedGiven() ? std::optional(kSeededRunDate) : std::nullopt);
+        !result)
+        TScriptRunner::Fail(result, file);
     r.NoteWritten(file);
 }
 
@@ -69,7 +73,7 @@ void ExportImage(TScriptRunner& r, const QStringList& a) {
     if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
         r.FailUsage(TScriptRunner::tr("the file name must end in .svg or .png"));
     if (const Outcome result = ExportRecordingImage(SpanOf(r.Core(), from, to), file); !result)
-        TScriptRunner::Fail(result);
+        TScriptRunner::Fail(result, file);
     r.NoteWritten(file);
 }
 
@@ -77,7 +81,7 @@ void Screenshot(TScriptRunner& r, const QStringList& a) {
     const QString file = r.OneFile(a);
     const std::filesystem::path path = NativePath(file);
     if (const Outcome target = files::CheckOutputTarget(path); !target)
-        TScriptRunner::Fail(target);
+        TScriptRunner::Fail(target, file);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         TScriptRunner::Fail(
             TScriptRunner::tr("screenshot needs the program's window system (run with tavrel)"));
@@ -99,7 +103,7 @@ void Screenshot(TScriptRunner& r, const QStringList& a) {
     if (const Outcome written =
             files::WriteFileSafely(path, png.constData(), static_cast<std::size_t>(png.size()));
         !written)
-        TScriptRunner::Fail(written);
+        TScriptRunner::Fail(written, file);
     r.NoteWritten(file);
 }
 
