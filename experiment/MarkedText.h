@@ -17,11 +17,10 @@ public:
     consteval TMarkedText(ByMacro, const char* context, const char* source)
         : FContext(context), FSource(source) {}
 
-    // A text marked for translation where it is defined, outside the code that shows it (a
-    // registry entry's title, marked with QT_TRANSLATE_NOOP there), carried by its pointers,
-    // which must stay valid. Never for a literal: write TR_MARK.
-    static TMarkedText MarkedWhereDefined(const char* context, const char* source) {
-        return TMarkedText(context, source);
+    // A text already marked for translation where it is defined (a protocol's title, marked in
+    // its registry with QT_TRANSLATE_NOOP); `source` must live as long as the program.
+    static TMarkedText MarkedElsewhere(const char* context, const char* source) {
+        return TMarkedText(context, source, 0);
     }
 
     const char* Context() const { return FContext; }
@@ -30,8 +29,7 @@ public:
     QString Translated() const { return QCoreApplication::translate(FContext, FSource); }
 
 private:
-    TMarkedText(const char* context, const char* source) : FContext(context), FSource(source) {}
-
+    TMarkedText(const char* context, const char* source, int) : FContext(context), FSource(source) {}
     const char* FContext;
     const char* FSource;
 };

@@ -23,14 +23,7 @@ QString Usage(const protocols::TProtocolSpec& spec) {
            QStringLiteral(" [FILE.csv] [PARAM V...]...");
 }
 
-// After the title, the parameters with their units: "Refractory period: intervals ms, ...".
-QString ParameterList(const protocols::TProtocolSpec& spec) {
-    QStringList params;
-    for (const protocols::TParamSpec& p : spec.Params)
-        params.append(QString::fromStdString(p.Unit.empty() ? p.Name : p.Name + ' ' + p.Unit));
-    return QStringLiteral(": ") + params.join(QStringLiteral(", "));
-}
-
+// The title, then the parameters with their units: "Refractory period: intervals ms, ...".
 const protocols::TParamSpec* FindParam(const protocols::TProtocolSpec& spec, const QString& word) {
     for (const protocols::TParamSpec& p : spec.Params)
         if (word == QString::fromStdString(p.Name))
@@ -102,14 +95,10 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
 } // namespace
 
 void AddProtocolCommands(TScriptRunner& runner) {
-    // Rows of the command table made from the registry; the titles are marked for translation
-    // where the protocols define them. The registry lives as long as the program.
     for (const protocols::TProtocolSpec& spec : protocols::Protocols()) {
-        runner.AddCommand(
-            {QString::fromStdString(spec.Name), Usage(spec),
-             TMarkedText::MarkedWhereDefined("tavrel::protocols", spec.Title.c_str()),
-             [spec](TScriptRunner& r, const QStringList& a) { RunCommand(r, spec, a); },
-             ParameterList(spec)});
+        runner.AddCommand({QString::fromStdString(spec.Name), Usage(spec),
+                           TMarkedText::MarkedElsewhere("tavrel::protocols", spec.Title.c_str()),
+                           [spec](TScriptRunner& r, const QStringList& a) { RunCommand(r, spec, a); }});
     }
 }
 

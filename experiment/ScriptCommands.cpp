@@ -83,7 +83,8 @@ void Load(TScriptRunner& r, Args a) {
 
 void Save(TScriptRunner& r, Args a) {
     const QString file = r.OneFile(a);
-    if (const Outcome res = r.Core().SaveExperimentToFile(file); !res)
+    const Outcome res = r.Core().SaveExperimentToFile(file);
+    if (!res)
         TScriptRunner::Fail(res, file);
     r.NoteWritten(file);
 }
@@ -97,8 +98,10 @@ void ExportCsv(TScriptRunner& r, Args a) {
 }
 
 void ExportResponses(TScriptRunner& r, Args a) {
-    double from = 0, to = 0;
-    const QString file = r.FileAndSpan(a, from, to);
+    // Without a span every row, as the Responses page shows them: a pulse with the first point
+    // has its onset at -0.12 ms.
+    double from = -HUGE_VAL, to = HUGE_VAL;
+    const QString file = a.size() > 1 ? r.FileAndSpan(a, from, to) : r.OneFile(a);
     if (const Outcome written = r.Core().ExportResponses(file, from, to); !written)
         TScriptRunner::Fail(written, file);
     r.NoteWritten(file);

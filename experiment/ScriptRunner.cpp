@@ -10,8 +10,8 @@
 
 #include "Format.h"
 #include "NumberEntry.h"
-#include "ProtocolCommands.h"
 #include "OutcomeText.h"
+#include "ProtocolCommands.h"
 #include "SafeWrite.h"
 #include "ScriptCommands.h"
 #include "ScriptLine.h"
@@ -94,7 +94,7 @@ QString TScriptRunner::CommandHelp() const {
     QString help;
     for (const TScriptCommand& c : FCommands)
         help += QStringLiteral("  ") + c.Usage.leftJustified(width + 2) + c.Summary.Translated() +
-                c.SummaryTail + u'\n';
+                u'\n';
     return help;
 }
 

@@ -41,7 +41,6 @@ struct TScriptCommand {
     QString Usage;       // "record DURATION ms|s|points": shown in --help and argument errors
     TMarkedText Summary; // one short line for --help: TR_MARK("tavrel::TScriptRunner", "...")
     Handler Run;
-    QString SummaryTail; // shown after the summary as it is (a protocol's parameter names)
 };
 
 class TScriptRunner {

@@ -349,6 +349,10 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>  Nervenversuch (*.TVL)</translation>
     </message>
     <message>
+        <source> Array Full </source>
+        <translation> Nicht alle Markierungen passen in die Datei; die letzten wurden weggelassen. </translation>
+    </message>
+    <message>
         <source>Experiment controls</source>
         <translation>Versuchssteuerung</translation>
     </message>
@@ -733,6 +737,26 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Die Einstellungsdatei %1 ist keine gewöhnliche Datei: Es gelten die Voreinstellungen, und keine Einstellung wird gespeichert.</translation>
     </message>
     <message>
+        <source>The file %1 could not be found.</source>
+        <translation>Die Datei %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file that holds a recording.</source>
+        <translation>%1 ist keine Datei, die eine Aufzeichnung enthält.</translation>
+    </message>
+    <message>
+        <source>You are not allowed to read the file %1.</source>
+        <translation>Sie haben keine Berechtigung, die Datei %1 zu lesen.</translation>
+    </message>
+    <message>
+        <source>This file is not a Tavrel recording: it is too short.</source>
+        <translation>Diese Datei ist keine Tavrel-Aufzeichnung: sie ist zu kurz.</translation>
+    </message>
+    <message>
+        <source>The recording %1 could not be opened.</source>
+        <translation>Die Aufzeichnung %1 konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
         <source>The file %1 was cut short: only %2 of its %3 samples could be read, and the missing %4 are shown as 0 mV.</source>
         <translation>Die Datei %1 ist unvollständig: Nur %2 ihrer %3 Messwerte konnten gelesen werden; die fehlenden %4 werden als 0 mV dargestellt.</translation>
     </message>
@@ -757,10 +781,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Das Bild der Aufzeichnung konnte nicht kopiert werden.</translation>
     </message>
     <message>
-        <source>Select volume of stock solution to be added to organ bath</source>
-        <translation>Volumen der Stammlösung wählen, das dem Organbad zugesetzt wird</translation>
-    </message>
-    <message>
         <source>Recent &amp;Files</source>
         <translation>&amp;Zuletzt geöffnete Dateien</translation>
     </message>
@@ -771,6 +791,10 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>One row per stimulus, and their sweeps laid over each other</source>
         <translation>Eine Zeile je Reiz und die Durchläufe übereinandergelegt</translation>
+    </message>
+    <message>
+        <source>Concentration in the new salt solution (mM)</source>
+        <translation>Konzentration in der neuen Salzlösung (mM)</translation>
     </message>
     <message>
         <source>About Tavrel</source>
@@ -874,6 +898,82 @@ Mehr dazu mit &apos;tavrel --help&apos;.
 %2</source>
         <translation>Die Reizantworten konnten nicht in %1 geschrieben werden.
 %2</translation>
+    </message>
+    <message>
+        <source>Onset (ms)</source>
+        <translation>Beginn (ms)</translation>
+    </message>
+    <message>
+        <source>Stimulus (nA)</source>
+        <translation>Reizstrom (nA)</translation>
+    </message>
+    <message>
+        <source>Duration (ms)</source>
+        <translation>Reizdauer (ms)</translation>
+    </message>
+    <message>
+        <source>Baseline (mV)</source>
+        <translation>Grundlinie (mV)</translation>
+    </message>
+    <message>
+        <source>Peak (mV)</source>
+        <translation>Spitze (mV)</translation>
+    </message>
+    <message>
+        <source>Amplitude (mV)</source>
+        <translation>Amplitude (mV)</translation>
+    </message>
+    <message>
+        <source>Time to peak (ms)</source>
+        <translation>Zeit bis zur Spitze (ms)</translation>
+    </message>
+    <message>
+        <source>Half width (ms)</source>
+        <translation>Halbwertsbreite (ms)</translation>
+    </message>
+    <message>
+        <source>Max rise (V/s)</source>
+        <translation>Max. Anstieg (V/s)</translation>
+    </message>
+    <message>
+        <source>Undershoot (mV)</source>
+        <translation>Nachhyperpolarisation (mV)</translation>
+    </message>
+    <message>
+        <source>Fired</source>
+        <translation>Aktionspotential</translation>
+    </message>
+    <message>
+        <source>Na target (mM)</source>
+        <translation>Na eingestellt (mM)</translation>
+    </message>
+    <message>
+        <source>K target (mM)</source>
+        <translation>K eingestellt (mM)</translation>
+    </message>
+    <message>
+        <source>Drugs, target</source>
+        <translation>Pharmaka, eingestellt</translation>
+    </message>
+    <message>
+        <source>Na acting (mM)</source>
+        <translation>Na wirksam (mM)</translation>
+    </message>
+    <message>
+        <source>K acting (mM)</source>
+        <translation>K wirksam (mM)</translation>
+    </message>
+    <message>
+        <source>Drugs acting</source>
+        <translation>Pharmaka wirksam</translation>
+    </message>
+    <message>
+        <source>%1 (cut)</source>
+        <translation>%1 (abgebrochen)</translation>
+    </message>
+    <message>
+        <source>%1 (settling)</source>
+        <translation>%1 (stellt sich ein)</translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1133,10 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>save the recording and its markers (.tvl)</source>
         <translation>die Aufzeichnung mit ihren Markierungen speichern (.tvl)</translation>
+    </message>
+    <message>
+        <source>Array Full: the header of %1 cannot hold every marker; the last ones were left out</source>
+        <translation>Der Kopf von %1 fasst nicht alle Markierungen; die letzten wurden weggelassen</translation>
     </message>
     <message>
         <source>run the recorder for a while</source>

@@ -171,9 +171,8 @@ void TranslationTest::scriptCommandsInGerman() {
     QCOMPARE(tavrel.exitCode(), 0);
     const QStringList lines = QString::fromUtf8(tavrel.readAllStandardOutput()).split('\n');
     for (const TScriptCommand& c : commands) {
-        const QString german = c.Summary.Translated() + c.SummaryTail;
-        QVERIFY2(c.Summary.Translated() != QString::fromUtf8(c.Summary.Source()),
-                 qPrintable(c.Name));
+        const QString german = c.Summary.Translated();
+        QVERIFY2(german != QString::fromUtf8(c.Summary.Source()), qPrintable(c.Name));
         const QString line = QStringLiteral("  ") + c.Usage;
         const auto shown = std::find_if(lines.begin(), lines.end(),
                                         [&](const QString& l) { return l.startsWith(line); });
