@@ -10,8 +10,8 @@
 
 #include "Format.h"
 #include "NumberEntry.h"
-#include "ProtocolCommands.h"
 #include "OutcomeText.h"
+#include "ProtocolCommands.h"
 #include "SafeWrite.h"
 #include "ScriptCommands.h"
 #include "ScriptLine.h"

@@ -58,6 +58,7 @@ public:
     bool HasCommand(const QString& name) const;
     // The command list for --help: one "usage  summary" line a command, in the order added.
     QString CommandHelp() const;
+    const std::vector<TScriptCommand>& Commands() const { return FCommands; }
 
     // Runs a script file: 0 on success; on an error prints "SCRIPT:LINE: message" to `err` and
     // returns 1. Files written before an error stay whole. On success prints a one-line summary.

@@ -1,6 +1,5 @@
 #include "Trailer.h"
 
-#include <bit>
 #include <cstring>
 
 #define XXH_INLINE_ALL
@@ -9,6 +8,18 @@
 #include "Format.h"
 
 namespace tavrel::files {
+
+namespace {
+
+// std::bit_cast, which the C++ library of the WebAssembly build (libc++ 14) lacks.
+template <typename To, typename From> To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
+} // namespace
 
 using text::Format;
 
@@ -25,10 +36,10 @@ void TBytesOut::U64(uint64_t v) {
     U32(static_cast<uint32_t>(v >> 32));
 }
 void TBytesOut::F32(float v) {
-    U32(std::bit_cast<uint32_t>(v));
+    U32(BitCast<uint32_t>(v));
 }
 void TBytesOut::F64(double v) {
-    U64(std::bit_cast<uint64_t>(v));
+    U64(BitCast<uint64_t>(v));
 }
 void TBytesOut::Str(std::string_view s) {
     U32(static_cast<uint32_t>(s.size()));
@@ -60,10 +71,10 @@ uint64_t TBytesIn::U64() {
     return lo | (static_cast<uint64_t>(U32()) << 32);
 }
 float TBytesIn::F32() {
-    return std::bit_cast<float>(U32());
+    return BitCast<float>(U32());
 }
 double TBytesIn::F64() {
-    return std::bit_cast<double>(U64());
+    return BitCast<double>(U64());
 }
 std::string TBytesIn::Str() {
     return Raw(U32());

@@ -8,7 +8,7 @@
 # Usage: scripts/wasm-check.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/install-deps.sh" emscripten nodejs
+"$root/scripts/install-deps.sh" emscripten nodejs libeigen3-dev libxxhash-dev
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavrel-wasm.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -23,7 +23,11 @@ for layer in "${layers[@]}"; do
     sources+=("$root/$layer"/*.cpp)
     includes+=(-I "$root/$layer")
 done
-# Header-only libraries the layers may use (Eigen for the fits, xxHash).
+# Header-only libraries the layers may use (Eigen for the fits, xxHash), each from a folder of
+# its own: em++ must not see the rest of the system's headers.
+mkdir -p "$work/include"
+[ -f /usr/include/xxhash.h ] && ln -s /usr/include/xxhash.h "$work/include/xxhash.h"
+includes+=(-I "$work/include")
 [ -d /usr/include/eigen3 ] && includes+=(-I /usr/include/eigen3)
 flags=(-std=c++20 -O2 -Wall -Wextra "${includes[@]}")
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Analysis.h"
+#include "Samples.h"
 #include "ExperimentFile.h"
 #include "Format.h"
 #include "NumberEntry.h"
@@ -21,19 +22,6 @@
 using namespace tavrel;
 
 namespace {
-
-// The recorder's sample encoding: mV per sample unit 200/2047 as a 32-bit float, ties to even,
-// the low 16 bits kept.
-constexpr double kChanScale = 0.0977039560675621;
-constexpr double kIntervalMs = 0.12;
-
-int16_t Encode(float vm) {
-    const double q = static_cast<double>(vm) * 1000.0 / kChanScale;
-    if (!std::isfinite(q))
-        return 0;
-    const double r = std::nearbyint(std::fmin(std::fmax(q, -2147483648.0), 2147483647.0));
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int64_t>(r) & 0xFFFF));
-}
 
 bool WriteAll(const std::string& path, const void* data, std::size_t size) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -68,7 +56,7 @@ int main(int argc, char** argv) {
         prep.SetStimulusAmplitude(nA * 1e-9f);
         prep.SetStimulusDuration(ms * 1e-3f);
         prep.StimulateNerve();
-        events.push_back({static_cast<int32_t>(samples.size()), nA, ms});
+        events.push_back({static_cast<int32_t>(samples.size()), nA, ms, false});
     };
     for (int i = 0; i < 3000; ++i) {
         switch (i) {
@@ -104,24 +92,26 @@ int main(int argc, char** argv) {
         }
         const float v = prep.RunModel();
         vm.push_back(v);
-        samples.push_back(Encode(v));
+        samples.push_back(analysis::EncodeSample(v));
     }
 
-    analysis::TTrace trace{};
-    trace.Samples = samples;
-    trace.MilliVoltsPerUnit = kChanScale;
-    trace.IntervalMs = kIntervalMs;
+    // The trace as the recorder describes its recording.
+    const model::TCell& cell = prep.Cell;
+    const analysis::TTrace trace{
+        samples,
+        analysis::SampleMilliVolts,
+        model::PointIntervalMs,
+        static_cast<double>(cell.c) * 1e12,
+        {model::FreshNaConc, model::FreshKConc, {}},
+        static_cast<double>(model::BathExchangeRate) * static_cast<double>(cell.dt)};
     std::vector<analysis::TMarker> chartMarkers;
     for (const files::TMarker& m : markers)
         chartMarkers.push_back({m.Text, m.Index});
-    analysis::TBath bath{};
-    bath.NaMM = 145.0;
-    bath.KMM = 5.0;
     const std::vector<analysis::TResponse> rows =
-        analysis::AnalyseResponses(trace, chartMarkers, std::span(events), bath);
+        analysis::AnalyseResponses(trace, chartMarkers, std::span(events));
     texts += analysis::ResponsesCsv(rows);
     texts += analysis::ResponsesTabText(rows, ',');
-    texts += analysis::ResponsesCsv(analysis::AnalyseResponses(trace, chartMarkers, {}, bath));
+    texts += analysis::ResponsesCsv(analysis::AnalyseResponses(trace, chartMarkers, {}));
 
     // The program's number formats, with both separators, and the entry boxes' reading.
     const double values[] = {0.0,  -0.0,   1.5,    0.12,    1e-6,   6e-9,      12.7f,   1234567.891,

@@ -13,7 +13,6 @@
 #include <QXmlStreamReader>
 
 #include "HelpWindow.h"
-#include "ScriptCommands.h"
 #include "ScriptRun.h"
 #include "TavrelVersion.h"
 #include "OutcomeText.h"
@@ -162,10 +161,13 @@ void TranslationTest::helpInGerman() {
 // Every command of the table has a German summary, and `tavrel --help` prints it: a summary
 // that never reached the .ts file would show here in English.
 void TranslationTest::scriptCommandsInGerman() {
-    std::vector<TScriptCommand> commands = RecordingCommands();
-    for (const auto& group :
-         {FileCommands(), StimulatorCommands(), BathCommands(), WindowCommands()})
-        commands.insert(commands.end(), group.begin(), group.end());
+    TExperimentCore core(1);
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    TScriptRunner runner(core, outStream, errStream);
+    AddWindowCommands(runner);
+    const std::vector<TScriptCommand>& commands = runner.Commands();
+    QVERIFY(commands.size() > 20);
     QProcess tavrel;
     tavrel.start(QStringLiteral(TAVREL_BINARY_DIR "/app/tavrel"), {"--help"});
     QVERIFY(tavrel.waitForFinished(60000));
@@ -181,7 +183,6 @@ void TranslationTest::scriptCommandsInGerman() {
         QVERIFY2(shown->endsWith(german), qPrintable(*shown));
     }
     // An argument error of a command is German too.
-    TExperimentCore core(1);
     const testing::ScriptRun r =
         testing::RunScript(core, "export-responses\n", QDir::currentPath());
     QCOMPARE(r.Status, 1);
