@@ -44,7 +44,19 @@ size_t Digits(int32_t v) {
     return static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
 }
 
-// Finds MKPOINTn= and MKTEXTn= as FindKeyword would, without scanning the whole header once per
+// Where the line that goes on at `pos` ends: at CR or LF, so that a header edited by hand with
+// LF (or CR) line ends reads as one written with CR LF; kHeaderSize when neither follows.
+int LineEnd(const char* header, int pos) {
+    const auto* end = static_cast<const char*>(
+        std::memchr(header + pos, '\r', static_cast<size_t>(kHeaderSize - pos)));
+    const auto* lf = static_cast<const char*>(
+        std::memchr(header + pos, '\n', static_cast<size_t>((end ? end - header : kHeaderSize) - pos)));
+    if (lf)
+        end = lf;
+    return end ? static_cast<int>(end - header) : kHeaderSize;
+}
+
+// Finds MKPOINTn= and MKTEXTn= as FindKeyword would (but a value ends at CR or LF), without scanning the whole header once per
 // keyword (a 200-marker header would take 400 scans). One pass notes where each such keyword
 // occurs literally. FindKeyword's scan does not back up, so an occurrence counts only if the
 // scan is not inside a partial match when it gets there. Both families have their 'M' only at
@@ -88,10 +100,7 @@ public:
             if (!Starts(msIndex, kw))
                 continue;
             const int pos = ms_[static_cast<size_t>(msIndex)] + static_cast<int>(kw.size());
-            const void* cr = std::memchr(buf_ + pos, '\r', static_cast<size_t>(kHeaderSize - pos));
-            const int stop =
-                cr ? static_cast<int>(static_cast<const char*>(cr) - buf_) : kHeaderSize;
-            return std::string_view{buf_ + pos, static_cast<size_t>(stop - pos)};
+            return std::string_view{buf_ + pos, static_cast<size_t>(LineEnd(buf_, pos) - pos)};
         }
         return std::nullopt;
     }
@@ -150,6 +159,31 @@ private:
     std::vector<int> first_[2];
     std::vector<int> last_[2];
 };
+
+// Whether the number run ExtractInt would take from `s` is a whole number within 32 bits.
+bool IsWholeNumber(std::string_view s) {
+    constexpr std::string_view numberChars = "+-.0123456789Ee";
+    const size_t from = s.find_first_of(numberChars);
+    if (from == std::string_view::npos)
+        return false;
+    size_t to = s.find_first_not_of(numberChars, from);
+    std::string_view run = s.substr(from, to == std::string_view::npos ? s.npos : to - from);
+    if (run.starts_with('+'))
+        run.remove_prefix(1);
+    int32_t v = 0;
+    const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), v);
+    return ec == std::errc() && end == run.data() + run.size();
+}
+
+// Whether the header block begins as a header of KEY=value lines does: a keyword of capital
+// letters and digits and its "=". A PDF, a picture or any text without one is not a recording.
+bool LooksLikeKeyValueHeader(const char* header) {
+    int i = 0;
+    while (i < 32 && ((header[i] >= 'A' && header[i] <= 'Z') ||
+                      (i > 0 && header[i] >= '0' && header[i] <= '9')))
+        ++i;
+    return i > 0 && header[i] == '=';
+}
 
 std::string ErrnoText(int e) {
     return std::generic_category().message(e);
@@ -264,6 +298,14 @@ ExperimentHeader ParseHeader(const char* header) {
         numPoints = kMaxSamples;
     }
     h.NumPoints = numPoints;
+    // An unreadable count reads as 1, as the header rules say; that is said, not passed over.
+    if (std::string raw; FindKeyword(header, kHeaderSize, "NPOINTS=", raw) && !raw.empty()) {
+        raw = raw.substr(0, raw.find_first_of("\n\0", 0, 2));
+        if (!IsWholeNumber(raw))
+            h.Warnings.push_back(Format("NPOINTS=%s is not a count of samples this program can "
+                                        "read; read as %d",
+                                        {raw.substr(0, 40), numPoints}));
+    }
 
     int32_t numMarkers = 0;
     ReadInt(header, kHeaderSize, "NMARKERS=", numMarkers);
@@ -296,7 +338,7 @@ ExperimentHeader ParseHeader(const char* header) {
 
 Outcome WriteExperimentFile(const fs::path& fileName, const int16_t* samples, int32_t numPoints,
                             const std::vector<TMarker>& markers, const ArrayFullWarning& warn,
-                            int32_t* markersStored) {
+                            int32_t* markersStored, std::span<const TTrailerSection> sections) {
     if (markersStored)
         *markersStored = 0;
     numPoints = std::clamp(numPoints, 0, kMaxSamples);
@@ -307,10 +349,14 @@ Outcome WriteExperimentFile(const fs::path& fileName, const int16_t* samples, in
 
     std::vector<char> header(kHeaderBytes);
     const int32_t stored = BuildHeader(header.data(), numPoints, markers, warn);
+    TBindingHash binding;
+    binding.Add(header.data(), header.size());
     Outcome o = out.Write(header.data(), header.size());
     if constexpr (std::endian::native == std::endian::little) {
-        if (o && numPoints > 0)
+        if (o && numPoints > 0) {
             o = out.Write(samples, sizeof(int16_t) * static_cast<size_t>(numPoints));
+            binding.Add(samples, sizeof(int16_t) * static_cast<size_t>(numPoints));
+        }
     } else {
         std::vector<int16_t> chunk(65536);
         for (int32_t done = 0; o && done < numPoints;) {
@@ -318,8 +364,13 @@ Outcome WriteExperimentFile(const fs::path& fileName, const int16_t* samples, in
             std::copy_n(samples + done, n, chunk.data());
             ToLittleEndian(chunk.data(), n);
             o = out.Write(chunk.data(), n * sizeof(int16_t));
+            binding.Add(chunk.data(), n * sizeof(int16_t));
             done += static_cast<int32_t>(n);
         }
+    }
+    if (o && !sections.empty()) {
+        const std::string trailer = BuildTrailer(binding.Value(), sections);
+        o = out.Write(trailer.data(), trailer.size());
     }
     if (o)
         o = out.Commit();
@@ -338,29 +389,39 @@ bool ExperimentFileReader::Open(const fs::path& fileName) {
         std::fclose(file_);
         file_ = nullptr;
     }
-    error_.clear();
+    outcome_ = Outcome::Success();
     header_ = {};
+    trailer_ = {};
+    headerBytes_.clear();
     // Refuse a folder, pipe or device before opening it; the non-blocking open and the check of
     // what was opened close the gap in which the name could be swapped for a pipe.
     if (const Outcome check = CheckInputSource(fileName); !check) {
-        error_ = check.Reason;
+        outcome_ = check;
         return false;
     }
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        error_ = Format("cannot open %s: %s", {fileName.string(), ErrnoText(errno)});
+        const int e = errno;
+        outcome_ = Outcome::Failure(KindOfSystemError(e, OutcomeKind::ReadError),
+                                    Format("cannot open %s: %s", {fileName.string(), ErrnoText(e)}),
+                                    {}, e);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        error_ = Format("cannot open %s: it is not a regular file", {fileName.string()});
+        outcome_ = Outcome::Failure(
+            OutcomeKind::NotRegularFile,
+            Format("cannot open %s: it is not a regular file", {fileName.string()}));
         return false;
     }
     (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file_ = ::fdopen(fd, "rb");
     if (!file_) {
-        error_ = Format("cannot open %s: %s", {fileName.string(), ErrnoText(errno)});
+        const int e = errno;
+        outcome_ = Outcome::Failure(KindOfSystemError(e, OutcomeKind::ReadError),
+                                    Format("cannot open %s: %s", {fileName.string(), ErrnoText(e)}),
+                                    {}, e);
         ::close(fd);
         return false;
     }
@@ -369,11 +430,23 @@ bool ExperimentFileReader::Open(const fs::path& fileName) {
     if (got != header.size()) {
         std::fclose(file_);
         file_ = nullptr;
-        error_ = Format("not an experiment file: %s (%d bytes, shorter than the %d-byte header)",
-                        {fileName.string(), static_cast<long long>(got), kHeaderBytes});
+        outcome_ = Outcome::Failure(
+            OutcomeKind::TooShort,
+            Format("not an experiment file: %s (%d bytes, shorter than the %d-byte header)",
+                   {fileName.string(), static_cast<long long>(got), kHeaderBytes}));
+        return false;
+    }
+    if (!LooksLikeKeyValueHeader(header.data())) {
+        std::fclose(file_);
+        file_ = nullptr;
+        outcome_ = Outcome::Failure(
+            OutcomeKind::NotARecording,
+            Format("not a recording: %s does not begin with the header of an experiment file",
+                   {fileName.string()}));
         return false;
     }
     header_ = ParseHeader(header.data());
+    headerBytes_ = std::move(header);
     return true;
 }
 
@@ -382,10 +455,27 @@ int32_t ExperimentFileReader::ReadSamples(int16_t* dst, int32_t count) {
         return 0;
     count = std::clamp(count, 0, kMaxSamples);
     size_t got = 0;
-    if (count > 0) {
+    if (count > 0)
         got = std::fread(dst, sizeof(int16_t), static_cast<size_t>(count), file_);
-        ToLittleEndian(dst, got);
+    if (count == header_.NumPoints && got == static_cast<size_t>(count)) {
+        // The samples are still as on disk: the binding is over those bytes.
+        TBindingHash binding;
+        binding.Add(headerBytes_.data(), headerBytes_.size());
+        binding.Add(dst, got * sizeof(int16_t));
+        std::string rest;
+        char chunk[65536];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file_)) > 0 &&
+               static_cast<int64_t>(rest.size()) <= MaxTrailerBytes)
+            rest.append(chunk, n);
+        if (static_cast<int64_t>(rest.size()) > MaxTrailerBytes) {
+            trailer_.Present = true;
+            trailer_.Problem = "more bytes follow the samples than a trailer of this program has";
+        } else {
+            trailer_ = ParseTrailer(rest, binding.Value());
+        }
     }
+    ToLittleEndian(dst, got);
     std::fclose(file_);
     file_ = nullptr;
     return static_cast<int32_t>(got);

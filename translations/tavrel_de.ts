@@ -87,6 +87,53 @@
     </message>
 </context>
 <context>
+    <name>Outcome</name>
+    <message>
+        <source>The folder for %1 could not be found.</source>
+        <translation>Der Ordner für %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be found.</source>
+        <translation>Die Datei %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file (it is a folder, a pipe or a device); it was left alone.</source>
+        <translation>%1 ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät); sie wurde nicht angerührt.</translation>
+    </message>
+    <message>
+        <source>You are not allowed to write %1.</source>
+        <translation>Sie haben keine Berechtigung, %1 zu schreiben.</translation>
+    </message>
+    <message>
+        <source>You are not allowed to read the file %1.</source>
+        <translation>Sie haben keine Berechtigung, die Datei %1 zu lesen.</translation>
+    </message>
+    <message>
+        <source>%1 is not a Tavrel recording: it is too short.</source>
+        <translation>%1 ist keine Tavrel-Aufzeichnung: sie ist zu kurz.</translation>
+    </message>
+    <message>
+        <source>%1 is not a Tavrel recording.</source>
+        <translation>%1 ist keine Tavrel-Aufzeichnung.</translation>
+    </message>
+    <message>
+        <source>There is no room left on the disk for %1; an earlier file of that name is kept as it was.</source>
+        <translation>Auf dem Datenträger ist kein Platz mehr für %1; eine frühere Datei dieses Namens bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source>The part of %1 after its samples (its stimuli, bath changes, markers and journal) is damaged or was changed by another program; it was left aside.</source>
+        <translation>Der Teil von %1 nach den Messpunkten (Reize, Badwechsel, Markierungen und Protokoll) ist beschädigt oder wurde von einem anderen Programm geändert; er wurde beiseitegelassen.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be read.</source>
+        <translation>Die Datei %1 konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1 could not be written; an earlier file of that name is kept as it was.</source>
+        <translation>%1 konnte nicht geschrieben werden; eine frühere Datei dieses Namens bleibt, wie sie war.</translation>
+    </message>
+</context>
+<context>
     <name>TQtPrompts</name>
     <message>
         <source>Printer Setup</source>
@@ -210,6 +257,44 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>tavrel: keine Anzeige gefunden; ein Versuchsskript läuft ohne Fenster mit --run SKRIPT (siehe --help)
 </translation>
     </message>
+    <message>
+        <source>Replay a saved recording from its journal and check that every sample comes out as stored (0 when it does).</source>
+        <translation>Eine gespeicherte Aufzeichnung aus ihrem Protokoll noch einmal aufzeichnen und prüfen, dass jeder Messpunkt wie gespeichert herauskommt (0, wenn ja).</translation>
+    </message>
+    <message>
+        <source>--replay needs a recording file</source>
+        <translation>--replay braucht eine Aufzeichnungsdatei</translation>
+    </message>
+    <message>
+        <source>--replay and --run cannot be combined</source>
+        <translation>--replay und --run lassen sich nicht zusammen verwenden</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>%1: replays exactly (%2 of its %3 samples recorded again, every one as stored)
+</source>
+        <translation>%1: lässt sich genau wiederholen (%2 ihrer %3 Messpunkte neu aufgezeichnet, jeder wie gespeichert)
+</translation>
+    </message>
+    <message>
+        <source>%1: does not replay exactly: sample %2 (at %3 ms) is %4 in the file but %5 in the replay
+</source>
+        <translation>%1: lässt sich nicht genau wiederholen: Messpunkt %2 (bei %3 ms) ist %4 in der Datei, aber %5 in der Wiederholung
+</translation>
+    </message>
+    <message>
+        <source>the file keeps no journal to replay (it was saved by an older version)</source>
+        <translation>die Datei enthält kein Protokoll zum Wiederholen (sie wurde von einer älteren Version gespeichert)</translation>
+    </message>
+    <message>
+        <source>%1: cannot be replayed: %2
+</source>
+        <translation>%1: lässt sich nicht wiederholen: %2
+</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::HelpWindow</name>
@@ -243,10 +328,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>  Nerve Expt. (*.TVL)</source>
         <translation>  Nervenversuch (*.TVL)</translation>
-    </message>
-    <message>
-        <source> Array Full </source>
-        <translation> Datenfeld voll </translation>
     </message>
     <message>
         <source>Experiment controls</source>
@@ -629,24 +710,8 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Die Aufzeichnung wurde nicht gespeichert. Vor dem Laden einer anderen speichern?</translation>
     </message>
     <message>
-        <source>The file %1 could not be found.</source>
-        <translation>Die Datei %1 wurde nicht gefunden.</translation>
-    </message>
-    <message>
-        <source>%1 is not a file that holds a recording.</source>
-        <translation>%1 ist keine Datei, die eine Aufzeichnung enthält.</translation>
-    </message>
-    <message>
-        <source>You are not allowed to read the file %1.</source>
-        <translation>Sie haben keine Berechtigung, die Datei %1 zu lesen.</translation>
-    </message>
-    <message>
-        <source>This file is not a Tavrel recording: it is too short.</source>
-        <translation>Diese Datei ist keine Tavrel-Aufzeichnung: Sie ist zu kurz.</translation>
-    </message>
-    <message>
-        <source>The recording %1 could not be opened.</source>
-        <translation>Die Aufzeichnung %1 konnte nicht geöffnet werden.</translation>
+        <source>The settings file %1 is not a regular file: the defaults are used and no settings are kept.</source>
+        <translation>Die Einstellungsdatei %1 ist keine gewöhnliche Datei: Es gelten die Voreinstellungen, und keine Einstellung wird gespeichert.</translation>
     </message>
     <message>
         <source>The file %1 was cut short: only %2 of its %3 samples could be read, and the missing %4 are shown as 0 mV.</source>
@@ -1106,10 +1171,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>save the recording and its markers (.tvl)</source>
         <translation>die Aufzeichnung mit ihren Markierungen speichern (.tvl)</translation>
-    </message>
-    <message>
-        <source>Array Full: the header of %1 cannot hold every marker; the last ones were left out</source>
-        <translation>Datenfeld voll: der Kopf von %1 fasst nicht alle Markierungen; die letzten wurden weggelassen</translation>
     </message>
     <message>
         <source>run the recorder for a while</source>
