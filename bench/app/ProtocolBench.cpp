@@ -96,12 +96,16 @@ int main(int argc, char** argv) {
     for (const TCase& c : kCases) {
         benchmark::RegisterBenchmark((std::string("BM_PlainScript/") + c.Name).c_str(),
                                      [&c](benchmark::State& s) { BM_PlainScript(s, c); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(5);
         for (int cores : {1, 2})
             benchmark::RegisterBenchmark(
                 (std::string("BM_Protocol/") + c.Name + "/cores:" + std::to_string(cores)).c_str(),
                 [&c, cores](benchmark::State& s) { BM_Protocol(s, c, cores); })
-                ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(5);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
