@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 
@@ -161,9 +162,20 @@ TProtocolsPage::TProtocolsPage(TExperimentCore& core, std::function<TPrompts&()>
     connect(bExportCsv, &QPushButton::clicked, this, &TProtocolsPage::ExportCsvClick);
     connect(bCopyImage, &QPushButton::clicked, this, &TProtocolsPage::CopyImageClick);
     connect(bPrint, &QPushButton::clicked, this, &TProtocolsPage::PrintClick);
+    // A progress bar repaints at once on every new value: with a report per trial that would
+    // keep the event loop busy. The latest report is shown every 50 ms instead.
+    FProgressTimer = new QTimer(this);
+    FProgressTimer->setSingleShot(true);
+    FProgressTimer->setInterval(50);
+    connect(FProgressTimer, &QTimer::timeout, this, [this] {
+        pbProgress->setRange(0, FProgressTotal);
+        pbProgress->setValue(FProgressDone);
+    });
     connect(&FRunner, &TProtocolRunner::Progress, this, [this](int done, int total) {
-        pbProgress->setRange(0, total);
-        pbProgress->setValue(done);
+        FProgressDone = done;
+        FProgressTotal = total;
+        if (!FProgressTimer->isActive())
+            FProgressTimer->start();
     });
     connect(&FRunner, &TProtocolRunner::Finished, this, &TProtocolsPage::RunnerFinished);
     // A new experiment draws new potencies: the drugs' default concentrations follow them.
@@ -341,6 +353,7 @@ void TProtocolsPage::CancelClick() {
 }
 
 void TProtocolsPage::RunnerFinished() {
+    FProgressTimer->stop();
     ShowResult(FRunner.ResultName(), FRunner.Result());
     emit RunFinished();
 }

@@ -28,6 +28,7 @@ class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 namespace tavrel {
 
@@ -122,6 +123,8 @@ private:
     protocols::TResult FResult;
     std::string FResultName;
     char FDecimalSeparator = '.';
+    QTimer* FProgressTimer = nullptr;
+    int FProgressDone = 0, FProgressTotal = 1;
 };
 
 } // namespace tavrel

@@ -57,6 +57,28 @@ void RunFromPage(benchmark::State& state, const char* protocol) {
     state.counters["longest_gap_ms"] = longestGapMs;
 }
 
+// The one long piece of work on the event loop's thread: showing a finished result (table,
+// plot, sweeps). On a busy machine the gaps above also hold the time the thread waited for a
+// core; this is what the page itself takes.
+void ShowResult(benchmark::State& state, const char* protocol) {
+    tavrel::TMainFrm w(QString(), std::make_unique<QuietPrompts>());
+    w.show();
+    w.DisplayPage->setCurrentWidget(w.ProtocolsPage);
+    QApplication::processEvents();
+    w.Timer->stop();
+    tavrel::TProtocolsPage& page = *w.ProtocolsPage;
+    page.SelectProtocol(protocol);
+    QSignalSpy finished(&page, &tavrel::TProtocolsPage::RunFinished);
+    page.bRun->click();
+    while (finished.isEmpty())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const tavrel::protocols::TResult result = page.Result();
+    for (auto _ : state) {
+        page.ShowResult(protocol, result);
+        QApplication::processEvents(); // and its repaint
+    }
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(RunFromPage, threshold, "threshold")
@@ -79,6 +101,13 @@ BENCHMARK_CAPTURE(RunFromPage, concentration_series, "concentration-series")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+BENCHMARK_CAPTURE(ShowResult, strength_duration, "strength-duration")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ShowResult, train_following, "train-following")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
