@@ -4,24 +4,25 @@
 #include <cmath>
 
 #include "Analysis.h"
+#include "CharConv.h"
 
 namespace tavrel::analysis {
 
 namespace {
 
-// to_chars does not look at the C locale, so a point is what it writes.
+// FloatToChars does not look at the C locale, so a point is what it writes.
 std::string WithSeparator(std::string s, char decimalSeparator) {
     std::replace(s.begin(), s.end(), '.', decimalSeparator);
     return s;
 }
 
+// Longest number a cell takes.
+constexpr std::size_t kMaxCellChars = 64;
+
 std::string Fixed(double value, int decimals, char decimalSeparator) {
-    char buf[64];
-    const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc())
+    std::string s = text::FloatToChars(value, std::chars_format::fixed, decimals);
+    if (s == "?" || s.size() > kMaxCellChars)
         return {};
-    std::string s(buf, end);
     // "-0.00" reads as a sign that is not there.
     if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos)
         s.erase(0, 1);
@@ -31,12 +32,9 @@ std::string Fixed(double value, int decimals, char decimalSeparator) {
 // Up to `digits` significant digits, trailing zeros dropped; exponents as the markers write
 // them after tidying ("1E-6", "2.5E-5").
 std::string General(double value, int digits, char decimalSeparator) {
-    char buf[64];
-    const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    if (ec != std::errc())
+    std::string s = text::FloatToChars(value, std::chars_format::general, digits);
+    if (s == "?" || s.size() > kMaxCellChars)
         return {};
-    std::string s(buf, end);
     if (const size_t e = s.find('e'); e != std::string::npos) {
         std::string exponent = s.substr(e + 1);
         const bool negative = exponent.front() == '-';
@@ -102,12 +100,15 @@ std::string Table(std::span<const TResponse> rows, char separator, char decimalS
 std::array<std::string, ResponseColumns.size()> ResponseCells(const TResponse& row,
                                                               char decimalSeparator) {
     const char d = decimalSeparator;
-    std::string drugs;
-    for (const TDrugConcentration& drug : row.Bath.Drugs) {
-        if (!drugs.empty())
-            drugs += "; ";
-        drugs += drug.Name + "=" + General(drug.Molar, 3, d) + " M";
-    }
+    const auto drugText = [d](const TBath& bath) {
+        std::string drugs;
+        for (const TDrugConcentration& drug : bath.Drugs) {
+            if (!drugs.empty())
+                drugs += "; ";
+            drugs += drug.Name + "=" + General(drug.Molar, 3, d) + " M";
+        }
+        return drugs;
+    };
     return {Fixed(row.OnsetMs, 3, d),
             GeneralCell(row.StimulusNA, d),
             GeneralCell(row.DurationMs, d),
@@ -121,7 +122,10 @@ std::array<std::string, ResponseColumns.size()> ResponseCells(const TResponse& r
             row.Fired ? std::string(*row.Fired ? "1" : "0") : std::string(),
             General(row.Bath.NaMM, 6, d),
             General(row.Bath.KMM, 6, d),
-            std::move(drugs)};
+            drugText(row.Bath),
+            General(row.Acting.NaMM, 4, d),
+            General(row.Acting.KMM, 4, d),
+            drugText(row.Acting)};
 }
 
 std::string ResponsesCsv(std::span<const TResponse> rows) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "About.h"
 #include "ExperimentCore.h"
 #include "OutcomeText.h"
 #include "Replay.h"
@@ -215,7 +216,7 @@ int main(int argc, char** argv) {
         if (o.Help)
             std::fputs(qPrintable(HelpText(translated)), stdout);
         else
-            std::printf("%s\n", TAVREL_CAPTION);
+            std::printf("%s\n", TAVREL_VERSION_LINE);
         return 0;
     }
     if (!o.Replay.isEmpty()) {
@@ -237,8 +238,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Tavrel");
+    // The name is the class of the windows (WM_CLASS) that the desktop entry's StartupWMClass
+    // names; the desktop file name links the windows to the menu entry under Wayland too.
+    QApplication::setApplicationName(TAVREL_APP_NAME);
     QApplication::setApplicationVersion(TAVREL_VERSION);
+    QGuiApplication::setDesktopFileName(TAVREL_APP_ID);
+    QApplication::setWindowIcon(tavrel::ProgramIcon());
     // The user's language for the window, its dialogs and the script's messages.
     tavrel::InstallTranslations();
     if (!o.Script.isEmpty())

@@ -19,22 +19,6 @@ QString Usage(const protocols::TProtocolSpec& spec) {
            QStringLiteral(" [FILE.csv] [PARAM V...]...");
 }
 
-// The title, then the parameters with their units: "Refractory period: intervals ms, ...".
-QString Summary(const protocols::TProtocolSpec& spec) {
-    QStringList params;
-    for (const protocols::TParamSpec& p : spec.Params)
-        params.append(QString::fromStdString(p.Unit.empty() ? p.Name : p.Name + ' ' + p.Unit));
-    return QCoreApplication::translate("tavrel::protocols", spec.Title.c_str()) +
-           QStringLiteral(": ") + params.join(QStringLiteral(", "));
-}
-
-const protocols::TParamSpec* FindParam(const protocols::TProtocolSpec& spec, const QString& word) {
-    for (const protocols::TParamSpec& p : spec.Params)
-        if (word == QString::fromStdString(p.Name))
-            return &p;
-    return nullptr;
-}
-
 void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QStringList& a) {
     int pos = 0;
     int drug = -1;
@@ -105,9 +89,9 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
 
 void AddProtocolCommands(TScriptRunner& runner) {
     for (const protocols::TProtocolSpec& spec : protocols::Protocols()) {
-        runner.AddCommand(
-            QString::fromStdString(spec.Name), Usage(spec), Summary(spec),
-            [spec](TScriptRunner& r, const QStringList& a) { RunCommand(r, spec, a); });
+        runner.AddCommand({QString::fromStdString(spec.Name), Usage(spec),
+                           TMarkedText::MarkedElsewhere("tavrel::protocols", spec.Title.c_str()),
+                           [spec](TScriptRunner& r, const QStringList& a) { RunCommand(r, spec, a); }});
     }
 }
 

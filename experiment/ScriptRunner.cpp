@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Format.h"
@@ -12,6 +13,7 @@
 #include "ProtocolCommands.h"
 #include "OutcomeText.h"
 #include "SafeWrite.h"
+#include "ScriptCommands.h"
 #include "ScriptLine.h"
 
 namespace tavrel {
@@ -39,10 +41,6 @@ NumberWord SplitNumberWord(const QString& word) {
     return {word.left(i), word.mid(i)};
 }
 
-QString Quote(const QString& s) {
-    return u'\'' + s + u'\'';
-}
-
 // The entry boxes' quantities (EntryBoxes.h) as messages name them, for the translation.
 [[maybe_unused]] const char* const kQuantityNames[] = {
     QT_TRANSLATE_NOOP("EntryBoxes", "sodium"),
@@ -61,33 +59,51 @@ QString Ms(double ms) {
 
 TScriptRunner::TScriptRunner(TExperimentCore& core, QTextStream& out, QTextStream& err)
     : FCore(core), FOut(out), FErr(err) {
-    AddStandardCommands();
+    AddStandardCommands(*this);
     AddProtocolCommands(*this);
 }
 
-void TScriptRunner::AddCommand(const QString& name, const QString& usage, const QString& summary,
-                               Handler handler) {
+void TScriptRunner::AddCommand(const TScriptCommand& command) {
+    TScriptCommand c = command;
+    c.Name = c.Name.toLower();
+    const auto same = std::find_if(FCommands.begin(), FCommands.end(),
+                                   [&](const TScriptCommand& old) { return old.Name == c.Name; });
+    if (same != FCommands.end())
+        *same = std::move(c);
+    else
+        FCommands.push_back(std::move(c));
+}
+
+void TScriptRunner::AddCommands(const std::vector<TScriptCommand>& commands) {
+    for (const TScriptCommand& c : commands)
+        AddCommand(c);
+}
+
+const TScriptCommand* TScriptRunner::Find(const QString& name) const {
     const QString key = name.toLower();
-    if (!FCommands.contains(key))
-        FOrder.append(key);
-    FCommands.insert(key, Command{usage, summary, std::move(handler)});
+    for (const TScriptCommand& c : FCommands)
+        if (c.Name == key)
+            return &c;
+    return nullptr;
 }
 
 QString TScriptRunner::CommandHelp() const {
     qsizetype width = 0;
-    for (const QString& name : FOrder)
-        width = std::max(width, FCommands.value(name).Usage.size());
+    for (const TScriptCommand& c : FCommands)
+        width = std::max(width, c.Usage.size());
     QString help;
-    for (const QString& name : FOrder) {
-        const Command c = FCommands.value(name);
-        help += QStringLiteral("  ") + c.Usage.leftJustified(width + 2) +
-                tr(c.Summary.toUtf8().constData()) + u'\n';
-    }
+    for (const TScriptCommand& c : FCommands)
+        help += QStringLiteral("  ") + c.Usage.leftJustified(width + 2) + c.Summary.Translated() +
+                u'\n';
     return help;
 }
 
+QString TScriptRunner::Quote(const QString& word) {
+    return u'\'' + word + u'\'';
+}
+
 bool TScriptRunner::HasCommand(const QString& name) const {
-    return FCommands.contains(name.toLower());
+    return Find(name) != nullptr;
 }
 
 void TScriptRunner::Report(const QString& message) {
@@ -207,8 +223,56 @@ int TScriptRunner::RunText(const QString& text, const QString& scriptName) {
 }
 
 void TScriptRunner::Restart() {
-    // As if Record were pressed again: the recorder runs and the stimulator is Ready.
     FCore.StartRecording();
+}
+
+void TScriptRunner::SetRepeated(bool repeated) {
+    FRepeated = repeated;
+    FCore.SetStimulusRepeated(repeated);
+}
+
+void TScriptRunner::SetNoiseOn(bool on) {
+    FNoiseOn = on;
+    FCore.SetNoiseEnabled(on);
+}
+
+void TScriptRunner::Seed(uint64_t seed) {
+    FCore.SeedRandom(seed);
+    if (FFresh) {
+        FRunSeed = seed;
+        FCore.InitialiseExperiment();
+        Restart();
+    }
+}
+
+void TScriptRunner::NewExperiment() {
+    FCore.InitialiseExperiment();
+    Restart();
+    FFresh = true;
+}
+
+void TScriptRunner::ExpectNoArgs(const QStringList& args) const {
+    if (!args.isEmpty())
+        FailUsage(tr("unexpected %1").arg(Quote(args.first())));
+}
+
+void TScriptRunner::ExpectEnd(const QStringList& args, int pos) const {
+    if (pos < args.size())
+        FailUsage(tr("unexpected %1").arg(Quote(args.at(pos))));
+}
+
+QString TScriptRunner::OneFile(const QStringList& args) const {
+    if (args.size() != 1)
+        FailUsage(args.isEmpty() ? tr("missing file name")
+                                 : tr("too many arguments (quote a name with spaces)"));
+    return args.first();
+}
+
+QString TScriptRunner::FileAndSpan(const QStringList& args, double& from, double& to) {
+    if (args.isEmpty())
+        FailUsage(tr("missing file name"));
+    ReadTimeSpan(args, 1, from, to);
+    return args.first();
 }
 
 void TScriptRunner::RunLine(const QString& line) {
@@ -217,11 +281,13 @@ void TScriptRunner::RunLine(const QString& line) {
         Fail(tr(parsed.Error.toUtf8().constData()));
     if (parsed.Command.isEmpty())
         return;
-    const auto it = FCommands.constFind(parsed.Command);
-    if (it == FCommands.constEnd())
+    const TScriptCommand* command = Find(parsed.Command);
+    if (!command)
         Fail(tr("unknown command %1").arg(Quote(parsed.Command)));
-    FCurrentUsage = it->Usage;
-    it->Run(*this, parsed.Args);
+    FCurrentUsage = command->Usage;
+    // A copy: a handler may add commands (a test does), which may move the table.
+    const TScriptCommand::Handler run = command->Run;
+    run(*this, parsed.Args);
 }
 
 int TScriptRunner::Run(QIODevice& source, const QString& scriptName) {
@@ -269,241 +335,6 @@ int TScriptRunner::Run(QIODevice& source, const QString& scriptName) {
     summary += tr("; seed %1").arg(FRunSeed);
     FOut << EscapeControls(summary) << Qt::endl;
     return 0;
-}
-
-void TScriptRunner::AddStandardCommands() {
-    auto noArgs = [](TScriptRunner& r, const QStringList& a) {
-        if (!a.isEmpty())
-            r.FailUsage(tr("unexpected %1").arg(Quote(a.first())));
-    };
-    auto oneFile = [](TScriptRunner& r, const QStringList& a) -> QString {
-        if (a.size() != 1)
-            r.FailUsage(a.isEmpty() ? tr("missing file name")
-                                    : tr("too many arguments (quote a name with spaces)"));
-        return a.first();
-    };
-    auto endOfArgs = [](TScriptRunner& r, const QStringList& a, int pos) {
-        if (pos < a.size())
-            r.FailUsage(tr("unexpected %1").arg(Quote(a.at(pos))));
-    };
-    // A command that sets one entry box from its argument.
-    auto boxCommand = [this, endOfArgs](const char* name, TEntryBox box, const char* summary,
-                                        std::function<void(TScriptRunner&)> then = {}) {
-        const TEntryBoxSpec& entry = EntryBoxSpec(box);
-        AddCommand(QString::fromLatin1(name),
-                   QString::fromLatin1(name) + QStringLiteral(" V ") +
-                       QString::fromUtf8(entry.Units),
-                   QString::fromUtf8(summary),
-                   [box, endOfArgs, then](TScriptRunner& r, const QStringList& a) {
-                       int pos = 0;
-                       r.ReadBox(a, pos, box);
-                       endOfArgs(r, a, pos);
-                       if (then)
-                           then(r);
-                   });
-    };
-
-    AddCommand("seed", "seed N",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner",
-                                 "seed the random source; at the top, redraws the preparation"),
-               [endOfArgs](TScriptRunner& r, const QStringList& a) {
-                   if (a.isEmpty())
-                       r.FailUsage(tr("missing seed"));
-                   bool ok = false;
-                   const qulonglong seed = a.first().toULongLong(&ok);
-                   if (!ok)
-                       r.FailUsage(tr("bad seed %1").arg(Quote(a.first())));
-                   endOfArgs(r, a, 1);
-                   r.Core().SeedRandom(seed);
-                   // Before anything has happened the preparation is drawn again from the seed,
-                   // so a seed at the top of a script repeats a run exactly, potencies included.
-                   if (r.FFresh) {
-                       r.FRunSeed = seed;
-                       r.Core().InitialiseExperiment();
-                       r.Restart();
-                   }
-               });
-    AddCommand("noise", "noise on|off",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "switch the membrane current noise"),
-               [](TScriptRunner& r, const QStringList& a) {
-                   if (a.size() != 1 || (a.first() != "on" && a.first() != "off"))
-                       r.FailUsage(tr("expected on or off"));
-                   r.FNoiseOn = a.first() == "on";
-                   r.Core().SetNoiseEnabled(r.FNoiseOn);
-               });
-    AddCommand("new-experiment", "new-experiment",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "a fresh preparation, recording emptied"),
-               [noArgs](TScriptRunner& r, const QStringList& a) {
-                   noArgs(r, a);
-                   r.Core().InitialiseExperiment();
-                   r.Restart();
-                   r.FFresh = true;
-               });
-    AddCommand("load", "load FILE",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "load an experiment file (.tvl)"),
-               [oneFile](TScriptRunner& r, const QStringList& a) {
-                   const QString file = oneFile(r, a);
-                   QStringList warnings;
-                   const Outcome res = r.Core().LoadExperimentFromFile(file, &warnings);
-                   if (!res)
-                       Fail(res, file);
-                   for (const QString& w : warnings)
-                       r.Warn(QStringLiteral("%1: %2").arg(file, w));
-                   r.Restart();
-                   r.MarkTouched();
-               });
-    AddCommand(
-        "save", "save FILE",
-        QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "save the recording and its markers (.tvl)"),
-        [oneFile](TScriptRunner& r, const QStringList& a) {
-            const QString file = oneFile(r, a);
-            const Outcome res = r.Core().SaveExperimentToFile(file);
-            if (!res)
-                Fail(res, file);
-            r.NoteWritten(file);
-        });
-    AddCommand("record", "record DURATION ms|s|points",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "run the recorder for a while"),
-               [endOfArgs](TScriptRunner& r, const QStringList& a) {
-                   int pos = 0;
-                   QString unit;
-                   const double v = r.ReadNumber(a, pos, {"ms", "s", "points"}, &unit);
-                   endOfArgs(r, a, pos);
-                   if (unit.isEmpty())
-                       r.FailUsage(tr("missing unit after %1").arg(a.first()));
-                   if (v < 0)
-                       r.FailUsage(tr("negative duration"));
-                   double points = v;
-                   if (unit == "ms")
-                       points = v / TExperimentCore::SampleIntervalMs;
-                   else if (unit == "s")
-                       points = v * 1000.0 / TExperimentCore::SampleIntervalMs;
-                   else if (points != std::floor(points))
-                       r.FailUsage(tr("points must be a whole number"));
-                   const double n = std::nearbyint(points);
-                   r.MarkTouched();
-                   for (double i = 0; i < n; ++i) {
-                       if (!r.Tick()) {
-                           r.Warn(tr("the sample buffer is full (%1 points); recording stopped")
-                                      .arg(TExperimentCore::ADCBufferSize));
-                           break;
-                       }
-                   }
-               });
-
-    // Stimulator.
-    boxCommand("amplitude", TEntryBox::StimulusCurrent,
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "stimulus current"));
-    boxCommand("duration", TEntryBox::StimulusDuration,
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "stimulus pulse duration"));
-    boxCommand(
-        "rate", TEntryBox::StimulusRate,
-        QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "pulse rate of repeated stimuli"),
-        [](TScriptRunner& r) { r.Core().SetStimulusRate(r.Entries()[TEntryBox::StimulusRate]); });
-    AddCommand("single", "single",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "one pulse a stimulus"),
-               [noArgs](TScriptRunner& r, const QStringList& a) {
-                   noArgs(r, a);
-                   r.FRepeated = false;
-                   r.Core().SetStimulusRepeated(false);
-               });
-    AddCommand("repeated", "repeated",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "pulses at the rate until stopped"),
-               [noArgs](TScriptRunner& r, const QStringList& a) {
-                   noArgs(r, a);
-                   r.FRepeated = true;
-                   r.Core().SetStimulusRepeated(true);
-               });
-    AddCommand("stimulate", "stimulate",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "Stimulate Nerve"),
-               [noArgs](TScriptRunner& r, const QStringList& a) {
-                   noArgs(r, a);
-                   r.Core().StimulateNerve(r.Entries()[TEntryBox::StimulusCurrent],
-                                           r.Entries()[TEntryBox::StimulusDuration]);
-                   r.MarkTouched();
-               });
-    AddCommand("stop-stimulus", "stop-stimulus",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "Stop Stimulus"),
-               [noArgs](TScriptRunner& r, const QStringList& a) {
-                   noArgs(r, a);
-                   r.Core().StopStimulus();
-               });
-
-    // Bath.
-    AddCommand("salt", "salt NA K (mM)",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "a new salt solution"),
-               [endOfArgs](TScriptRunner& r, const QStringList& a) {
-                   int pos = 0;
-                   const float na = r.ReadBox(a, pos, TEntryBox::NaConc);
-                   const float k = r.ReadBox(a, pos, TEntryBox::KConc);
-                   endOfArgs(r, a, pos);
-                   r.Core().NewSaltSolution(na, k);
-                   r.MarkTouched();
-               });
-    AddCommand("standard-salt", "standard-salt",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "the standard salt solution"),
-               [noArgs](TScriptRunner& r, const QStringList& a) {
-                   noArgs(r, a);
-                   r.Entries()[TEntryBox::NaConc] = EntryBoxSpec(TEntryBox::NaConc).Default;
-                   r.Entries()[TEntryBox::KConc] = EntryBoxSpec(TEntryBox::KConc).Default;
-                   r.Core().StandardSaltSolution();
-                   r.MarkTouched();
-               });
-    AddCommand("drug", "drug TTX|DAP|LID|NAME CONC (M)",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "add a drug to the bath"),
-               [](TScriptRunner& r, const QStringList& a) {
-                   // The concentration is the last number (with an optional M); the name is what
-                   // precedes.
-                   int numberAt = a.size() - 1;
-                   if (numberAt >= 1 && a.at(numberAt) == "M")
-                       --numberAt;
-                   if (numberAt < 1)
-                       r.FailUsage(tr("missing drug name or concentration"));
-                   const QString name = a.mid(0, numberAt).join(u' ');
-                   const int index = r.Core().DrugIndex(name);
-                   if (index < 0)
-                       r.FailUsage(tr("unknown drug %1").arg(Quote(name)));
-                   int pos = numberAt;
-                   const float conc = r.ReadBox(a, pos, TEntryBox::DrugConc);
-                   r.Core().AddDrug(index, conc);
-                   r.MarkTouched();
-               });
-    AddCommand("remove-drugs", "remove-drugs",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "flush the bath of drugs"),
-               [noArgs](TScriptRunner& r, const QStringList& a) {
-                   noArgs(r, a);
-                   r.Core().RemoveAllDrugs();
-                   r.MarkTouched();
-               });
-
-    AddCommand("export-csv", "export-csv FILE [FROM TO] (ms)",
-               QT_TRANSLATE_NOOP("tavrel::TScriptRunner",
-                                 "the recording as comma-separated times and potentials"),
-               [](TScriptRunner& r, const QStringList& a) {
-                   if (a.isEmpty())
-                       r.FailUsage(tr("missing file name"));
-                   const QString file = a.first();
-                   double from = 0, to = 0;
-                   r.ReadTimeSpan(a, 1, from, to);
-                   const Outcome written = r.Core().ExportCsv(file, from, to);
-                   if (!written)
-                       Fail(written, file);
-                   r.NoteWritten(file);
-               });
-
-    AddCommand("export-responses", "export-responses FILE.csv [FROM TO] (ms)",
-               "one row per stimulus: the pulse, the bath and the response measured",
-               [](TScriptRunner& r, const QStringList& a) {
-                   if (a.isEmpty())
-                       r.FailUsage(QStringLiteral("missing file name"));
-                   const QString file = a.first();
-                   double from = 0, to = 0;
-                   r.ReadTimeSpan(a, 1, from, to);
-                   const Outcome written = r.Core().ExportResponses(file, from, to);
-                   if (!written)
-                       Fail(written, file);
-                   r.NoteWritten(file);
-               });
 }
 
 } // namespace tavrel

@@ -1,20 +1,21 @@
 // Headless experiment scripts: one command a line, run against a TExperimentCore exactly as
-// the window's buttons would drive it. Commands live in a table of name -> handler, so a new
-// command is one AddCommand call; the window adds its own (pictures, screenshot) from window/,
-// and --help is written from the same table. Uses the experiment core, text/, Qt Core.
+// the window's buttons would drive it. The runner reads lines, words and numbers; the commands
+// themselves are rows of TScriptCommand (ScriptCommands.cpp, and the window's own in window/),
+// and --help is written from the same rows. Uses the experiment core, text/, Qt Core.
 #pragma once
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "EntryBoxes.h"
 #include "ExperimentCore.h"
+#include "MarkedText.h"
 #include "Outcome.h"
 
 class QIODevice;
@@ -29,23 +30,31 @@ public:
     QString Message;
 };
 
+class TScriptRunner;
+
+// One script command, a row of the command table.
+struct TScriptCommand {
+    // Arguments after the command word; quoted words ("my file.tvl") arrive unquoted.
+    using Handler = std::function<void(TScriptRunner& runner, const QStringList& args)>;
+
+    QString Name;        // the command word, matched without regard to case
+    QString Usage;       // "record DURATION ms|s|points": shown in --help and argument errors
+    TMarkedText Summary; // one short line for --help: TR_MARK("tavrel::TScriptRunner", "...")
+    Handler Run;
+};
+
 class TScriptRunner {
     // Messages and the command list are translated; command names, units and files are not.
     Q_DECLARE_TR_FUNCTIONS(tavrel::TScriptRunner)
 
 public:
-    // Arguments after the command word; quoted words ("my file.tvl") arrive unquoted.
-    using Handler = std::function<void(TScriptRunner& runner, const QStringList& args)>;
-
-    // Runs against `core` (not owned). Output goes to `out` (summary) and `err` (warnings,
-    // errors).
+    // Runs against `core` (not owned) with the standard commands (AddStandardCommands). Output
+    // goes to `out` (summary) and `err` (warnings, errors).
     TScriptRunner(TExperimentCore& core, QTextStream& out, QTextStream& err);
 
-    // Adds or replaces a command. `usage` is shown in errors about its arguments and in the
-    // command list, with `summary` (one short line) beside it. Mark `summary` with
-    // QT_TRANSLATE_NOOP("tavrel::TScriptRunner", ...): the list shows it translated.
-    void AddCommand(const QString& name, const QString& usage, const QString& summary,
-                    Handler handler);
+    // Adds rows of the command table, replacing a command of the same name.
+    void AddCommands(const std::vector<TScriptCommand>& commands);
+    void AddCommand(const TScriptCommand& command);
     bool HasCommand(const QString& name) const;
     // The command list for --help: one "usage  summary" line a command, in the order added.
     QString CommandHelp() const;
@@ -66,9 +75,18 @@ public:
     const TEntryValues& Entries() const { return FEntries; }
     // rbRepeatedStimulus checked.
     bool Repeated() const { return FRepeated; }
+    void SetRepeated(bool repeated);
     bool NoiseOn() const { return FNoiseOn; }
+    void SetNoiseOn(bool on);
     // Commands that change the experiment call this: a later `seed` no longer redraws it.
     void MarkTouched() { FFresh = false; }
+    // Seeds the random source. Before anything has happened the preparation is drawn again from
+    // the seed, so a seed at the top of a script repeats a run exactly, potencies included.
+    void Seed(uint64_t seed);
+    // A fresh preparation and an empty recording, as a new run starts.
+    void NewExperiment();
+    // As if Record were pressed again: the recorder runs and the stimulator is Ready.
+    void Restart();
     // Prints "SCRIPT:LINE: warning: message" and goes on.
     void Warn(const QString& message);
     // Stops the run with "SCRIPT:LINE: message".
@@ -93,18 +111,21 @@ public:
     double ReadNumber(const QStringList& args, int& pos, const QStringList& units,
                       QString* unit = nullptr);
 
+    // Argument checks shared by the commands; each stops the run with the usage on a fault.
+    void ExpectNoArgs(const QStringList& args) const;
+    void ExpectEnd(const QStringList& args, int pos) const; // nothing after args[pos - 1]
+    QString OneFile(const QStringList& args) const;         // exactly one file name
+    // FILE [FROM TO]: the file name, and the span as ReadTimeSpan reads it.
+    QString FileAndSpan(const QStringList& args, double& from, double& to);
+
+    // A word of the script as messages show it: 'word'.
+    static QString Quote(const QString& word);
+
     // An optional "FROM TO" pair of times in ms of the recording from `args[pos]` on, checked
     // and ending the arguments. Without one: the whole recording, 0 to its last sample.
     void ReadTimeSpan(const QStringList& args, int pos, double& from, double& to);
 
 private:
-    struct Command {
-        QString Usage;
-        QString Summary;
-        Handler Run;
-    };
-    void AddStandardCommands();
-    void Restart(); // Record pressed again after a fresh experiment
     int Run(QIODevice& source, const QString& scriptName);
     void RunLine(const QString& line);
     // Prints "SCRIPT:LINE: message" with control characters escaped.
@@ -113,8 +134,9 @@ private:
     TExperimentCore& FCore;
     QTextStream& FOut;
     QTextStream& FErr;
-    QHash<QString, Command> FCommands;
-    QStringList FOrder; // command names in the order added
+    // Lower-case names, in the order added (the order of --help).
+    std::vector<TScriptCommand> FCommands;
+    const TScriptCommand* Find(const QString& name) const;
     TEntryValues FEntries;
     bool FRepeated = false;
     bool FNoiseOn = true;

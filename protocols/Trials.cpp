@@ -91,6 +91,14 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
     TTrial trial;
     trial.IntervalMs = dtMs * perSample;
     trial.Samples.reserve(static_cast<size_t>(totalSteps / perSample));
+    // A pulse that ended early (cut by the next) delivered only part of its steps.
+    auto noteCut = [&] {
+        if (p.PulseCut() && !trial.Events.empty() && !trial.Events.back().Cut) {
+            trial.Events.back().DurationMs =
+                static_cast<double>(p.PulseStepsDelivered()) * 1000.0 / p.StepsPerSecond();
+            trial.Events.back().Cut = true;
+        }
+    };
     size_t next = 0;
     int64_t step = 0;
     while (step < totalSteps) {
@@ -107,11 +115,17 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
                 p.SetStimulusAmplitude(static_cast<float>(pulse.AmplitudeNA * 1e-9));
                 p.SetStimulusDuration(static_cast<float>(pulse.DurationMs * 1e-3));
                 p.StimulateNerve();
+                noteCut(); // the pulse before, if still flowing, ends here
                 // The sample this tick stores is the first recorded with the current flowing.
                 analysis::TStimulusEvent event;
                 event.StartSample = static_cast<int32_t>(trial.Samples.size());
                 event.AmplitudeNA = static_cast<double>(p.StimulusAmplitude()) * 1e9;
-                event.DurationMs = static_cast<double>(p.StimulusDuration()) * 1e3;
+                // The steps it is given, as the stimulator counts them.
+                const double msPerStep = 1000.0 / p.StepsPerSecond();
+                event.DurationMs = static_cast<double>(std::max<int64_t>(
+                                       1, std::llround(static_cast<double>(p.StimulusDuration()) *
+                                                       p.StepsPerSecond()))) *
+                                   msPerStep;
                 trial.Events.push_back(event);
                 ++next;
             }
@@ -123,6 +137,7 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
             c.NumStepsPerDisplayPoint = static_cast<int32_t>(stop - step);
             p.RunModel();
             step = stop;
+            noteCut();
         }
         trial.Samples.push_back(analysis::EncodeSample(c.Vm));
     }
@@ -130,10 +145,19 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
     trial.Steps = totalSteps;
     trial.FirstPulseSample = trial.Events.empty() ? 0 : trial.Events.front().StartSample;
 
-    analysis::TTrace trace;
-    trace.Samples = trial.Samples;
-    trace.MilliVoltsPerUnit = analysis::SampleMilliVolts;
-    trace.IntervalMs = trial.IntervalMs;
+    // The trace as the recorder gives it to the analysis: its bath is the settled one, the
+    // acting bath already at its targets.
+    analysis::TTrace trace{
+        trial.Samples,
+        analysis::SampleMilliVolts,
+        trial.IntervalMs,
+        static_cast<double>(c.c) * 1e12,
+        {static_cast<double>(c.Na.FinalCOut), static_cast<double>(c.K.FinalCOut), {}},
+        static_cast<double>(model::BathExchangeRate) * static_cast<double>(c.dt)};
+    for (int i = 0; i < p.NumDrugs; ++i)
+        if (p.Drugs[i].FinalBathConcentration > 0)
+            trace.StartBath.Drugs.push_back(
+                {p.Drugs[i].ShortName, static_cast<double>(p.Drugs[i].FinalBathConcentration)});
     trial.Rows = analysis::AnalyseResponses(
         trace, {}, std::span<const analysis::TStimulusEvent>(trial.Events));
     return trial;

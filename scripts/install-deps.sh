@@ -10,8 +10,10 @@ packages=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6op
           # the Debian package and the checks of what the desktop reads
           dpkg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin
           libxml2-utils groff-base bsdextrautils
-          # Qt Linguist tools, for the translations
-          qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+          # Qt Linguist tools, for the translations; Qt's own translations of its dialogs
+          qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
+          # what a distribution checks a package with
+          lintian
           "$@")
 missing=()
 for p in "${packages[@]}"; do

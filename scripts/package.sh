@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/tavrel_<version>_<arch>.deb (installs what is missing and
-# builds first), then checks its fields, computed dependencies and contents.
+# builds first, with Debian's hardening flags), then checks its fields, computed dependencies,
+# contents and what lintian says.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DTAVREL_HARDENING=ON
 cd "$root/build"
 cpack -G DEB
 # The application id, version and paths as the build knows them.

@@ -1,5 +1,7 @@
 #include "Format.h"
 
+#include "CharConv.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -67,11 +69,7 @@ std::string FixExponent(const std::string& s, bool capital) {
 }
 
 std::string ToChars(double v, std::chars_format fmt, int precision) {
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, fmt, precision);
-    if (r.ec != std::errc())
-        return "?";
-    return std::string(buf, r.ptr);
+    return FloatToChars(v, fmt, precision);
 }
 
 void SetSeparator(std::string& s, char sep) {
@@ -198,12 +196,9 @@ std::string FormatShortest(float value, int width, char decimalSeparator) {
     field.width = width;
     if (!std::isfinite(value))
         return Pad(NonFinite(value), field, false);
-    // The float overload of to_chars without a precision gives the shortest round trip.
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    if (r.ec != std::errc())
+    const std::string sci = ShortestFloatToChars(value); // "-1.27e+01"
+    if (sci == "?")
         return Pad("?", field, false);
-    const std::string sci(buf, r.ptr); // "-1.27e+01"
     const auto e = sci.find('e');
     const bool negative = sci[0] == '-';
     std::string digits;

@@ -1,8 +1,8 @@
 #include "NumberEntry.h"
 
+#include "CharConv.h"
 #include "Format.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace tavrel::text {
@@ -21,7 +21,7 @@ bool IsDigit(char c) {
 // Strict conversion of a whole run: optional sign, digits with at most one decimal separator,
 // optional exponent with E or e. Anything else (a lone sign, 1.2.3, 5E, +-5) fails.
 bool ConvertRun(const std::string& run, char separator, double& result) {
-    std::string plain; // the run rewritten with '.' for from_chars
+    std::string plain; // the run rewritten with '.' for FloatFromChars
     size_t i = 0;
     if (i < run.size() && (run[i] == '+' || run[i] == '-')) {
         if (run[i] == '-')
@@ -58,8 +58,7 @@ bool ConvertRun(const std::string& run, char separator, double& result) {
     }
     if (i != run.size())
         return false;
-    const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), result);
-    return r.ec == std::errc() && r.ptr == plain.data() + plain.size();
+    return FloatFromChars(plain, result);
 }
 
 } // namespace

@@ -75,7 +75,7 @@
     </message>
     <message>
         <source>amplitude</source>
-        <translation>Amplitude</translation>
+        <translation>Reizstärke</translation>
     </message>
     <message>
         <source>duration</source>
@@ -297,6 +297,25 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
 </context>
 <context>
+    <name>tavrel::About</name>
+    <message>
+        <source>A simulated isolated-nerve experiment for physiology and pharmacology classes.</source>
+        <translation>Ein simulierter Versuch am isolierten Nerv für den Physiologie- und Pharmakologieunterricht.</translation>
+    </message>
+    <message>
+        <source>Free software under the MIT licence.</source>
+        <translation>Freie Software unter der MIT-Lizenz.</translation>
+    </message>
+    <message>
+        <source>Help &amp;gt; Contents (F1) explains the experiment; &lt;code&gt;man tavrel&lt;/code&gt; explains scripts.</source>
+        <translation>Hilfe &amp;gt; Inhalt (F1) erklärt den Versuch; &lt;code&gt;man tavrel&lt;/code&gt; erklärt die Skripte.</translation>
+    </message>
+    <message>
+        <source>The licence, the changes and an example script (examples/demo.tvs) are in %1.</source>
+        <translation>Die Lizenz, die Änderungen und ein Beispielskript (examples/demo.tvs) stehen in %1.</translation>
+    </message>
+</context>
+<context>
     <name>tavrel::HelpWindow</name>
     <message>
         <source>Tavrel Help</source>
@@ -311,7 +330,7 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <name>tavrel::TMainFrm</name>
     <message>
         <source>Stop Tavrel Program! Are you sure?</source>
-        <translation>Tavrel beenden! Sind Sie sicher?</translation>
+        <translation>Tavrel wirklich beenden?</translation>
     </message>
     <message>
         <source>Load Experiment </source>
@@ -328,6 +347,10 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>  Nerve Expt. (*.TVL)</source>
         <translation>  Nervenversuch (*.TVL)</translation>
+    </message>
+    <message>
+        <source> Array Full </source>
+        <translation> Nicht alle Markierungen passen in die Datei; die letzten wurden weggelassen. </translation>
     </message>
     <message>
         <source>Experiment controls</source>
@@ -371,11 +394,11 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>Amplitude and duration of each pulse</source>
-        <translation>Amplitude und Dauer jedes Impulses</translation>
+        <translation>Reizstärke und Reizdauer jedes Impulses</translation>
     </message>
     <message>
         <source>Amplitude</source>
-        <translation>Amplitude</translation>
+        <translation>Reizstärke</translation>
     </message>
     <message>
         <source>Duration</source>
@@ -391,11 +414,11 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>Single</source>
-        <translation>Einzel</translation>
+        <translation>Einzelreiz</translation>
     </message>
     <message>
         <source>Repeated</source>
-        <translation>Repetitiv</translation>
+        <translation>Reizserie</translation>
     </message>
     <message>
         <source>Repeat rate</source>
@@ -575,7 +598,7 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>Repeated nerve stimulus</source>
-        <translation>Wiederholte Reizung (Reizserie)</translation>
+        <translation>Reizserie: wiederholte Reizung des Nervs</translation>
     </message>
     <message>
         <source>Stimulus repeat rate</source>
@@ -714,6 +737,26 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Die Einstellungsdatei %1 ist keine gewöhnliche Datei: Es gelten die Voreinstellungen, und keine Einstellung wird gespeichert.</translation>
     </message>
     <message>
+        <source>The file %1 could not be found.</source>
+        <translation>Die Datei %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file that holds a recording.</source>
+        <translation>%1 ist keine Datei, die eine Aufzeichnung enthält.</translation>
+    </message>
+    <message>
+        <source>You are not allowed to read the file %1.</source>
+        <translation>Sie haben keine Berechtigung, die Datei %1 zu lesen.</translation>
+    </message>
+    <message>
+        <source>This file is not a Tavrel recording: it is too short.</source>
+        <translation>Diese Datei ist keine Tavrel-Aufzeichnung: sie ist zu kurz.</translation>
+    </message>
+    <message>
+        <source>The recording %1 could not be opened.</source>
+        <translation>Die Aufzeichnung %1 konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
         <source>The file %1 was cut short: only %2 of its %3 samples could be read, and the missing %4 are shown as 0 mV.</source>
         <translation>Die Datei %1 ist unvollständig: Nur %2 ihrer %3 Messwerte konnten gelesen werden; die fehlenden %4 werden als 0 mV dargestellt.</translation>
     </message>
@@ -727,19 +770,15 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>The chart could not be printed.</source>
-        <translation>Die Registrierung konnte nicht gedruckt werden.</translation>
+        <translation>Die Aufzeichnung konnte nicht gedruckt werden.</translation>
     </message>
     <message>
         <source>The chart&apos;s data could not be copied.</source>
-        <translation>Die Daten der Registrierung konnten nicht kopiert werden.</translation>
+        <translation>Die Daten der Aufzeichnung konnten nicht kopiert werden.</translation>
     </message>
     <message>
         <source>The chart&apos;s picture could not be copied.</source>
-        <translation>Das Bild der Registrierung konnte nicht kopiert werden.</translation>
-    </message>
-    <message>
-        <source>Select volume of stock solution to be added to organ bath</source>
-        <translation>Volumen der Stammlösung wählen, das dem Organbad zugesetzt wird</translation>
+        <translation>Das Bild der Aufzeichnung konnte nicht kopiert werden.</translation>
     </message>
     <message>
         <source>Recent &amp;Files</source>
@@ -747,11 +786,19 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>Responses</source>
-        <translation>Antworten</translation>
+        <translation>Reizantworten</translation>
     </message>
     <message>
         <source>One row per stimulus, and their sweeps laid over each other</source>
         <translation>Eine Zeile je Reiz und die Durchläufe übereinandergelegt</translation>
+    </message>
+    <message>
+        <source>Concentration in the new salt solution (mM)</source>
+        <translation>Konzentration in der neuen Salzlösung (mM)</translation>
+    </message>
+    <message>
+        <source>About Tavrel</source>
+        <translation>Über Tavrel</translation>
     </message>
     <message>
         <source>Protocols</source>
@@ -760,6 +807,444 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>Threshold, strength-duration, refractory period, trains and drug concentrations measured in one run</source>
         <translation>Schwelle, Reizzeit-Spannungs-Kurve, Refraktärzeit, Reizserien und Pharmakonkonzentrationen in einem Lauf gemessen</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::TResponsesPage</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the selected rows, or all, for a spreadsheet</source>
+        <translation>Die ausgewählten Zeilen (oder alle) für eine Tabellenkalkulation kopieren</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>CSV exportieren…</translation>
+    </message>
+    <message>
+        <source>Save the table as a CSV file</source>
+        <translation>Die Tabelle als CSV-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the overlaid sweeps as a picture</source>
+        <translation>Die übereinandergelegten Durchläufe als Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print the overlaid sweeps</source>
+        <translation>Die übereinandergelegten Durchläufe drucken</translation>
+    </message>
+    <message>
+        <source>stimulus</source>
+        <translation>Reiz</translation>
+    </message>
+    <message>
+        <source>Responses</source>
+        <translation>Reizantworten</translation>
+    </message>
+    <message>
+        <source>One row per stimulus: the pulse, the bath and the response</source>
+        <translation>Eine Zeile je Reiz: der Reizimpuls, die Badlösung und die Reizantwort</translation>
+    </message>
+    <message>
+        <source>Overlaid sweeps</source>
+        <translation>Übereinandergelegte Durchläufe</translation>
+    </message>
+    <message>
+        <source>%1 nA</source>
+        <translation>%1 nA</translation>
+    </message>
+    <message>
+        <source>detected</source>
+        <translation>erkannt</translation>
+    </message>
+    <message>
+        <source>Na %1, K %2 mM</source>
+        <translation>Na %1, K %2 mM</translation>
+    </message>
+    <message>
+        <source>%1 ms: %2; %3</source>
+        <translation>%1 ms: %2; %3</translation>
+    </message>
+    <message>
+        <source>logged</source>
+        <translation>protokolliert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n response(s), %1 found in the trace</source>
+        <translation>
+            <numerusform>%n Reizantwort, %1 in der Spur gefunden</numerusform>
+            <numerusform>%n Reizantworten, %1 in der Spur gefunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n response(s)</source>
+        <translation>
+            <numerusform>%n Reizantwort</numerusform>
+            <numerusform>%n Reizantworten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Export Responses</source>
+        <translation>Reizantworten exportieren</translation>
+    </message>
+    <message>
+        <source>Comma-separated values (*.csv)</source>
+        <translation>Kommagetrennte Werte (*.csv)</translation>
+    </message>
+    <message>
+        <source>The responses could not be written to %1.
+%2</source>
+        <translation>Die Reizantworten konnten nicht in %1 geschrieben werden.
+%2</translation>
+    </message>
+    <message>
+        <source>Onset (ms)</source>
+        <translation>Beginn (ms)</translation>
+    </message>
+    <message>
+        <source>Stimulus (nA)</source>
+        <translation>Reizstrom (nA)</translation>
+    </message>
+    <message>
+        <source>Duration (ms)</source>
+        <translation>Reizdauer (ms)</translation>
+    </message>
+    <message>
+        <source>Baseline (mV)</source>
+        <translation>Grundlinie (mV)</translation>
+    </message>
+    <message>
+        <source>Peak (mV)</source>
+        <translation>Spitze (mV)</translation>
+    </message>
+    <message>
+        <source>Amplitude (mV)</source>
+        <translation>Amplitude (mV)</translation>
+    </message>
+    <message>
+        <source>Time to peak (ms)</source>
+        <translation>Zeit bis zur Spitze (ms)</translation>
+    </message>
+    <message>
+        <source>Half width (ms)</source>
+        <translation>Halbwertsbreite (ms)</translation>
+    </message>
+    <message>
+        <source>Max rise (V/s)</source>
+        <translation>Max. Anstieg (V/s)</translation>
+    </message>
+    <message>
+        <source>Undershoot (mV)</source>
+        <translation>Nachhyperpolarisation (mV)</translation>
+    </message>
+    <message>
+        <source>Fired</source>
+        <translation>Aktionspotential</translation>
+    </message>
+    <message>
+        <source>Na target (mM)</source>
+        <translation>Na eingestellt (mM)</translation>
+    </message>
+    <message>
+        <source>K target (mM)</source>
+        <translation>K eingestellt (mM)</translation>
+    </message>
+    <message>
+        <source>Drugs, target</source>
+        <translation>Pharmaka, eingestellt</translation>
+    </message>
+    <message>
+        <source>Na acting (mM)</source>
+        <translation>Na wirksam (mM)</translation>
+    </message>
+    <message>
+        <source>K acting (mM)</source>
+        <translation>K wirksam (mM)</translation>
+    </message>
+    <message>
+        <source>Drugs acting</source>
+        <translation>Pharmaka wirksam</translation>
+    </message>
+    <message>
+        <source>%1 (cut)</source>
+        <translation>%1 (abgebrochen)</translation>
+    </message>
+    <message>
+        <source>%1 (settling)</source>
+        <translation>%1 (stellt sich ein)</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::TScriptRunner</name>
+    <message>
+        <source>window asked %1; answered No</source>
+        <translation>Fenster fragte %1; Antwort: Nein</translation>
+    </message>
+    <message>
+        <source>the printed page of the recording as a PDF file</source>
+        <translation>die gedruckte Seite der Aufzeichnung als PDF-Datei</translation>
+    </message>
+    <message>
+        <source>missing file name</source>
+        <translation>Dateiname fehlt</translation>
+    </message>
+    <message>
+        <source>the copied picture of the recording as a file</source>
+        <translation>das kopierte Bild der Aufzeichnung als Datei</translation>
+    </message>
+    <message>
+        <source>the file name must end in .svg or .png</source>
+        <translation>der Dateiname muss auf .svg oder .png enden</translation>
+    </message>
+    <message>
+        <source>the experiment window as a PNG picture</source>
+        <translation>das Versuchsfenster als PNG-Bild</translation>
+    </message>
+    <message>
+        <source>screenshot needs the program&apos;s window system (run with tavrel)</source>
+        <translation>screenshot braucht das Fenstersystem des Programms (mit tavrel ausführen)</translation>
+    </message>
+    <message>
+        <source>the window could not be drawn</source>
+        <translation>das Fenster konnte nicht gezeichnet werden</translation>
+    </message>
+    <message>
+        <source>unclosed quote</source>
+        <translation>Anführungszeichen nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>Warnung: %1</translation>
+    </message>
+    <message>
+        <source> (usage: %1)</source>
+        <translation> (Aufruf: %1)</translation>
+    </message>
+    <message>
+        <source>missing number</source>
+        <translation>Zahl fehlt</translation>
+    </message>
+    <message>
+        <source>bad number %1</source>
+        <translation>ungültige Zahl %1</translation>
+    </message>
+    <message>
+        <source>unexpected unit %1 after %2</source>
+        <translation>unerwartete Einheit %1 nach %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 is outside the box&apos;s limits; set to %4 %3</source>
+        <translation>%1 %2 %3 liegt außerhalb der Grenzen des Eingabefelds; auf %4 %3 gesetzt</translation>
+    </message>
+    <message>
+        <source>missing TO</source>
+        <translation>TO fehlt</translation>
+    </message>
+    <message>
+        <source>unexpected %1</source>
+        <translation>unerwartet: %1</translation>
+    </message>
+    <message>
+        <source>FROM is after TO</source>
+        <translation>FROM liegt nach TO</translation>
+    </message>
+    <message>
+        <source>cannot open script: %1</source>
+        <translation>Skript kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>unknown command %1</source>
+        <translation>unbekannter Befehl %1</translation>
+    </message>
+    <message>
+        <source>line is longer than %1 bytes; is this a script?</source>
+        <translation>Zeile ist länger als %1 Bytes; ist das ein Skript?</translation>
+    </message>
+    <message>
+        <source>cannot read script: %1</source>
+        <translation>Skript kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1: recorded %2 points</source>
+        <translation>%1: %2 Punkte aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>; the recording holds %1 points</source>
+        <translation>; die Aufzeichnung enthält %1 Punkte</translation>
+    </message>
+    <message>
+        <source> (%1 ms), </source>
+        <translation> (%1 ms), </translation>
+    </message>
+    <message>
+        <source>1 marker; </source>
+        <translation>1 Markierung; </translation>
+    </message>
+    <message>
+        <source>%1 markers; </source>
+        <translation>%1 Markierungen; </translation>
+    </message>
+    <message>
+        <source>no files written</source>
+        <translation>keine Dateien geschrieben</translation>
+    </message>
+    <message>
+        <source>wrote %1</source>
+        <translation>geschrieben: %1</translation>
+    </message>
+    <message>
+        <source>; seed %1</source>
+        <translation>; Startwert %1</translation>
+    </message>
+    <message>
+        <source>too many arguments (quote a name with spaces)</source>
+        <translation>zu viele Argumente (einen Namen mit Leerzeichen in Anführungszeichen setzen)</translation>
+    </message>
+    <message>
+        <source>seed the random source; at the top, redraws the preparation</source>
+        <translation>Startwert des Zufallsgenerators; am Anfang wird das Präparat neu gezogen</translation>
+    </message>
+    <message>
+        <source>missing seed</source>
+        <translation>Startwert fehlt</translation>
+    </message>
+    <message>
+        <source>bad seed %1</source>
+        <translation>ungültiger Startwert %1</translation>
+    </message>
+    <message>
+        <source>switch the membrane current noise</source>
+        <translation>das Rauschen des Membranstroms ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>expected on or off</source>
+        <translation>on oder off erwartet</translation>
+    </message>
+    <message>
+        <source>a fresh preparation, recording emptied</source>
+        <translation>ein frisches Präparat, Aufzeichnung geleert</translation>
+    </message>
+    <message>
+        <source>load an experiment file (.tvl)</source>
+        <translation>eine Versuchsdatei laden (.tvl)</translation>
+    </message>
+    <message>
+        <source>save the recording and its markers (.tvl)</source>
+        <translation>die Aufzeichnung mit ihren Markierungen speichern (.tvl)</translation>
+    </message>
+    <message>
+        <source>Array Full: the header of %1 cannot hold every marker; the last ones were left out</source>
+        <translation>Der Kopf von %1 fasst nicht alle Markierungen; die letzten wurden weggelassen</translation>
+    </message>
+    <message>
+        <source>run the recorder for a while</source>
+        <translation>den Schreiber eine Zeit lang laufen lassen</translation>
+    </message>
+    <message>
+        <source>missing unit after %1</source>
+        <translation>Einheit fehlt nach %1</translation>
+    </message>
+    <message>
+        <source>negative duration</source>
+        <translation>negative Dauer</translation>
+    </message>
+    <message>
+        <source>points must be a whole number</source>
+        <translation>Punkte müssen eine ganze Zahl sein</translation>
+    </message>
+    <message>
+        <source>the sample buffer is full (%1 points); recording stopped</source>
+        <translation>der Messwertspeicher ist voll (%1 Punkte); Aufzeichnung angehalten</translation>
+    </message>
+    <message>
+        <source>stimulus current</source>
+        <translation>Reizstrom</translation>
+    </message>
+    <message>
+        <source>stimulus pulse duration</source>
+        <translation>Dauer des Reizimpulses</translation>
+    </message>
+    <message>
+        <source>pulse rate of repeated stimuli</source>
+        <translation>Impulsfrequenz wiederholter Reize</translation>
+    </message>
+    <message>
+        <source>one pulse a stimulus</source>
+        <translation>ein Impuls je Reiz</translation>
+    </message>
+    <message>
+        <source>pulses at the rate until stopped</source>
+        <translation>Impulse mit der Reizfrequenz bis zum Anhalten</translation>
+    </message>
+    <message>
+        <source>Stimulate Nerve</source>
+        <translation>Nerv reizen</translation>
+    </message>
+    <message>
+        <source>Stop Stimulus</source>
+        <translation>Reizung beenden</translation>
+    </message>
+    <message>
+        <source>a new salt solution</source>
+        <translation>eine neue Salzlösung</translation>
+    </message>
+    <message>
+        <source>the standard salt solution</source>
+        <translation>die Standard-Salzlösung</translation>
+    </message>
+    <message>
+        <source>add a drug to the bath</source>
+        <translation>ein Pharmakon der Badlösung zusetzen</translation>
+    </message>
+    <message>
+        <source>missing drug name or concentration</source>
+        <translation>Name oder Konzentration des Pharmakons fehlt</translation>
+    </message>
+    <message>
+        <source>unknown drug %1</source>
+        <translation>unbekanntes Pharmakon %1</translation>
+    </message>
+    <message>
+        <source>flush the bath of drugs</source>
+        <translation>die Pharmaka aus dem Bad auswaschen</translation>
+    </message>
+    <message>
+        <source>the recording as comma-separated times and potentials</source>
+        <translation>die Aufzeichnung als kommagetrennte Zeiten und Potentiale</translation>
+    </message>
+    <message>
+        <source>one row per stimulus: the pulse, the bath and the response measured</source>
+        <translation>eine Zeile je Reiz: der Reizimpuls, die Badlösung und die gemessene Reizantwort</translation>
+    </message>
+    <message>
+        <source>missing drug name</source>
+        <translation>Name des Pharmakons fehlt</translation>
+    </message>
+    <message>
+        <source>unknown parameter %1</source>
+        <translation>unbekannter Parameter %1</translation>
+    </message>
+    <message>
+        <source>%1 given twice</source>
+        <translation>%1 zweimal angegeben</translation>
+    </message>
+    <message>
+        <source>missing value after %1</source>
+        <translation>Wert nach %1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 takes one value</source>
+        <translation>%1 nimmt einen Wert</translation>
     </message>
 </context>
 <context>
@@ -909,364 +1394,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
 %2</source>
         <translation>Die Tabelle konnte nicht nach %1 geschrieben werden.
 %2</translation>
-    </message>
-</context>
-<context>
-    <name>tavrel::TResponsesPage</name>
-    <message>
-        <source>Copy</source>
-        <translation>Kopieren</translation>
-    </message>
-    <message>
-        <source>Copy the selected rows, or all, for a spreadsheet</source>
-        <translation>Die ausgewählten Zeilen (oder alle) für eine Tabellenkalkulation kopieren</translation>
-    </message>
-    <message>
-        <source>Export CSV…</source>
-        <translation>CSV exportieren…</translation>
-    </message>
-    <message>
-        <source>Save the table as a CSV file</source>
-        <translation>Die Tabelle als CSV-Datei speichern</translation>
-    </message>
-    <message>
-        <source>Copy Image</source>
-        <translation>Bild kopieren</translation>
-    </message>
-    <message>
-        <source>Copy the overlaid sweeps as a picture</source>
-        <translation>Die übereinandergelegten Durchläufe als Bild kopieren</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
-    </message>
-    <message>
-        <source>Print the overlaid sweeps</source>
-        <translation>Die übereinandergelegten Durchläufe drucken</translation>
-    </message>
-    <message>
-        <source>stimulus</source>
-        <translation>Reiz</translation>
-    </message>
-    <message>
-        <source>Responses</source>
-        <translation>Antworten</translation>
-    </message>
-    <message>
-        <source>One row per stimulus: the pulse, the bath and the response</source>
-        <translation>Eine Zeile je Reiz: der Reizimpuls, die Badlösung und die Antwort</translation>
-    </message>
-    <message>
-        <source>Overlaid sweeps</source>
-        <translation>Übereinandergelegte Durchläufe</translation>
-    </message>
-    <message>
-        <source>%1 nA</source>
-        <translation>%1 nA</translation>
-    </message>
-    <message>
-        <source>detected</source>
-        <translation>erkannt</translation>
-    </message>
-    <message>
-        <source>Na %1, K %2 mM</source>
-        <translation>Na %1, K %2 mM</translation>
-    </message>
-    <message>
-        <source>%1 ms: %2; %3</source>
-        <translation>%1 ms: %2; %3</translation>
-    </message>
-    <message>
-        <source>logged</source>
-        <translation>protokolliert</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n response(s), %1 found in the trace</source>
-        <translation>
-            <numerusform>%n Antwort, %1 in der Spur gefunden</numerusform>
-            <numerusform>%n Antworten, %1 in der Spur gefunden</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n response(s)</source>
-        <translation>
-            <numerusform>%n Antwort</numerusform>
-            <numerusform>%n Antworten</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Export Responses</source>
-        <translation>Antworten exportieren</translation>
-    </message>
-    <message>
-        <source>Comma-separated values (*.csv)</source>
-        <translation>Kommagetrennte Werte (*.csv)</translation>
-    </message>
-    <message>
-        <source>The responses could not be written to %1.
-%2</source>
-        <translation>Die Antworten konnten nicht in %1 geschrieben werden.
-%2</translation>
-    </message>
-</context>
-<context>
-    <name>tavrel::TScriptRunner</name>
-    <message>
-        <source>window asked %1; answered No</source>
-        <translation>Fenster fragte %1; Antwort: Nein</translation>
-    </message>
-    <message>
-        <source>the printed page of the recording as a PDF file</source>
-        <translation>die gedruckte Seite der Aufzeichnung als PDF-Datei</translation>
-    </message>
-    <message>
-        <source>missing file name</source>
-        <translation>Dateiname fehlt</translation>
-    </message>
-    <message>
-        <source>the copied picture of the recording as a file</source>
-        <translation>das kopierte Bild der Aufzeichnung als Datei</translation>
-    </message>
-    <message>
-        <source>the file name must end in .svg or .png</source>
-        <translation>der Dateiname muss auf .svg oder .png enden</translation>
-    </message>
-    <message>
-        <source>the experiment window as a PNG picture</source>
-        <translation>das Versuchsfenster als PNG-Bild</translation>
-    </message>
-    <message>
-        <source>too many arguments</source>
-        <translation>zu viele Argumente</translation>
-    </message>
-    <message>
-        <source>screenshot needs the program&apos;s window system (run with tavrel)</source>
-        <translation>screenshot braucht das Fenstersystem des Programms (mit tavrel ausführen)</translation>
-    </message>
-    <message>
-        <source>the window could not be drawn</source>
-        <translation>das Fenster konnte nicht gezeichnet werden</translation>
-    </message>
-    <message>
-        <source>unclosed quote</source>
-        <translation>Anführungszeichen nicht geschlossen</translation>
-    </message>
-    <message>
-        <source>warning: %1</source>
-        <translation>Warnung: %1</translation>
-    </message>
-    <message>
-        <source> (usage: %1)</source>
-        <translation> (Aufruf: %1)</translation>
-    </message>
-    <message>
-        <source>missing number</source>
-        <translation>Zahl fehlt</translation>
-    </message>
-    <message>
-        <source>bad number %1</source>
-        <translation>ungültige Zahl %1</translation>
-    </message>
-    <message>
-        <source>unexpected unit %1 after %2</source>
-        <translation>unerwartete Einheit %1 nach %2</translation>
-    </message>
-    <message>
-        <source>%1 %2 %3 is outside the box&apos;s limits; set to %4 %3</source>
-        <translation>%1 %2 %3 liegt außerhalb der Grenzen des Eingabefelds; auf %4 %3 gesetzt</translation>
-    </message>
-    <message>
-        <source>missing TO</source>
-        <translation>TO fehlt</translation>
-    </message>
-    <message>
-        <source>unexpected %1</source>
-        <translation>unerwartet: %1</translation>
-    </message>
-    <message>
-        <source>FROM is after TO</source>
-        <translation>FROM liegt nach TO</translation>
-    </message>
-    <message>
-        <source>cannot open script: %1</source>
-        <translation>Skript kann nicht geöffnet werden: %1</translation>
-    </message>
-    <message>
-        <source>unknown command %1</source>
-        <translation>unbekannter Befehl %1</translation>
-    </message>
-    <message>
-        <source>line is longer than %1 bytes; is this a script?</source>
-        <translation>Zeile ist länger als %1 Bytes; ist das ein Skript?</translation>
-    </message>
-    <message>
-        <source>cannot read script: %1</source>
-        <translation>Skript kann nicht gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>%1: recorded %2 points</source>
-        <translation>%1: %2 Punkte aufgezeichnet</translation>
-    </message>
-    <message>
-        <source>; the recording holds %1 points</source>
-        <translation>; die Aufzeichnung enthält %1 Punkte</translation>
-    </message>
-    <message>
-        <source> (%1 ms), </source>
-        <translation> (%1 ms), </translation>
-    </message>
-    <message>
-        <source>1 marker; </source>
-        <translation>1 Markierung; </translation>
-    </message>
-    <message>
-        <source>%1 markers; </source>
-        <translation>%1 Markierungen; </translation>
-    </message>
-    <message>
-        <source>no files written</source>
-        <translation>keine Dateien geschrieben</translation>
-    </message>
-    <message>
-        <source>wrote %1</source>
-        <translation>geschrieben: %1</translation>
-    </message>
-    <message>
-        <source>; seed %1</source>
-        <translation>; Startwert %1</translation>
-    </message>
-    <message>
-        <source>too many arguments (quote a name with spaces)</source>
-        <translation>zu viele Argumente (einen Namen mit Leerzeichen in Anführungszeichen setzen)</translation>
-    </message>
-    <message>
-        <source>seed the random source; at the top, redraws the preparation</source>
-        <translation>Startwert des Zufallsgenerators; am Anfang wird das Präparat neu gezogen</translation>
-    </message>
-    <message>
-        <source>missing seed</source>
-        <translation>Startwert fehlt</translation>
-    </message>
-    <message>
-        <source>bad seed %1</source>
-        <translation>ungültiger Startwert %1</translation>
-    </message>
-    <message>
-        <source>switch the membrane current noise</source>
-        <translation>das Rauschen des Membranstroms ein- oder ausschalten</translation>
-    </message>
-    <message>
-        <source>expected on or off</source>
-        <translation>on oder off erwartet</translation>
-    </message>
-    <message>
-        <source>a fresh preparation, recording emptied</source>
-        <translation>ein frisches Präparat, Aufzeichnung geleert</translation>
-    </message>
-    <message>
-        <source>load an experiment file (.tvl)</source>
-        <translation>eine Versuchsdatei laden (.tvl)</translation>
-    </message>
-    <message>
-        <source>save the recording and its markers (.tvl)</source>
-        <translation>die Aufzeichnung mit ihren Markierungen speichern (.tvl)</translation>
-    </message>
-    <message>
-        <source>run the recorder for a while</source>
-        <translation>den Schreiber eine Zeit lang laufen lassen</translation>
-    </message>
-    <message>
-        <source>missing unit after %1</source>
-        <translation>Einheit fehlt nach %1</translation>
-    </message>
-    <message>
-        <source>negative duration</source>
-        <translation>negative Dauer</translation>
-    </message>
-    <message>
-        <source>points must be a whole number</source>
-        <translation>Punkte müssen eine ganze Zahl sein</translation>
-    </message>
-    <message>
-        <source>the sample buffer is full (%1 points); recording stopped</source>
-        <translation>der Messwertspeicher ist voll (%1 Punkte); Aufzeichnung angehalten</translation>
-    </message>
-    <message>
-        <source>stimulus current</source>
-        <translation>Reizstrom</translation>
-    </message>
-    <message>
-        <source>stimulus pulse duration</source>
-        <translation>Dauer des Reizimpulses</translation>
-    </message>
-    <message>
-        <source>pulse rate of repeated stimuli</source>
-        <translation>Impulsfrequenz wiederholter Reize</translation>
-    </message>
-    <message>
-        <source>one pulse a stimulus</source>
-        <translation>ein Impuls je Reiz</translation>
-    </message>
-    <message>
-        <source>pulses at the rate until stopped</source>
-        <translation>Impulse mit der Reizfrequenz bis zum Anhalten</translation>
-    </message>
-    <message>
-        <source>Stimulate Nerve</source>
-        <translation>Nerv reizen</translation>
-    </message>
-    <message>
-        <source>Stop Stimulus</source>
-        <translation>Reizung beenden</translation>
-    </message>
-    <message>
-        <source>a new salt solution</source>
-        <translation>eine neue Salzlösung</translation>
-    </message>
-    <message>
-        <source>the standard salt solution</source>
-        <translation>die Standard-Salzlösung</translation>
-    </message>
-    <message>
-        <source>add a drug to the bath</source>
-        <translation>ein Pharmakon der Badlösung zusetzen</translation>
-    </message>
-    <message>
-        <source>missing drug name or concentration</source>
-        <translation>Name oder Konzentration des Pharmakons fehlt</translation>
-    </message>
-    <message>
-        <source>unknown drug %1</source>
-        <translation>unbekanntes Pharmakon %1</translation>
-    </message>
-    <message>
-        <source>flush the bath of drugs</source>
-        <translation>die Pharmaka aus dem Bad auswaschen</translation>
-    </message>
-    <message>
-        <source>the recording as comma-separated times and potentials</source>
-        <translation>die Aufzeichnung als kommagetrennte Zeiten und Potentiale</translation>
-    </message>
-    <message>
-        <source>missing drug name</source>
-        <translation>Name des Pharmakons fehlt</translation>
-    </message>
-    <message>
-        <source>unknown parameter %1</source>
-        <translation>unbekannter Parameter %1</translation>
-    </message>
-    <message>
-        <source>%1 given twice</source>
-        <translation>%1 zweimal angegeben</translation>
-    </message>
-    <message>
-        <source>missing value after %1</source>
-        <translation>Wert nach %1 fehlt</translation>
-    </message>
-    <message>
-        <source>%1 takes one value</source>
-        <translation>%1 nimmt einen Wert</translation>
     </message>
 </context>
 <context>

@@ -34,6 +34,10 @@ void TQtPrompts::WarnWithDetails(const QString& text, const QString& details) {
     box.exec();
 }
 
+void TQtPrompts::Inform(const QString& title, const QString& text) {
+    QMessageBox::about(parent_, title, text);
+}
+
 TPrompts::SaveChoice TQtPrompts::AskSaveChanges(const QString& question) {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);

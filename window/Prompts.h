@@ -30,6 +30,12 @@ public:
     virtual void WarnWithDetails(const QString& text, const QString& details) {
         Warn(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
     }
+    // A modal box that only tells something (Help > About), rich text. Without a box of its own
+    // nothing is shown.
+    virtual void Inform(const QString& title, const QString& text) {
+        (void)title;
+        (void)text;
+    }
     // Save, Discard or Cancel for `question`. The default goes back: nothing is lost.
     virtual SaveChoice AskSaveChanges(const QString& question) {
         (void)question;
@@ -66,6 +72,7 @@ public:
     Answer AskYesNo(const QString& question) override;
     void Warn(const QString& text) override;
     void WarnWithDetails(const QString& text, const QString& details) override;
+    void Inform(const QString& title, const QString& text) override;
     SaveChoice AskSaveChanges(const QString& question) override;
     bool SetUpPrinter(QPrinter& printer) override;
     QString ChooseOpenFile(const QString& title, const QString& filter,

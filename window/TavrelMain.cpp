@@ -2,6 +2,7 @@
 // commands (new experiment, load, save, exit).
 #include "TavrelMain.h"
 
+#include "About.h"
 #include "ChartOutput.h"
 
 #include "ExperimentCore.h"
@@ -199,6 +200,7 @@ void TMainFrm::ConnectHandlers() {
     connect(mnCopyData, &QAction::triggered, this, &TMainFrm::mnCopyDataClick);
     connect(mnCopyImage, &QAction::triggered, this, &TMainFrm::mnCopyImageClick);
     connect(mnContents, &QAction::triggered, this, &TMainFrm::mnContentsClick);
+    connect(mnAbout, &QAction::triggered, this, &TMainFrm::mnAboutClick);
     // The page that becomes visible is laid out again (the notebook sizes only that one).
     connect(DisplayPage, &QTabWidget::currentChanged, this, [this] { FormResize(); });
 
@@ -534,6 +536,10 @@ void TMainFrm::mnCopyImageClick() {
         return ProtocolsPage->CopyImageClick();
     ReportOutput(CopyChartImage(*scDisplay, RecordingTitle()),
                  tr("The chart's picture could not be copied."));
+}
+void TMainFrm::mnAboutClick() {
+    FPrompts->Inform(tr("About Tavrel"),
+                     AboutText(DocumentationFolder(QCoreApplication::applicationDirPath())));
 }
 void TMainFrm::mnContentsClick() {
     // The help opens beside the window, and at least not over the column of controls.

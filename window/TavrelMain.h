@@ -155,6 +155,7 @@ public:
     QAction* mnCopyImage = nullptr;
     QMenu* mnHelp = nullptr;
     QAction* mnContents = nullptr;
+    QAction* mnAbout = nullptr; // the version, the licence and where the help is
 
 public slots:
     // Recorder (one tick of the 50 ms timer; tests call it directly).
@@ -182,6 +183,7 @@ public slots:
     void mnCopyDataClick();
     void mnCopyImageClick();
     void mnContentsClick();
+    void mnAboutClick();
     // The Responses page: its table measured again (recording stopped, a load), and the Chart
     // page with a sample of the recording in view under the readout cursor.
     void RefreshResponses();

@@ -52,77 +52,78 @@ private:
     TScriptRunner& FRunner;
 };
 
+// Rows of the script command table (see ScriptCommands.cpp for how to add one).
+
+void PrintPdf(TScriptRunner& r, const QStringList& a) {
+    double from = 0, to = 0;
+    const QString file = r.FileAndSpan(a, from, to);
+    // A seeded run repeats byte for byte, its PDF's date included.
+    if (const Outcome result =
+            PrintRecordingToPdf(SpanOf(r.Core(), from, to), file,
+                                r.Core().SeedGiven() ? std::optional(kSeededRunDate) : std::nullopt);
+        !result)
+        TScriptRunner::Fail(result, file);
+    r.NoteWritten(file);
+}
+
+void ExportImage(TScriptRunner& r, const QStringList& a) {
+    double from = 0, to = 0;
+    const QString file = r.FileAndSpan(a, from, to);
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
+        r.FailUsage(TScriptRunner::tr("the file name must end in .svg or .png"));
+    if (const Outcome result = ExportRecordingImage(SpanOf(r.Core(), from, to), file); !result)
+        TScriptRunner::Fail(result, file);
+    r.NoteWritten(file);
+}
+
+void Screenshot(TScriptRunner& r, const QStringList& a) {
+    const QString file = r.OneFile(a);
+    const std::filesystem::path path = NativePath(file);
+    if (const Outcome target = files::CheckOutputTarget(path); !target)
+        TScriptRunner::Fail(target, file);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        TScriptRunner::Fail(
+            TScriptRunner::tr("screenshot needs the program's window system (run with tavrel)"));
+    // The window over this script's experiment, its boxes holding what the script set.
+    TMainFrm window(r.Core(), std::make_unique<TSilentPrompts>(r));
+    for (std::size_t i = 0; i < kNumEntryBoxes; ++i) {
+        const auto box = static_cast<TEntryBox>(i);
+        window.EntryEdit(box)->SetValue(r.Entries()[box]);
+    }
+    window.rbRepeatedStimulus->setChecked(r.Repeated());
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage image = window.grab().toImage();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        TScriptRunner::Fail(TScriptRunner::tr("the window could not be drawn"));
+    if (const Outcome written =
+            files::WriteFileSafely(path, png.constData(), static_cast<std::size_t>(png.size()));
+        !written)
+        TScriptRunner::Fail(written, file);
+    r.NoteWritten(file);
+}
+
 } // namespace
 
+std::vector<TScriptCommand> WindowCommands() {
+    return {
+        {"print-pdf", "print-pdf FILE.pdf [FROM TO] (ms)",
+         TR_MARK("tavrel::TScriptRunner", "the printed page of the recording as a PDF file"),
+         PrintPdf},
+        {"export-image", "export-image FILE.svg|FILE.png [FROM TO] (ms)",
+         TR_MARK("tavrel::TScriptRunner", "the copied picture of the recording as a file"),
+         ExportImage},
+        {"screenshot", "screenshot FILE.png",
+         TR_MARK("tavrel::TScriptRunner", "the experiment window as a PNG picture"), Screenshot},
+    };
+}
+
 void AddWindowCommands(TScriptRunner& runner) {
-    runner.AddCommand("print-pdf", "print-pdf FILE.pdf [FROM TO] (ms)",
-                      QT_TRANSLATE_NOOP("tavrel::TScriptRunner",
-                                        "the printed page of the recording as a PDF file"),
-                      [](TScriptRunner& r, const QStringList& a) {
-                          if (a.isEmpty())
-                              r.FailUsage(TScriptRunner::tr("missing file name"));
-                          double from = 0, to = 0;
-                          r.ReadTimeSpan(a, 1, from, to);
-                          // A seeded run repeats byte for byte, its PDF's date included.
-                          const auto result = PrintRecordingToPdf(
-                              SpanOf(r.Core(), from, to), a.first(),
-                              r.Core().SeedGiven() ? std::optional(kSeededRunDate) : std::nullopt);
-                          if (!result)
-                              TScriptRunner::Fail(result, a.first());
-                          r.NoteWritten(a.first());
-                      });
-
-    runner.AddCommand(
-        "export-image", "export-image FILE.svg|FILE.png [FROM TO] (ms)",
-        QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "the copied picture of the recording as a file"),
-        [](TScriptRunner& r, const QStringList& a) {
-            if (a.isEmpty())
-                r.FailUsage(TScriptRunner::tr("missing file name"));
-            const QString suffix = QFileInfo(a.first()).suffix().toLower();
-            if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
-                r.FailUsage(TScriptRunner::tr("the file name must end in .svg or .png"));
-            double from = 0, to = 0;
-            r.ReadTimeSpan(a, 1, from, to);
-            const auto result = ExportRecordingImage(SpanOf(r.Core(), from, to), a.first());
-            if (!result)
-                TScriptRunner::Fail(result, a.first());
-            r.NoteWritten(a.first());
-        });
-
-    runner.AddCommand(
-        "screenshot", "screenshot FILE.png",
-        QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "the experiment window as a PNG picture"),
-        [](TScriptRunner& r, const QStringList& a) {
-            if (a.size() != 1)
-                r.FailUsage(a.isEmpty() ? TScriptRunner::tr("missing file name")
-                                        : TScriptRunner::tr("too many arguments"));
-            const std::filesystem::path path = NativePath(a.first());
-            if (const Outcome target = files::CheckOutputTarget(path); !target)
-                TScriptRunner::Fail(target, a.first());
-            if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-                TScriptRunner::Fail(TScriptRunner::tr(
-                    "screenshot needs the program's window system (run with tavrel)"));
-            // The window over this script's experiment, its boxes holding what the script set.
-            TMainFrm window(r.Core(), std::make_unique<TSilentPrompts>(r));
-            for (std::size_t i = 0; i < kNumEntryBoxes; ++i) {
-                const auto box = static_cast<TEntryBox>(i);
-                window.EntryEdit(box)->SetValue(r.Entries()[box]);
-            }
-            window.rbRepeatedStimulus->setChecked(r.Repeated());
-            window.show();
-            QCoreApplication::processEvents();
-            const QImage image = window.grab().toImage();
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            if (image.isNull() || !image.save(&buffer, "PNG"))
-                TScriptRunner::Fail(TScriptRunner::tr("the window could not be drawn"));
-            if (const Outcome written = files::WriteFileSafely(
-                    path, png.constData(), static_cast<std::size_t>(png.size()));
-                !written)
-                TScriptRunner::Fail(written, a.first());
-            r.NoteWritten(a.first());
-        });
+    runner.AddCommands(WindowCommands());
 }
 
 } // namespace tavrel

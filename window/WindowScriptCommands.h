@@ -3,10 +3,14 @@
 // experiment/ and the window.
 #pragma once
 
+#include <vector>
+
+#include "ScriptRunner.h"
+
 namespace tavrel {
 
-class TScriptRunner;
-
+// print-pdf, export-image, screenshot: rows of the script command table.
+std::vector<TScriptCommand> WindowCommands();
 void AddWindowCommands(TScriptRunner& runner);
 
 } // namespace tavrel

@@ -12,6 +12,7 @@
 
 #include "ExperimentCore.h"
 #include "ExperimentFile.h"
+#include "FullDisk.h"
 #include "TavrelVersion.h"
 #include "TestFiles.h"
 
@@ -31,11 +32,7 @@ struct Result {
 Result Tavrel(const QStringList& args, const QString& dir, rlim_t fileSizeLimit = 0) {
     QProcess p;
     if (fileSizeLimit > 0)
-        p.setChildProcessModifier([fileSizeLimit] {
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            std::signal(SIGXFSZ, SIG_IGN); // a write fails instead of killing the program
-        });
+        p.setChildProcessModifier([fileSizeLimit] { testing::MakeDiskFullBeyond(fileSizeLimit); });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(v);
@@ -88,7 +85,7 @@ void RunScriptTest::helpAndVersion() {
     QVERIFY(r.Out.contains("--run SCRIPT [--seed N]"));
     r = Tavrel({"--version"}, dir_->path());
     QCOMPARE(r.Status, 0);
-    QCOMPARE(r.Out, QString(TAVREL_CAPTION "\n"));
+    QCOMPARE(r.Out, QString("tavrel " TAVREL_VERSION "\n"));
 }
 
 void RunScriptTest::badOptions_data() {

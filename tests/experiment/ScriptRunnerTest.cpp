@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "ExperimentCore.h"
+#include "ScriptRun.h"
 #include "ScriptRunner.h"
 
 using tavrel::TChartMarker;
@@ -16,27 +17,8 @@ using tavrel::TScriptRunner;
 
 namespace {
 
-// Runs script text in `dir` (the current folder for relative names) and keeps what it printed.
-struct Run {
-    int Status = -1;
-    QString Out;
-    QString Err;
-};
-
-Run RunScript(TExperimentCore& core, const QString& text, const QString& dir,
-              const std::function<void(TScriptRunner&)>& extend = {}) {
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir);
-    Run r;
-    QTextStream out(&r.Out);
-    QTextStream err(&r.Err);
-    TScriptRunner runner(core, out, err);
-    if (extend)
-        extend(runner);
-    r.Status = runner.RunText(text, "s.tvs");
-    QDir::setCurrent(old);
-    return r;
-}
+using Run = testing::ScriptRun;
+using testing::RunScript;
 
 // Upward crossings of 0 mV between two indices: action potentials.
 int Spikes(const TExperimentCore& core, int32_t from, int32_t to) {
@@ -215,12 +197,12 @@ void ScriptRunnerTest::outOfLimitsClampedWithWarning() {
     // "keep" copies what the boxes hold at the end, the values a click would read.
     tavrel::TEntryValues boxes;
     const auto keep = [&](TScriptRunner& runner) {
-        runner.AddCommand("keep", "keep", "",
-                          [&](TScriptRunner& r2, const QStringList&) { boxes = r2.Entries(); });
+        runner.AddCommand({"keep", "keep", TR_MARK("test", "copy the boxes"),
+                           [&](TScriptRunner& r2, const QStringList&) { boxes = r2.Entries(); }});
     };
     TExperimentCore core(1);
     const Run r = RunScript(core,
-                            "amplitude 500 nA\nduration 0.001 ms\nrate 5 Hz\n"
+                            "amplitude 500 nA\nduration 0.001 ms\nrate 0.5 Hz\n"
                             "salt 0.1 300\ndrug lidocaine 1 M\namplitude -3nA\n"
                             "record 1 points\nkeep\n",
                             dir_->path(), keep);
@@ -230,8 +212,8 @@ void ScriptRunnerTest::outOfLimitsClampedWithWarning() {
     QVERIFY(!r.Err.contains("s.tvs:6:"));
     QCOMPARE(boxes[TEntryBox::StimulusCurrent], -3e-9f);
     QCOMPARE(boxes[TEntryBox::StimulusDuration], 2e-5f);
-    QCOMPARE(boxes[TEntryBox::StimulusRate], 20.0f);
-    QCOMPARE(core.Preparation().StimulusRate(), 20.0f);
+    QCOMPARE(boxes[TEntryBox::StimulusRate], 1.0f);
+    QCOMPARE(core.Preparation().StimulusRate(), 1.0f);
     QCOMPARE(core.Preparation().Cell.Na.FinalCOut, 0.25f);
     QCOMPARE(core.Preparation().Cell.K.FinalCOut, 200.0f);
     QCOMPARE(core.Preparation().Drugs[2].FinalBathConcentration, 0.1f);
@@ -289,11 +271,12 @@ void ScriptRunnerTest::newCommandsPlugIn() {
     const Run r = RunScript(core, "\uFEFFRecord 3 points\r\nshout \"a b\" c\n", dir_->path(),
                             [&](TScriptRunner& runner) {
                                 QVERIFY(!runner.HasCommand("shout"));
-                                runner.AddCommand("shout", "shout WORDS", "",
-                                                  [&](TScriptRunner& r2, const QStringList& a) {
-                                                      got = a;
-                                                      r2.Warn("heard");
-                                                  });
+                                runner.AddCommand({"shout", "shout WORDS",
+                                                   TR_MARK("test", "say the words"),
+                                                   [&](TScriptRunner& r2, const QStringList& a) {
+                                                       got = a;
+                                                       r2.Warn("heard");
+                                                   }});
                             });
     QCOMPARE(r.Status, 0);
     QCOMPARE(got, (QStringList{"a b", "c"}));

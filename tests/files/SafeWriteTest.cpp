@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "ExperimentFile.h"
+#include "FullDisk.h"
 #include "SafeWrite.h"
 #include "TestFiles.h"
 
@@ -69,11 +70,8 @@ Outcome InChild(const ChildOptions& opt, const std::function<Outcome()>& body) {
             if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                 ::_exit(3);
         }
-        if (opt.FileSizeLimit != RLIM_INFINITY) {
-            const rlimit lim{opt.FileSizeLimit, opt.FileSizeLimit};
-            if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
-                ::_exit(3);
-        }
+        if (opt.FileSizeLimit != RLIM_INFINITY && !testing::MakeDiskFullBeyond(opt.FileSizeLimit))
+            ::_exit(3);
         const Outcome o = body();
         const std::string msg = (o.Ok ? "1" : "0") + o.Reason + '\n' + o.Detail;
         (void)!::write(fds[1], msg.data(), msg.size());

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package: its name, fields, computed dependencies and contents, and that it
-# unpacks into a working installation.
+# The Debian package: its name, fields, computed dependencies and contents, what lintian says
+# of it, and that it unpacks into a working installation.
 #   DebTest.sh            builds the package with CPack into a scratch folder, then checks it
 #   DebTest.sh FILE.deb   checks a package already built (scripts/package.sh does this)
 . "$(dirname "$0")/common.sh"
@@ -35,6 +35,14 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsup
     grep -qxF "$lib" <<< "$depends_names" || fail "Depends lacks $lib: $depends"
 done
 grep -qE 'libqt6core6 \(>= 6' <<< "$depends" || fail "Depends has no computed Qt version: $depends"
+# Qt's own translations make its dialogs German for a German class.
+grep -q "qt6-translations-l10n" <<< "$(field Recommends)" ||
+    fail "Recommends lacks qt6-translations-l10n: $(field Recommends)"
+
+# What a distribution runs on a package: no error, no warning. (Lintian reads no network.)
+lintian_out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) ||
+    fail "lintian: $lintian_out"
+grep -E '^[EW]: ' <<< "$lintian_out" && fail "lintian reports errors or warnings"
 
 # Every installed file, under /usr.
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
@@ -50,5 +58,5 @@ grep -E '/(mime\.cache|mimeinfo\.cache|icon-theme\.cache)$|/share/mime/[^p]' <<<
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 export XDG_DATA_DIRS="$root/usr/share:/usr/share"
-check_installation "$root/usr" refresh
+check_installation "$root/usr" refresh /usr
 echo "$name: $(field Depends)"

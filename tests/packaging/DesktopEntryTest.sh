@@ -15,7 +15,11 @@ xmllint --noout "$meta" || fail "xmllint $meta"
 
 field() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(field Categories)" = "Education;Science;Biology;" ] || fail "Categories: $(field Categories)"
-[ "$(field Exec)" = "tavrel %f" ] || fail "Exec: $(field Exec)"
+# The program by its absolute path (the install step writes the prefix installed into), and the
+# class of its windows, so the desktop links them to this entry.
+[[ "$(field Exec)" =~ ^/.*/bin/tavrel\ %f$ ]] || fail "Exec: $(field Exec)"
+[ "$(field TryExec) %f" = "$(field Exec)" ] || fail "TryExec: $(field TryExec)"
+[ "$(field StartupWMClass)" = Tavrel ] || fail "StartupWMClass: $(field StartupWMClass)"
 [ "$(field MimeType)" = "$TAVREL_MIME_TYPE;" ] || fail "MimeType: $(field MimeType)"
 [ "$(field Icon)" = "$TAVREL_APP_ID" ] || fail "Icon: $(field Icon)"
 [ -n "$(sed -n 's/^Comment\[de\]=//p' "$desktop")" ] || fail "the Comment has no German text"
@@ -33,4 +37,10 @@ x() { xmllint --xpath "$2" "$1" 2>/dev/null; }
     fail "metainfo media type"
 [ "$(x "$meta" 'string(/component/releases/release/@version)')" = "$TAVREL_VERSION" ] ||
     fail "metainfo release is not the project's version"
+# No address but a real one (a network check of the metadata fails on one that leads nowhere).
+if [ -z "${TAVREL_WEB_PAGE:-}" ]; then
+    ! grep -qE "<url|<image" "$meta" || fail "metainfo names an address though none is known"
+else
+    [ "$(x "$meta" 'string(/component/url)')" = "$TAVREL_WEB_PAGE" ] || fail "metainfo url"
+fi
 echo "desktop entry, MIME type and metainfo agree and validate"

@@ -21,7 +21,7 @@ user)
 *) fail "unknown mode $mode" ;;
 esac
 if [ "$mode" = system ]; then
-    check_installation "$prefix" refresh
+    check_installation "$prefix" refresh /usr
 else
     check_installation "$prefix"
 fi
@@ -40,4 +40,18 @@ kill -0 "$pid" 2> /dev/null || fail "the installed program did not keep running"
 kill "$pid" 2> /dev/null || true
 wait "$pid" 2> /dev/null || true
 [ -z "$(ls -A "$scratchtmp")" ] || fail "the installed program wrote to the temporary folder: $(ls -A "$scratchtmp")"
+# Removal as the README describes it: the files the installation lists, then the caches it
+# refreshed. Only the folders are left.
+if [ "$mode" = user ]; then
+    xargs -d '\n' rm -f < "$TAVREL_BINARY_DIR/install_manifest.txt"
+    update-desktop-database "$prefix/share/applications"
+    update-mime-database "$prefix/share/mime"
+    left=$(find "$prefix" -type f ! -path "$prefix/share/mime/*" ! -name mimeinfo.cache)
+    [ -z "$left" ] || fail "left after removal: $left"
+    [ ! -e "$prefix/share/mime/packages/$TAVREL_APP_ID.xml" ] || fail "the MIME type is left"
+    grep -q "$TAVREL_MIME_TYPE" "$prefix/share/applications/mimeinfo.cache" 2>/dev/null &&
+        fail "the file type still opens with the removed program"
+    [ -z "$(content_type "$scratch/recordings/renamed.dat" | grep -F "$TAVREL_MIME_TYPE")" ] ||
+        fail "recordings are still known after removal"
+fi
 echo "$mode installation under $prefix works"

@@ -35,7 +35,10 @@ installed_files() {
         echo "$prefix/share/icons/hicolor/${s}x${s}/apps/$TAVREL_APP_ID.png"
     done
     echo "$prefix/share/metainfo/$TAVREL_APP_ID.metainfo.xml"
-    echo "$prefix/share/man/man1/tavrel.1"
+    echo "$prefix/share/man/man1/tavrel.1.gz"
+    echo "$prefix/share/doc/tavrel/copyright"
+    echo "$prefix/share/doc/tavrel/changelog.gz"
+    echo "$prefix/share/doc/tavrel/examples/demo.tvs"
 }
 
 # Width and height of a PNG, from its IHDR chunk.
@@ -67,11 +70,12 @@ make_recording() {
 # Checks an installation under PREFIX whose data folder the desktop reads through the XDG
 # variables already set by the caller. With "refresh" as second argument the MIME and desktop
 # caches are rebuilt first, as a package manager's triggers would; without, the installation
-# must have done it itself. every file is there, the icons have their sizes, the
-# program runs from it, a recording is known by name and by content, and the desktop entry is
-# offered for recordings.
+# must have done it itself. INSTALLED (third argument, default PREFIX) is the prefix the files
+# name, where they will sit on the machine (/usr for a package unpacked elsewhere). Every file
+# is there, the icons have their sizes, the program runs from it, a recording is known by name
+# and by content, and the desktop entry is offered for recordings.
 check_installation() {
-    local prefix="$1" refresh="${2:-}" f
+    local prefix="$1" refresh="${2:-}" installed="${3:-$1}" f
     if [ "$refresh" = refresh ]; then
         update-mime-database "$prefix/share/mime" || fail "update-mime-database"
         update-desktop-database "$prefix/share/applications" || fail "update-desktop-database"
@@ -88,18 +92,28 @@ check_installation() {
     desktop-file-validate "$prefix/share/applications/$TAVREL_APP_ID.desktop" ||
         fail "the installed desktop entry does not validate"
 
-    # The program, started the way the menu starts it: by the name in Exec, found on PATH.
-    local exec_name
-    exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/$TAVREL_APP_ID.desktop")
-    [ "$(PATH="$prefix/bin:/usr/bin:/bin" command -v "$exec_name")" = "$prefix/bin/tavrel" ] ||
-        fail "Exec=$exec_name does not start $prefix/bin/tavrel"
-    grep -q "Tavrel V$TAVREL_VERSION" <<< "$("$prefix/bin/tavrel" --version)" ||
-        fail "--version of the installed program"
+    # The menu starts the program by its absolute path, wherever PATH leads.
+    local entry="$prefix/share/applications/$TAVREL_APP_ID.desktop"
+    [ "$(sed -n 's/^Exec=//p' "$entry")" = "$installed/bin/tavrel %f" ] ||
+        fail "the entry's Exec is not $installed/bin/tavrel: $(sed -n 's/^Exec=//p' "$entry")"
+    [ "$(sed -n 's/^TryExec=//p' "$entry")" = "$installed/bin/tavrel" ] ||
+        fail "the entry's TryExec is not $installed/bin/tavrel"
+    [ "$("$prefix/bin/tavrel" --version)" = "tavrel $TAVREL_VERSION" ] ||
+        fail "--version of the installed program: $("$prefix/bin/tavrel" --version)"
 
-    # The demonstration script writes every output it names, from a folder of its own.
+    # The licence, the changelog and the manual, as Debian keeps them.
+    grep -q "^License: Expat" "$prefix/share/doc/tavrel/copyright" || fail "the copyright file"
+    gzip -t "$prefix/share/doc/tavrel/changelog.gz" "$prefix/share/man/man1/tavrel.1.gz" ||
+        fail "the changelog or the manual is not gzipped"
+    zcat "$prefix/share/man/man1/tavrel.1.gz" | grep -q "examples/demo.tvs" ||
+        fail "the manual does not say where the example script is"
+
+    # The example script the manual names writes every output it names, copied to a folder of
+    # the user's own.
     local work="$scratch/demo"
     mkdir -p "$work"
-    (cd "$work" && "$prefix/bin/tavrel" --run "$TAVREL_SOURCE_DIR/resources/demo.tvs" > /dev/null) ||
+    cp "$prefix/share/doc/tavrel/examples/demo.tvs" "$work/"
+    (cd "$work" && "$prefix/bin/tavrel" --run demo.tvs > /dev/null) ||
         fail "the demonstration script failed with the installed program"
     for f in demo.tvl demo.csv demo-threshold.pdf demo.svg demo-window.png; do
         [ -s "$work/$f" ] || fail "the demonstration did not write $f"
@@ -119,11 +133,21 @@ check_installation() {
     [ "$(content_type "$scratch/recordings/other.dat")" != "$TAVREL_MIME_TYPE" ] ||
         fail "a file that does not start with NPOINTS= was taken for a recording"
 
-    # Double-clicking a recording: the desktop entry is registered for the type (the entry's
-    # TryExec hides it unless the program is on PATH, as ~/.local/bin is in Debian's profile).
-    # (Output is captured first: grep -q stopping early would fail the pipe under pipefail.)
-    local apps
-    apps=$(PATH="$prefix/bin:$PATH" gio mime "$TAVREL_MIME_TYPE" 2>/dev/null || true)
+    # Double-clicking a recording: the desktop entry is registered for the type, with the
+    # program's folder not on PATH. An entry that names the program where it will sit is tried
+    # with that path moved to where it sits now, in a data folder read first. (Output is captured
+    # first: grep -q stopping early would fail the pipe under pipefail.)
+    local apps data_dirs="$XDG_DATA_DIRS"
+    if [ "$installed" != "$prefix" ]; then
+        local moved="$scratch/moved/share"
+        mkdir -p "$moved/applications"
+        sed "s|=$installed/bin/tavrel|=$prefix/bin/tavrel|" "$entry" \
+            > "$moved/applications/$TAVREL_APP_ID.desktop"
+        update-desktop-database "$moved/applications" || fail "update-desktop-database"
+        data_dirs="$moved:$data_dirs"
+    fi
+    apps=$(PATH="/usr/bin:/bin" XDG_DATA_DIRS="$data_dirs" gio mime "$TAVREL_MIME_TYPE" \
+        2>/dev/null || true)
     grep -q "$TAVREL_APP_ID.desktop" <<< "$apps" ||
         fail "no application registered for $TAVREL_MIME_TYPE"
 }

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "ChartOutput.h"
+#include "FullDisk.h"
 #include "Prompts.h"
 #include "ScopeDisplay.h"
 #include "ScopePrintLayout.h"
@@ -57,25 +58,7 @@ QImage PdfPage(const QString& pdf, int dpi, const QString& dir) {
     return rc == 0 ? QImage(stem + ".png") : QImage();
 }
 
-// While alive, files of this process cannot grow beyond `bytes`: writes then fail with EFBIG,
-// as they would on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
+using testing::FileSizeLimit;
 
 bool IsTraceBlue(QRgb c) {
     return qBlue(c) > 150 && qRed(c) < 120 && qGreen(c) < 120;

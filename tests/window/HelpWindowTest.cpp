@@ -1,8 +1,12 @@
 #include <QtTest>
 
+#include "About.h"
 #include "HelpWindow.h"
+#include "TavrelVersion.h"
+#include "WindowFixture.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -17,6 +21,7 @@ private slots:
     void contentsShowsTheResourceAndWritesNothing();
     void contentsOpensOneModelessWindow();
     void missingFileShowsANote();
+    void aboutTellsVersionLicenceAndWhereToRead();
 
 private:
     QTemporaryDir tmp_;    // stands in for the system's temporary folder
@@ -47,6 +52,35 @@ void HelpWindowTest::contentsShowsTheResourceAndWritesNothing() {
     QVERIFY(!text.contains("planted page"));
     QCOMPARE(w->Browser()->source().scheme(), QString("qrc"));
     QCOMPARE(QDir(tmp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void HelpWindowTest::aboutTellsVersionLicenceAndWhereToRead() {
+    testing::Window w = testing::OpenWindow();
+    QVERIFY(w->mnHelp->actions().contains(w->mnAbout));
+    w->mnAbout->trigger();
+    QCOMPARE(w.prompts->informed.size(), 2);
+    QCOMPARE(w.prompts->informed.at(0), QString("About Tavrel"));
+    const QString text = w.prompts->informed.at(1);
+    for (const char* part :
+         {"Tavrel " TAVREL_VERSION, "MIT licence", "Help &gt; Contents", "man tavrel"})
+        QVERIFY2(text.contains(part), part);
+
+    // Installed: the documentation folder beside the program is named; in a build tree there is
+    // none, and nothing is named.
+    QTemporaryDir prefix;
+    QVERIFY(QDir().mkpath(prefix.filePath("bin")) &&
+            QDir().mkpath(prefix.filePath("share/doc/tavrel")));
+    QCOMPARE(DocumentationFolder(prefix.filePath("bin")), QString());
+    QFile copyright(prefix.filePath("share/doc/tavrel/copyright"));
+    QVERIFY(copyright.open(QIODevice::WriteOnly));
+    copyright.close();
+    const QString docs = DocumentationFolder(prefix.filePath("bin"));
+    QCOMPARE(docs, prefix.filePath("share/doc/tavrel"));
+    QVERIFY(AboutText(docs).contains(docs + "</code>"));
+    QVERIFY(!AboutText(QString()).contains("demo.tvs"));
+
+    // The window's icon, the one the menu entry shows.
+    QVERIFY(!ProgramIcon().pixmap(32, 32).isNull());
 }
 
 void HelpWindowTest::compiledInHelpIsFound() {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "ExperimentCore.h"
+#include "ScriptRun.h"
 #include "ScriptRunner.h"
 #include "WindowScriptCommands.h"
 
@@ -28,23 +29,11 @@ private slots:
 
 namespace {
 
-struct Run {
-    int Status = -1;
-    QString Out;
-    QString Err;
-};
+using Run = testing::ScriptRun;
 
 // Runs script text with the window's commands added, in `dir`.
 Run RunScript(TExperimentCore& core, const QString& text, const QString& dir) {
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir);
-    Run r;
-    QTextStream out(&r.Out), err(&r.Err);
-    TScriptRunner runner(core, out, err);
-    tavrel::AddWindowCommands(runner);
-    r.Status = runner.RunText(text, "s.tvs");
-    QDir::setCurrent(old);
-    return r;
+    return testing::RunScript(core, text, dir, tavrel::AddWindowCommands);
 }
 
 } // namespace

@@ -4,17 +4,22 @@
 // locale.
 #include <QtTest>
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QXmlStreamReader>
 
 #include "HelpWindow.h"
+#include "ScriptCommands.h"
+#include "ScriptRun.h"
 #include "TavrelVersion.h"
 #include "Translations.h"
 #include "ValidatedEdit.h"
 #include "WindowFixture.h"
+#include "WindowScriptCommands.h"
 
 using namespace tavrel;
 
@@ -94,6 +99,8 @@ private slots:
     void choosesTheTranslation();
     void windowReadsGerman();
     void helpInGerman();
+    void scriptCommandsInGerman();
+    void qtDialogsInGerman();
     void germanTranslationComplete_data();
     void germanTranslationComplete();
     void decimalInputFollowsTheLocale_data();
@@ -101,6 +108,9 @@ private slots:
 };
 
 void TranslationTest::initTestCase() {
+    // Like every test, this one keeps its settings in the build tree, never the user's.
+    QVERIFY2(qEnvironmentVariable("XDG_CONFIG_HOME").startsWith(TAVREL_BINARY_DIR),
+             qPrintable(qEnvironmentVariable("XDG_CONFIG_HOME")));
     QVERIFY2(UserLanguages().value(0).startsWith(QLatin1String("de")),
              qPrintable(UserLanguages().join(' ')));
     QCOMPARE(InstallTranslations(), QString("de"));
@@ -144,6 +154,46 @@ void TranslationTest::helpInGerman() {
     // English stays available to a user who asks for it.
     QCOMPARE(QFileInfo(FindHelpFile(HelpSearchFolders(), QString())).fileName(),
              QString("tavrel.html"));
+}
+
+// Every command of the table has a German summary, and `tavrel --help` prints it: a summary
+// that never reached the .ts file would show here in English.
+void TranslationTest::scriptCommandsInGerman() {
+    std::vector<TScriptCommand> commands = RecordingCommands();
+    for (const auto& group :
+         {FileCommands(), StimulatorCommands(), BathCommands(), WindowCommands()})
+        commands.insert(commands.end(), group.begin(), group.end());
+    QProcess tavrel;
+    tavrel.start(QStringLiteral(TAVREL_BINARY_DIR "/app/tavrel"), {"--help"});
+    QVERIFY(tavrel.waitForFinished(60000));
+    QCOMPARE(tavrel.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(tavrel.readAllStandardOutput()).split('\n');
+    for (const TScriptCommand& c : commands) {
+        const QString german = c.Summary.Translated();
+        QVERIFY2(german != QString::fromUtf8(c.Summary.Source()), qPrintable(c.Name));
+        const QString line = QStringLiteral("  ") + c.Usage;
+        const auto shown = std::find_if(lines.begin(), lines.end(),
+                                        [&](const QString& l) { return l.startsWith(line); });
+        QVERIFY2(shown != lines.end(), qPrintable(c.Usage));
+        QVERIFY2(shown->endsWith(german), qPrintable(*shown));
+    }
+    // An argument error of a command is German too.
+    TExperimentCore core(1);
+    const testing::ScriptRun r =
+        testing::RunScript(core, "export-responses\n", QDir::currentPath());
+    QCOMPARE(r.Status, 1);
+    QVERIFY2(r.Err.startsWith("s.tvs:1: Dateiname fehlt"), qPrintable(r.Err));
+}
+
+// Qt's own texts: the buttons of the save question and the keys beside the menu items (Qt's
+// translations, which the set-up script installs and the package recommends).
+void TranslationTest::qtDialogsInGerman() {
+    QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Discard |
+                         QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Save)->text(), QString("Speichern"));
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("Abbrechen"));
+    QCOMPARE(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText),
+             QString("Strg+O"));
 }
 
 void TranslationTest::germanTranslationComplete_data() {

@@ -45,6 +45,8 @@ public:
         warnings << text;
         details << detail;
     }
+    QStringList informed; // title, then text, of each box that only tells something
+    void Inform(const QString& title, const QString& text) override { informed << title << text; }
     SaveChoice AskSaveChanges(const QString& question) override {
         saveQuestions << question;
         return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
