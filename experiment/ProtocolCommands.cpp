@@ -13,10 +13,22 @@ namespace tavrel {
 
 namespace {
 
+// "train-following [FILE.csv] [rates|amplitude|duration|pulses V...]...".
 QString Usage(const protocols::TProtocolSpec& spec) {
+    QStringList names;
+    for (const protocols::TParamSpec& p : spec.Params)
+        names.append(QString::fromStdString(p.Name));
     return QString::fromStdString(spec.Name) +
            (spec.TakesDrug ? QStringLiteral(" DRUG") : QString()) +
-           QStringLiteral(" [FILE.csv] [PARAM V...]...");
+           QStringLiteral(" [FILE.csv] [%1 V...]").arg(names.join(u'|')) +
+           (names.size() > 1 ? QStringLiteral("...") : QString());
+}
+
+const protocols::TParamSpec* FindParam(const protocols::TProtocolSpec& spec, const QString& word) {
+    for (const protocols::TParamSpec& p : spec.Params)
+        if (word == QString::fromStdString(p.Name))
+            return &p;
+    return nullptr;
 }
 
 void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QStringList& a) {
@@ -89,9 +101,10 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
 
 void AddProtocolCommands(TScriptRunner& runner) {
     for (const protocols::TProtocolSpec& spec : protocols::Protocols()) {
-        runner.AddCommand({QString::fromStdString(spec.Name), Usage(spec),
-                           TMarkedText::MarkedElsewhere("tavrel::protocols", spec.Title.c_str()),
-                           [spec](TScriptRunner& r, const QStringList& a) { RunCommand(r, spec, a); }});
+        runner.AddCommand(
+            {QString::fromStdString(spec.Name), Usage(spec),
+             TMarkedText::MarkedElsewhere("tavrel::protocols", spec.Title.c_str()),
+             [spec](TScriptRunner& r, const QStringList& a) { RunCommand(r, spec, a); }});
     }
 }
 

@@ -186,15 +186,29 @@ TThresholdSearch FindThreshold(TContext& ctx, const model::TPreparation& settled
             search.AtThreshold = std::move(trial);
         return fired;
     };
-    std::optional<bool> top = fires(MaxAmplitudeNA);
-    if (!top) {
-        search.Cancelled = true;
-        return search;
+    // Up from 1 nA in doublings to the first amplitude that fires, then bisection. Not down
+    // from the maximum: a very strong pulse moves the membrane so far by itself that the
+    // analysis cannot tell a spike in it, so only the lowest firing amplitude is sure.
+    double lo = 0.0, hi = -1.0;
+    std::optional<TTrial> atHi;
+    for (double a = 1.0;; a *= 2) {
+        const double amplitude = std::min(a, MaxAmplitudeNA);
+        const std::optional<bool> fired = fires(amplitude);
+        if (!fired) {
+            search.Cancelled = true;
+            search.AtThreshold.reset();
+            return search;
+        }
+        if (*fired) {
+            hi = amplitude;
+            atHi = std::move(search.AtThreshold);
+            break;
+        }
+        lo = amplitude;
+        if (amplitude >= MaxAmplitudeNA)
+            return search;
     }
-    if (!*top)
-        return search;
-    double lo = 0.0, hi = MaxAmplitudeNA;
-    std::optional<TTrial> atHi = std::move(search.AtThreshold);
+    search.AtThreshold.reset();
     while (hi - lo > ThresholdTolerance * hi) {
         const double mid = 0.5 * (lo + hi);
         const std::optional<bool> fired = fires(mid);
