@@ -13,17 +13,17 @@ namespace tavrel {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tavrel::TScriptRunner", text);
-}
-
+// "train-following [FILE.csv] [rates|amplitude|duration|pulses V...]...".
 QString Usage(const protocols::TProtocolSpec& spec) {
+    QStringList names;
+    for (const protocols::TParamSpec& p : spec.Params)
+        names.append(QString::fromStdString(p.Name));
     return QString::fromStdString(spec.Name) +
            (spec.TakesDrug ? QStringLiteral(" DRUG") : QString()) +
-           QStringLiteral(" [FILE.csv] [PARAM V...]...");
+           QStringLiteral(" [FILE.csv] [%1 V...]").arg(names.join(u'|')) +
+           (names.size() > 1 ? QStringLiteral("...") : QString());
 }
 
-// The title, then the parameters with their units: "Refractory period: intervals ms, ...".
 const protocols::TParamSpec* FindParam(const protocols::TProtocolSpec& spec, const QString& word) {
     for (const protocols::TParamSpec& p : spec.Params)
         if (word == QString::fromStdString(p.Name))
@@ -36,10 +36,11 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
     int drug = -1;
     if (spec.TakesDrug) {
         if (a.isEmpty())
-            r.FailUsage(Tr("missing drug name"));
+            r.FailUsage(QCoreApplication::translate("tavrel::TScriptRunner", "missing drug name"));
         drug = r.Core().DrugIndex(a.first());
         if (drug < 0)
-            r.FailUsage(Tr("unknown drug %1").arg(u'\'' + a.first() + u'\''));
+            r.FailUsage(QCoreApplication::translate("tavrel::TScriptRunner", "unknown drug %1")
+                            .arg(u'\'' + a.first() + u'\''));
         ++pos;
     }
     QString file;
@@ -49,10 +50,12 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
     while (pos < a.size()) {
         const protocols::TParamSpec* p = FindParam(spec, a.at(pos));
         if (!p)
-            r.FailUsage(Tr("unknown parameter %1").arg(u'\'' + a.at(pos) + u'\''));
+            r.FailUsage(QCoreApplication::translate("tavrel::TScriptRunner", "unknown parameter %1")
+                            .arg(u'\'' + a.at(pos) + u'\''));
         const QString name = a.at(pos++);
         if (params.count(p->Name))
-            r.FailUsage(Tr("%1 given twice").arg(name));
+            r.FailUsage(
+                QCoreApplication::translate("tavrel::TScriptRunner", "%1 given twice").arg(name));
         const QStringList units =
             p->Unit.empty() ? QStringList() : QStringList{QString::fromStdString(p->Unit)};
         std::vector<double>& values = params[p->Name];
@@ -62,9 +65,12 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
             values.push_back(r.ReadNumber(a, pos, units));
         }
         if (values.empty())
-            r.FailUsage(Tr("missing value after %1").arg(name));
+            r.FailUsage(
+                QCoreApplication::translate("tavrel::TScriptRunner", "missing value after %1")
+                    .arg(name));
         if (pos < a.size() && !FindParam(spec, a.at(pos)))
-            r.FailUsage(Tr("%1 takes one value").arg(name));
+            r.FailUsage(QCoreApplication::translate("tavrel::TScriptRunner", "%1 takes one value")
+                            .arg(name));
     }
     if (const auto fault = protocols::CheckParams(spec, params))
         r.FailUsage(QString::fromStdString(*fault));
@@ -75,12 +81,11 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
     }
 
     TProtocolRunner runner;
-    const protocols::TResult result =
-        runner.Run(spec.Name, r.Core().Preparation(), params, drug);
+    const protocols::TResult result = runner.Run(spec.Name, r.Core().Preparation(), params, drug);
     if (result.Failure)
-        TScriptRunner::Fail(QString::fromStdString(spec.Name) + QStringLiteral(": ") +
-                            QCoreApplication::translate("tavrel::protocols",
-                                                        result.Failure->c_str()));
+        TScriptRunner::Fail(
+            QString::fromStdString(spec.Name) + QStringLiteral(": ") +
+            QCoreApplication::translate("tavrel::protocols", result.Failure->c_str()));
     if (!file.isEmpty()) {
         const std::string csv = protocols::TableCsv(result.Table);
         const Outcome written = files::WriteFileSafely(NativePath(file), csv.data(), csv.size());
@@ -96,9 +101,10 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
 
 void AddProtocolCommands(TScriptRunner& runner) {
     for (const protocols::TProtocolSpec& spec : protocols::Protocols()) {
-        runner.AddCommand({QString::fromStdString(spec.Name), Usage(spec),
-                           TMarkedText::MarkedElsewhere("tavrel::protocols", spec.Title.c_str()),
-                           [spec](TScriptRunner& r, const QStringList& a) { RunCommand(r, spec, a); }});
+        runner.AddCommand(
+            {QString::fromStdString(spec.Name), Usage(spec),
+             TMarkedText::MarkedElsewhere("tavrel::protocols", spec.Title.c_str()),
+             [spec](TScriptRunner& r, const QStringList& a) { RunCommand(r, spec, a); }});
     }
 }
 

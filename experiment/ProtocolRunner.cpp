@@ -5,7 +5,28 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
 namespace tavrel {
+
+namespace {
+
+// Trials run at a lower priority than the window's thread, so that on a machine whose cores
+// they fill the event loop still gets its turn at once. Linux keeps a nice value per thread;
+// elsewhere this does nothing.
+void YieldToTheWindow() {
+#if defined(__linux__)
+    thread_local bool lowered = false;
+    if (!lowered) {
+        setpriority(PRIO_PROCESS, 0, 5);
+        lowered = true;
+    }
+#endif
+}
+
+} // namespace
 
 protocols::TParallelFor PoolParallelFor(QThreadPool& pool) {
     return [&pool](int count, const std::function<void(int)>& job) {
@@ -20,7 +41,10 @@ protocols::TParallelFor PoolParallelFor(QThreadPool& pool) {
         };
         const int helpers = std::min(count - 1, pool.maxThreadCount());
         for (int h = 0; h < helpers; ++h)
-            pool.start(work);
+            pool.start([&] {
+                YieldToTheWindow();
+                work();
+            });
         work();
         done.acquire(helpers + 1);
     };
@@ -59,11 +83,11 @@ bool TProtocolRunner::Start(const std::string& name, const model::TPreparation& 
     FRunningName = name;
     auto copy = std::make_shared<model::TPreparation>(prep);
     FThread = QThread::create([this, name, copy, params, drugIndex] {
+        YieldToTheWindow();
         // Progress reaches this object's thread queued: the signal is emitted from the run.
-        FPending = std::make_unique<protocols::TResult>(Run(
-            name, *copy, params, drugIndex, [this](int done, int total) {
-                emit Progress(done, total);
-            }));
+        FPending = std::make_unique<protocols::TResult>(
+            Run(name, *copy, params, drugIndex,
+                [this](int done, int total) { emit Progress(done, total); }));
     });
     connect(FThread, &QThread::finished, this, &TProtocolRunner::OnThreadFinished,
             Qt::QueuedConnection);

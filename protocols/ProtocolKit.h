@@ -86,8 +86,8 @@ struct TTrial {
 TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec,
                 const TContext* ctx = nullptr);
 
-// The lowest amplitude (nA) at which row `row` of the trial fires, by bisection from
-// [0, MaxAmplitudeNA] to ThresholdTolerance. `make(amplitude)` builds the trial. Counts every
+// The lowest amplitude (nA) at which row `row` of the trial fires: up from 1 nA in doublings
+// (to MaxAmplitudeNA at most) to the first that fires, then bisection to ThresholdTolerance. `make(amplitude)` builds the trial. Counts every
 // trial in `ctx`. Threshold empty when MaxAmplitudeNA does not fire or the run was cancelled.
 struct TThresholdSearch {
     std::optional<double> ThresholdNA;

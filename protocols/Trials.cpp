@@ -64,8 +64,8 @@ model::TPreparation SettledCopy(const model::TPreparation& prep) {
 }
 
 std::vector<double> TTrial::Sweep(double beforeMs) const {
-    const int32_t from =
-        std::max(0, FirstPulseSample - 1 - static_cast<int32_t>(std::lround(beforeMs / IntervalMs)));
+    const int32_t from = std::max(0, FirstPulseSample - 1 -
+                                         static_cast<int32_t>(std::lround(beforeMs / IntervalMs)));
     std::vector<double> mv;
     mv.reserve(Samples.size() - static_cast<size_t>(from));
     for (size_t i = static_cast<size_t>(from); i < Samples.size(); ++i)
@@ -91,6 +91,14 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
     TTrial trial;
     trial.IntervalMs = dtMs * perSample;
     trial.Samples.reserve(static_cast<size_t>(totalSteps / perSample));
+    // A pulse that ended early (cut by the next) delivered only part of its steps.
+    auto noteCut = [&] {
+        if (p.PulseCut() && !trial.Events.empty() && !trial.Events.back().Cut) {
+            trial.Events.back().DurationMs =
+                static_cast<double>(p.PulseStepsDelivered()) * 1000.0 / p.StepsPerSecond();
+            trial.Events.back().Cut = true;
+        }
+    };
     size_t next = 0;
     int64_t step = 0;
     while (step < totalSteps) {
@@ -107,15 +115,17 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
                 p.SetStimulusAmplitude(static_cast<float>(pulse.AmplitudeNA * 1e-9));
                 p.SetStimulusDuration(static_cast<float>(pulse.DurationMs * 1e-3));
                 p.StimulateNerve();
+                noteCut(); // the pulse before, if still flowing, ends here
                 // The sample this tick stores is the first recorded with the current flowing.
                 analysis::TStimulusEvent event;
                 event.StartSample = static_cast<int32_t>(trial.Samples.size());
                 event.AmplitudeNA = static_cast<double>(p.StimulusAmplitude()) * 1e9;
-                // What the stimulator delivers: whole integration steps.
-                event.DurationMs = std::max(1.0, std::nearbyint(static_cast<double>(
-                                                     p.StimulusDuration()) *
-                                                 p.StepsPerSecond())) *
-                                   1000.0 / p.StepsPerSecond();
+                // The steps it is given, as the stimulator counts them.
+                const double msPerStep = 1000.0 / p.StepsPerSecond();
+                event.DurationMs = static_cast<double>(std::max<int64_t>(
+                                       1, std::llround(static_cast<double>(p.StimulusDuration()) *
+                                                       p.StepsPerSecond()))) *
+                                   msPerStep;
                 trial.Events.push_back(event);
                 ++next;
             }
@@ -127,6 +137,7 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
             c.NumStepsPerDisplayPoint = static_cast<int32_t>(stop - step);
             p.RunModel();
             step = stop;
+            noteCut();
         }
         trial.Samples.push_back(analysis::EncodeSample(c.Vm));
     }
@@ -134,18 +145,19 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
     trial.Steps = totalSteps;
     trial.FirstPulseSample = trial.Events.empty() ? 0 : trial.Events.front().StartSample;
 
-    // The settled bath acts at its targets from the start.
-    analysis::TBath bath{c.Na.COut, c.K.COut, {}};
+    // The trace as the recorder gives it to the analysis: its bath is the settled one, the
+    // acting bath already at its targets.
+    analysis::TTrace trace{
+        trial.Samples,
+        analysis::SampleMilliVolts,
+        trial.IntervalMs,
+        static_cast<double>(c.c) * 1e12,
+        {static_cast<double>(c.Na.FinalCOut), static_cast<double>(c.K.FinalCOut), {}},
+        static_cast<double>(model::BathExchangeRate) * static_cast<double>(c.dt)};
     for (int i = 0; i < p.NumDrugs; ++i)
-        if (p.Drugs[i].BathConcentration > 0)
-            bath.Drugs.push_back({p.Drugs[i].ShortName, p.Drugs[i].BathConcentration});
-    const analysis::TTrace trace{trial.Samples,
-                                 analysis::SampleMilliVolts,
-                                 trial.IntervalMs,
-                                 static_cast<double>(c.c) * 1e12,
-                                 std::move(bath),
-                                 static_cast<double>(model::BathExchangeRate) *
-                                     static_cast<double>(c.dt)};
+        if (p.Drugs[i].FinalBathConcentration > 0)
+            trace.StartBath.Drugs.push_back(
+                {p.Drugs[i].ShortName, static_cast<double>(p.Drugs[i].FinalBathConcentration)});
     trial.Rows = analysis::AnalyseResponses(
         trace, {}, std::span<const analysis::TStimulusEvent>(trial.Events));
     return trial;
@@ -174,15 +186,29 @@ TThresholdSearch FindThreshold(TContext& ctx, const model::TPreparation& settled
             search.AtThreshold = std::move(trial);
         return fired;
     };
-    std::optional<bool> top = fires(MaxAmplitudeNA);
-    if (!top) {
-        search.Cancelled = true;
-        return search;
+    // Up from 1 nA in doublings to the first amplitude that fires, then bisection. Not down
+    // from the maximum: a very strong pulse moves the membrane so far by itself that the
+    // analysis cannot tell a spike in it, so only the lowest firing amplitude is sure.
+    double lo = 0.0, hi = -1.0;
+    std::optional<TTrial> atHi;
+    for (double a = 1.0;; a *= 2) {
+        const double amplitude = std::min(a, MaxAmplitudeNA);
+        const std::optional<bool> fired = fires(amplitude);
+        if (!fired) {
+            search.Cancelled = true;
+            search.AtThreshold.reset();
+            return search;
+        }
+        if (*fired) {
+            hi = amplitude;
+            atHi = std::move(search.AtThreshold);
+            break;
+        }
+        lo = amplitude;
+        if (amplitude >= MaxAmplitudeNA)
+            return search;
     }
-    if (!*top)
-        return search;
-    double lo = 0.0, hi = MaxAmplitudeNA;
-    std::optional<TTrial> atHi = std::move(search.AtThreshold);
+    search.AtThreshold.reset();
     while (hi - lo > ThresholdTolerance * hi) {
         const double mid = 0.5 * (lo + hi);
         const std::optional<bool> fired = fires(mid);

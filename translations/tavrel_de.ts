@@ -808,6 +808,14 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <source>About Tavrel</source>
         <translation>Über Tavrel</translation>
     </message>
+    <message>
+        <source>Protocols</source>
+        <translation>Protokolle</translation>
+    </message>
+    <message>
+        <source>Threshold, strength-duration, refractory period, trains and drug concentrations measured in one run</source>
+        <translation>Schwelle, Reizzeit-Spannungs-Kurve, Refraktärzeit, Reizserien und Pharmakonkonzentrationen in einem Lauf gemessen</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::TResponsesPage</name>
@@ -1241,6 +1249,434 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>one row per stimulus: the pulse, the bath and the response measured</source>
         <translation>eine Zeile je Reiz: der Reizimpuls, die Badlösung und die gemessene Reizantwort</translation>
+    </message>
+    <message>
+        <source>missing drug name</source>
+        <translation>Name des Pharmakons fehlt</translation>
+    </message>
+    <message>
+        <source>unknown parameter %1</source>
+        <translation>unbekannter Parameter %1</translation>
+    </message>
+    <message>
+        <source>%1 given twice</source>
+        <translation>%1 zweimal angegeben</translation>
+    </message>
+    <message>
+        <source>missing value after %1</source>
+        <translation>Wert nach %1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 takes one value</source>
+        <translation>%1 nimmt einen Wert</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::TProtocolsPage</name>
+    <message>
+        <source>The PDF file %1 could not be written.</source>
+        <translation>Die PDF-Datei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Print to PDF File</source>
+        <translation>In PDF-Datei drucken</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>Der Drucker konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>Drug:</source>
+        <translation>Pharmakon:</translation>
+    </message>
+    <message>
+        <source>Drug</source>
+        <translation>Pharmakon</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Run the protocol on a copy of the preparation</source>
+        <translation>Das Protokoll auf einer Kopie des Präparats ausführen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop the run; what was measured is kept</source>
+        <translation>Den Lauf beenden; was gemessen wurde, bleibt erhalten</translation>
+    </message>
+    <message>
+        <source>%v of %m trials</source>
+        <translation>%v von %m Versuchen</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Protocol table</source>
+        <translation>Protokolltabelle</translation>
+    </message>
+    <message>
+        <source>Plot</source>
+        <translation>Grafik</translation>
+    </message>
+    <message>
+        <source>Sweeps laid over each other</source>
+        <translation>Übereinandergelegte Durchläufe</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the table for a spreadsheet</source>
+        <translation>Die Tabelle für eine Tabellenkalkulation kopieren</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>CSV exportieren…</translation>
+    </message>
+    <message>
+        <source>Save the table as a CSV file</source>
+        <translation>Die Tabelle als CSV-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the plot and the sweeps as a picture</source>
+        <translation>Grafik und Durchläufe als Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print the summary, the plot, the sweeps and the table</source>
+        <translation>Zusammenfassung, Grafik, Durchläufe und Tabelle drucken</translation>
+    </message>
+    <message>
+        <source>Protocol:</source>
+        <translation>Protokoll:</translation>
+    </message>
+    <message>
+        <source>It runs on a copy of the preparation: bath and drugs settled at their targets, at rest before each trial, noise off; the recording is not touched.</source>
+        <translation>Es läuft auf einer Kopie des Präparats: Bad und Pharmaka auf ihre Zielwerte eingeschwungen, vor jedem Versuch in Ruhe, ohne Rauschen; die Aufzeichnung bleibt unberührt.</translation>
+    </message>
+    <message>
+        <source>from %1 to %2 %3</source>
+        <translation>von %1 bis %2 %3</translation>
+    </message>
+    <message>
+        <source>Values separated by spaces, each %1</source>
+        <translation>Durch Leerzeichen getrennte Werte, jeder %1</translation>
+    </message>
+    <message>
+        <source>One value %1</source>
+        <translation>Ein Wert %1</translation>
+    </message>
+    <message>
+        <source>%1: type one or more numbers</source>
+        <translation>%1: Geben Sie eine oder mehrere Zahlen ein</translation>
+    </message>
+    <message>
+        <source>%1: type one number</source>
+        <translation>%1: Geben Sie eine Zahl ein</translation>
+    </message>
+    <message>
+        <source>%1: %2 is outside %3 to %4 %5</source>
+        <translation>%1: %2 liegt außerhalb von %3 bis %4 %5</translation>
+    </message>
+    <message>
+        <source>Running…</source>
+        <translation>Läuft…</translation>
+    </message>
+    <message>
+        <source>; trials: %1</source>
+        <translation>; Versuche: %1</translation>
+    </message>
+    <message>
+        <source>Export Protocol Table</source>
+        <translation>Protokolltabelle exportieren</translation>
+    </message>
+    <message>
+        <source>Comma-separated values (*.csv)</source>
+        <translation>Kommagetrennte Werte (*.csv)</translation>
+    </message>
+    <message>
+        <source>The table could not be written to %1.
+%2</source>
+        <translation>Die Tabelle konnte nicht nach %1 geschrieben werden.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::protocols</name>
+    <message>
+        <source>time from the first pulse (ms)</source>
+        <translation>Zeit ab dem ersten Impuls (ms)</translation>
+    </message>
+    <message>
+        <source>%1 none</source>
+        <translation>%1 keine</translation>
+    </message>
+    <message>
+        <source>threshold ratio</source>
+        <translation>Schwellenverhältnis</translation>
+    </message>
+    <message>
+        <source>Responses at threshold</source>
+        <translation>Antworten an der Schwelle</translation>
+    </message>
+    <message>
+        <source>threshold without drug</source>
+        <translation>Schwelle ohne Pharmakon</translation>
+    </message>
+    <message>
+        <source>no spike from</source>
+        <translation>kein Aktionspotential ab</translation>
+    </message>
+    <message>
+        <source>Threshold against concentration</source>
+        <translation>Schwelle gegen Konzentration</translation>
+    </message>
+    <message>
+        <source>concentration (M)</source>
+        <translation>Konzentration (M)</translation>
+    </message>
+    <message>
+        <source>control</source>
+        <translation>Kontrolle</translation>
+    </message>
+    <message>
+        <source>no spike at 200 nA</source>
+        <translation>kein Aktionspotential bei 200 nA</translation>
+    </message>
+    <message>
+        <source>Concentration series</source>
+        <translation>Konzentrationsreihe</translation>
+    </message>
+    <message>
+        <source>The threshold and the spike&apos;s peak with the drug&apos;s bath settled at each concentration, against the threshold without the drug; the lowest concentration at which 200 nA no longer fires.</source>
+        <translation>Die Schwelle und der Gipfel des Aktionspotentials, während das Bad des Pharmakons auf jede Konzentration eingeschwungen ist, verglichen mit der Schwelle ohne das Pharmakon; die kleinste Konzentration, bei der 200 nA nicht mehr auslösen.</translation>
+    </message>
+    <message>
+        <source>Concentrations</source>
+        <translation>Konzentrationen</translation>
+    </message>
+    <message>
+        <source>Pulse duration</source>
+        <translation>Impulsdauer</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>a single pulse does not fire with the stimulator&apos;s maximum, so there is nothing to condition</source>
+        <translation>ein Einzelimpuls löst auch mit dem Maximum des Reizgeräts nicht aus; es gibt nichts zu konditionieren</translation>
+    </message>
+    <message>
+        <source>test threshold ratio</source>
+        <translation>Schwellenverhältnis des Tests</translation>
+    </message>
+    <message>
+        <source>Conditioning and test at threshold</source>
+        <translation>Konditionierung und Test an der Schwelle</translation>
+    </message>
+    <message>
+        <source>single-pulse threshold</source>
+        <translation>Schwelle des Einzelimpulses</translation>
+    </message>
+    <message>
+        <source>absolute refractory period</source>
+        <translation>absolute Refraktärzeit</translation>
+    </message>
+    <message>
+        <source>relative refractory period</source>
+        <translation>relative Refraktärzeit</translation>
+    </message>
+    <message>
+        <source>Recovery of excitability</source>
+        <translation>Erholung der Erregbarkeit</translation>
+    </message>
+    <message>
+        <source>interval (ms)</source>
+        <translation>Intervall (ms)</translation>
+    </message>
+    <message>
+        <source>single pulse</source>
+        <translation>Einzelimpuls</translation>
+    </message>
+    <message>
+        <source>absolute</source>
+        <translation>absolut</translation>
+    </message>
+    <message>
+        <source>relative</source>
+        <translation>relativ</translation>
+    </message>
+    <message>
+        <source>Refractory period</source>
+        <translation>Refraktärzeit</translation>
+    </message>
+    <message>
+        <source>A conditioning pulse at twice threshold, then the threshold of a test pulse at each interval (start to start). Absolute: the longest interval at which no test pulse up to 200 nA fires; relative: the shortest from which the test threshold stays within 5 % of a single pulse&apos;s.</source>
+        <translation>Ein konditionierender Impuls mit doppelter Schwellenstärke, dann die Schwelle eines Testimpulses bei jedem Intervall (Beginn zu Beginn). Absolut: das längste Intervall, bei dem kein Testimpuls bis 200 nA auslöst; relativ: das kürzeste, ab dem die Testschwelle innerhalb von 5 % der Schwelle eines Einzelimpulses bleibt.</translation>
+    </message>
+    <message>
+        <source>Intervals</source>
+        <translation>Intervalle</translation>
+    </message>
+    <message>
+        <source>thresholds</source>
+        <translation>Schwellen</translation>
+    </message>
+    <message>
+        <source>rheobase</source>
+        <translation>Rheobase</translation>
+    </message>
+    <message>
+        <source>chronaxie</source>
+        <translation>Chronaxie</translation>
+    </message>
+    <message>
+        <source>Strength-duration curve</source>
+        <translation>Reizzeit-Spannungs-Kurve</translation>
+    </message>
+    <message>
+        <source>pulse duration (ms)</source>
+        <translation>Impulsdauer (ms)</translation>
+    </message>
+    <message>
+        <source>threshold (nA)</source>
+        <translation>Schwelle (nA)</translation>
+    </message>
+    <message>
+        <source>Weiss rheobase</source>
+        <translation>Rheobase nach Weiss</translation>
+    </message>
+    <message>
+        <source>Weiss chronaxie</source>
+        <translation>Chronaxie nach Weiss</translation>
+    </message>
+    <message>
+        <source>Lapicque rheobase</source>
+        <translation>Rheobase nach Lapicque</translation>
+    </message>
+    <message>
+        <source>Lapicque chronaxie</source>
+        <translation>Chronaxie nach Lapicque</translation>
+    </message>
+    <message>
+        <source>Weiss fit</source>
+        <translation>Anpassung nach Weiss</translation>
+    </message>
+    <message>
+        <source>Lapicque fit</source>
+        <translation>Anpassung nach Lapicque</translation>
+    </message>
+    <message>
+        <source>Strength-duration</source>
+        <translation>Reizzeit-Spannungs-Kurve</translation>
+    </message>
+    <message>
+        <source>The threshold at each pulse duration. Rheobase is the threshold of the longest pulse, chronaxie the duration at twice rheobase; the Weiss and Lapicque curves are fitted to the points.</source>
+        <translation>Die Schwelle bei jeder Impulsdauer. Die Rheobase ist die Schwelle des längsten Impulses, die Chronaxie die Dauer bei doppelter Rheobase; die Kurven nach Weiss und Lapicque werden an die Punkte angepasst.</translation>
+    </message>
+    <message>
+        <source>Pulse durations</source>
+        <translation>Impulsdauern</translation>
+    </message>
+    <message>
+        <source>Bisection</source>
+        <translation>Intervallhalbierung</translation>
+    </message>
+    <message>
+        <source>trial</source>
+        <translation>Versuch</translation>
+    </message>
+    <message>
+        <source>amplitude (nA)</source>
+        <translation>Amplitude (nA)</translation>
+    </message>
+    <message>
+        <source>fired</source>
+        <translation>ausgelöst</translation>
+    </message>
+    <message>
+        <source>did not fire</source>
+        <translation>nicht ausgelöst</translation>
+    </message>
+    <message>
+        <source>threshold</source>
+        <translation>Schwelle</translation>
+    </message>
+    <message>
+        <source>Response at threshold</source>
+        <translation>Antwort an der Schwelle</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Schwelle</translation>
+    </message>
+    <message>
+        <source>The lowest amplitude of one pulse that fires an action potential, found by bisection to 0.5 %.</source>
+        <translation>Die kleinste Amplitude eines Impulses, die ein Aktionspotential auslöst, durch Intervallhalbierung auf 0,5 % genau bestimmt.</translation>
+    </message>
+    <message>
+        <source>spikes per pulse</source>
+        <translation>Aktionspotentiale je Impuls</translation>
+    </message>
+    <message>
+        <source>Start of each train</source>
+        <translation>Beginn jeder Serie</translation>
+    </message>
+    <message>
+        <source>followed 1:1 up to</source>
+        <translation>1:1 gefolgt bis</translation>
+    </message>
+    <message>
+        <source>Following of trains</source>
+        <translation>Folgen von Reizserien</translation>
+    </message>
+    <message>
+        <source>rate (Hz)</source>
+        <translation>Frequenz (Hz)</translation>
+    </message>
+    <message>
+        <source>followed 1:1</source>
+        <translation>1:1 gefolgt</translation>
+    </message>
+    <message>
+        <source>Train following</source>
+        <translation>Folgen von Reizserien</translation>
+    </message>
+    <message>
+        <source>Trains of pulses of one amplitude and duration at rising rates: how many pulses fire an action potential, and the highest rate the nerve follows 1:1.</source>
+        <translation>Reizserien einer Amplitude und Dauer bei steigender Frequenz: wie viele Impulse ein Aktionspotential auslösen, und die höchste Frequenz, der der Nerv 1:1 folgt.</translation>
+    </message>
+    <message>
+        <source>Rates</source>
+        <translation>Frequenzen</translation>
+    </message>
+    <message>
+        <source>Amplitude</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>Pulses per train</source>
+        <translation>Impulse je Serie</translation>
     </message>
 </context>
 </TS>
