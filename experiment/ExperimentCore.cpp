@@ -132,6 +132,10 @@ void TExperimentCore::SeedRandom(uint64_t seed) {
     FPreparation->Seed(seed);
 }
 
+void TExperimentCore::SetAnaestheticBlock(model::TAnaesthesticBlock block) {
+    FPreparation->SetAnaestheticBlock(block);
+}
+
 void TExperimentCore::SetNoiseEnabled(bool on) {
     model::TCell& cell = FPreparation->Cell;
     if (on == FNoiseEnabled)
