@@ -9,6 +9,7 @@
 
 #include "Format.h"
 #include "NumberEntry.h"
+#include "ProtocolCommands.h"
 #include "SafeWrite.h"
 #include "ScriptLine.h"
 
@@ -60,6 +61,7 @@ QString Ms(double ms) {
 TScriptRunner::TScriptRunner(TExperimentCore& core, QTextStream& out, QTextStream& err)
     : FCore(core), FOut(out), FErr(err) {
     AddStandardCommands();
+    AddProtocolCommands(*this);
 }
 
 void TScriptRunner::AddCommand(const QString& name, const QString& usage, const QString& summary,
@@ -379,14 +381,9 @@ void TScriptRunner::AddStandardCommands() {
         QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "save the recording and its markers (.tvl)"),
         [oneFile](TScriptRunner& r, const QStringList& a) {
             const QString file = oneFile(r, a);
-            bool full = false;
-            const Outcome res = r.Core().SaveExperimentToFile(file, [&] { full = true; });
+            const Outcome res = r.Core().SaveExperimentToFile(file);
             if (!res)
                 Fail(res);
-            if (full)
-                r.Warn(tr("Array Full: the header of %1 cannot hold every marker; the last "
-                          "ones were left out")
-                           .arg(file));
             r.NoteWritten(file);
         });
     AddCommand("record", "record DURATION ms|s|points",
