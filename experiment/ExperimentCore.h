@@ -197,6 +197,9 @@ private:
     void LogPulseIfBegun();
     void DropStimulus();
     void Note(TJournalKind kind, std::string args = {});
+    // Journals the anaesthetic-block setting when it differs from the one a replay would have.
+    void NoteAnaestheticBlock();
+    model::TAnaesthesticBlock FJournalBlock = model::TAnaesthesticBlock::Classic;
     void NoteBathChange();
     void RestoreFromTrailer(const files::TTrailerRead& trailer, QStringList* warnings);
     TJournal FJournal;
