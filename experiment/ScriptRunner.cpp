@@ -346,8 +346,12 @@ void TScriptRunner::AddStandardCommands() {
                [noArgs](TScriptRunner& r, const QStringList& a) {
                    noArgs(r, a);
                    const model::TPreparation& p = r.Core().Preparation();
+                   // As the protocols' summary lines write numbers: 4 digits, "1.145E-7".
                    const auto ec50 = [](float molar) {
-                       return QString::fromStdString(Format("%.4g", {molar}));
+                       QString text = QString::number(double(molar), 'g', 4);
+                       if (const qsizetype e = text.indexOf(u'e'); e >= 0)
+                           text = text.left(e) + u'E' + QString::number(text.mid(e + 1).toInt());
+                       return text;
                    };
                    r.FOut << "preparation: ttx_ec50_gna_M="
                           << ec50(p.Drugs[model::TetrodotoxinIndex].EC50_GNa)

@@ -718,6 +718,42 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <source>One row per stimulus, and their sweeps laid over each other</source>
         <translation>Eine Zeile je Reiz und die Durchläufe übereinandergelegt</translation>
     </message>
+    <message>
+        <source> Local anaesthetic block </source>
+        <translation> Block durch Lokalanästhetika </translation>
+    </message>
+    <message>
+        <source>at rest only (classic)</source>
+        <translation>nur in Ruhe (klassisch)</translation>
+    </message>
+    <message>
+        <source>Lidocaine blocks as much at every pulse as at rest: 1 / (1 + C / EC50)</source>
+        <translation>Lidocain blockiert bei jedem Impuls so viel wie in Ruhe: 1 / (1 + C / EC50)</translation>
+    </message>
+    <message>
+        <source>use-dependent</source>
+        <translation>gebrauchsabhängig</translation>
+    </message>
+    <message>
+        <source>Lidocaine binds to open and inactivated sodium channels: each pulse of a train adds block, which wears off at rest within a second or two</source>
+        <translation>Lidocain bindet an offene und inaktivierte Natriumkanäle: Jeder Impuls einer Folge verstärkt den Block, der in Ruhe binnen ein bis zwei Sekunden nachlässt</translation>
+    </message>
+    <message>
+        <source>Local anaesthetic block</source>
+        <translation>Block durch Lokalanästhetika</translation>
+    </message>
+    <message>
+        <source>How lidocaine blocks the sodium channels: at rest only, or more with every pulse</source>
+        <translation>Wie Lidocain die Natriumkanäle blockiert: nur in Ruhe oder mit jedem Impuls stärker</translation>
+    </message>
+    <message>
+        <source>At rest only (classic)</source>
+        <translation>Nur in Ruhe (klassisch)</translation>
+    </message>
+    <message>
+        <source>Use-dependent</source>
+        <translation>Gebrauchsabhängig</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::TResponsesPage</name>
@@ -1055,6 +1091,18 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>the recording as comma-separated times and potentials</source>
         <translation>die Aufzeichnung als kommagetrennte Zeiten und Potentiale</translation>
+    </message>
+    <message>
+        <source>local anaesthetics block at rest only, or use-dependently</source>
+        <translation>Lokalanästhetika blockieren nur in Ruhe oder gebrauchsabhängig</translation>
+    </message>
+    <message>
+        <source>print the nerve&apos;s drawn potencies (EC50, M)</source>
+        <translation>die für diesen Nerv gezogenen Wirkstärken ausgeben (EC50, M)</translation>
+    </message>
+    <message>
+        <source>expected classic or use-dependent</source>
+        <translation>classic oder use-dependent erwartet</translation>
     </message>
 </context>
 </TS>

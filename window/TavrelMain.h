@@ -138,6 +138,10 @@ public:
     QPushButton* bStop = nullptr;
     QWidget* ExperimentPage = nullptr;
     TPictureBox* ExptSetup = nullptr;
+    // Below the apparatus: how local anaesthetics block.
+    QGroupBox* AnaestheticGrp = nullptr;
+    QRadioButton* rbClassicBlock = nullptr;
+    QRadioButton* rbUseDependentBlock = nullptr;
     TResponsesPage* ResponsesPage = nullptr;
     QTimer* Timer = nullptr;
 
@@ -164,6 +168,9 @@ public slots:
     void bStimulusOffClick();
     void rbSingleStimulusClick();
     void rbRepeatedStimulusClick();
+    // The preparation's local-anaesthetic block: at rest only (classic) or use-dependent.
+    void rbClassicBlockClick();
+    void rbUseDependentBlockClick();
     // Bath and drugs.
     void bNewSaltSolnClick();
     void bStandardSaltSolnClick();
