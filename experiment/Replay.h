@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "Outcome.h"
 #include "RecordingTrailer.h"
 
 namespace tavrel {
@@ -28,7 +29,8 @@ struct TReplayResult {
     // The samples at FirstDifference; none where the recording or the replay has no sample.
     std::optional<int16_t> StoredValue, ReplayedValue;
     std::string Problem;    // English, for NotReplayable
-    bool operator==(const TReplayResult&) const = default;
+    Outcome FileProblem;    // not Ok when the file itself could not be read or its trailer used
+    bool NoJournal = false; // the file keeps no journal (saved by an older version)
 };
 
 // Rebuilds the recording of `journal`: samples before its first sample are taken from
