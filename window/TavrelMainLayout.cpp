@@ -281,7 +281,7 @@ void TMainFrm::CreateControls() {
         tr("Lidocaine blocks as much at every pulse as at rest: 1 / (1 + C / EC50)"));
     rbClassicBlock->setChecked(true);
     rbUseDependentBlock =
-        Place(new QRadioButton(tr("use-dependent"), AnaestheticGrp), 270, 20, 250, 17);
+        Place(new QRadioButton(tr("use-dependent"), AnaestheticGrp), 240, 20, 250, 17);
     rbUseDependentBlock->setObjectName(QStringLiteral("rbUseDependentBlock"));
     rbUseDependentBlock->setToolTip(
         tr("Lidocaine binds to open and inactivated sodium channels: each pulse of a train adds "
