@@ -81,6 +81,7 @@ TResult Run(TContext& ctx) {
     traces.Title = sodium ? QT_TRANSLATE_NOOP("tavrel::protocols", "Sodium current")
                           : QT_TRANSLATE_NOOP("tavrel::protocols", "Potassium current");
     traces.Unit = "nA";
+    traces.TimeLabel = QT_TRANSLATE_NOOP("tavrel::protocols", "time from the step (ms)");
     for (int i = 0; i <= n; i++) {
         const auto at = static_cast<size_t>(i);
         if (!done[at])
@@ -116,10 +117,14 @@ TResult Run(TContext& ctx) {
             r.Failure = FitFailureText(fit.Failure);
     }
     auto value = [&](double v) { return fit.Ok() ? std::optional<double>(v) : std::nullopt; };
-    r.Summary.push_back({"ic50_M", value(fit.IC50)});
-    r.Summary.push_back({"hill_n", value(fit.HillN)});
-    r.Summary.push_back({"ci_low_M", value(fit.CILow)});
-    r.Summary.push_back({"ci_high_M", value(fit.CIHigh)});
+    r.Summary.push_back({"ic50_M", value(fit.IC50), "IC50", "M"});
+    r.Summary.push_back(
+        {"hill_n", value(fit.HillN), QT_TRANSLATE_NOOP("tavrel::protocols", "Hill coefficient")});
+    r.Summary.push_back({"ci_low_M", value(fit.CILow),
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "95 % confidence interval from"),
+                         "M"});
+    r.Summary.push_back({"ci_high_M", value(fit.CIHigh), QT_TRANSLATE_NOOP("tavrel::protocols", "to"),
+                         "M"});
 
     TPlot plot{QT_TRANSLATE_NOOP("tavrel::protocols", "Concentration-response"),
                QT_TRANSLATE_NOOP("tavrel::protocols", "concentration (M)"),

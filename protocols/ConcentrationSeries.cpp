@@ -68,13 +68,18 @@ TResult Run(TContext& ctx) {
         if (!s.ThresholdNA && !s.Cancelled && complete && !block)
             block = molar;
     }
-    r.Summary.push_back({"control_threshold_nA", control});
-    r.Summary.push_back({"block_M", block});
+    r.Summary.push_back({"control_threshold_nA", control,
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "threshold without drug"), "nA"});
+    r.Summary.push_back(
+        {"block_M", block, QT_TRANSLATE_NOOP("tavrel::protocols", "no spike from"), "M"});
 
     TPlot plot{QT_TRANSLATE_NOOP("tavrel::protocols", "Threshold against concentration"),
                QT_TRANSLATE_NOOP("tavrel::protocols", "concentration (M)"),
                QT_TRANSLATE_NOOP("tavrel::protocols", "threshold ratio"),
-               true, true, {points}, {}};
+               true,
+               true,
+               {points},
+               {}};
     plot.References.push_back({QT_TRANSLATE_NOOP("tavrel::protocols", "control"), 1.0, false});
     if (block)
         plot.References.push_back(
@@ -101,10 +106,16 @@ TProtocolEntry ConcentrationSeriesProtocol() {
     std::vector<double> steps;
     for (int k = 0; k <= 8; ++k)
         steps.push_back(std::pow(10.0, -9.0 + 0.5 * k));
-    spec.Params = {{"concentrations", QT_TRANSLATE_NOOP("tavrel::protocols", "Concentrations"),
-                    "M", steps, true, 1e-12, 0.1, true},
-                   {"duration", QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"), "ms",
-                    {1.5}, false, MinDurationMs, MaxDurationMs, false}};
+    spec.Params = {{"concentrations", QT_TRANSLATE_NOOP("tavrel::protocols", "Concentrations"), "M",
+                    steps, true, 1e-12, 0.1, true},
+                   {"duration",
+                    QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
+                    "ms",
+                    {1.5},
+                    false,
+                    MinDurationMs,
+                    MaxDurationMs,
+                    false}};
     return {spec, Run};
 }
 

@@ -55,15 +55,15 @@ std::string General(double value, int digits) {
     return s;
 }
 
-std::string Cell(const std::optional<double>& v, char decimalSeparator) {
+} // namespace
+
+std::string CellText(const std::optional<double>& v, char decimalSeparator) {
     if (!v)
         return {};
     std::string s = General(*v, 6);
     std::replace(s.begin(), s.end(), '.', decimalSeparator);
     return s;
 }
-
-} // namespace
 
 std::string Number(double value) {
     return General(value, 4);
@@ -126,8 +126,8 @@ std::optional<std::string> CheckParams(const TProtocolSpec& spec, const TParams&
     return std::nullopt;
 }
 
-TResult RunProtocol(const std::string& name, const model::TPreparation& prep,
-                    const TParams& params, int drugIndex, const TRun& run) {
+TResult RunProtocol(const std::string& name, const model::TPreparation& prep, const TParams& params,
+                    int drugIndex, const TRun& run) {
     TResult result;
     const TProtocolEntry* entry = FindEntry(name);
     if (!entry) {
@@ -172,7 +172,7 @@ std::string TableCsv(const TTable& table) {
     text += '\n';
     for (const auto& row : table.Rows) {
         for (size_t i = 0; i < row.size(); ++i)
-            text += (i ? "," : "") + Cell(row[i], '.');
+            text += (i ? "," : "") + CellText(row[i], '.');
         text += '\n';
     }
     return text;
@@ -185,7 +185,7 @@ std::string TableTabText(const TTable& table, char decimalSeparator) {
     text += "\r\n";
     for (const auto& row : table.Rows) {
         for (size_t i = 0; i < row.size(); ++i)
-            text += (i ? "\t" : "") + Cell(row[i], decimalSeparator);
+            text += (i ? "\t" : "") + CellText(row[i], decimalSeparator);
         text += "\r\n";
     }
     return text;

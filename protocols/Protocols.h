@@ -92,13 +92,21 @@ struct TTraceSet {
     double StartMs = 0;
     std::vector<std::string> Labels; // one per trace: "0.5 ms", "20 Hz"
     std::vector<std::vector<double>> Traces;
+    // English; empty: time from the trial's first pulse. A result with several sets (the parts
+    // of a clamp current) shows them in one chart, each set in a colour of its own, each of
+    // which the page can show or hide.
+    std::string TimeLabel = {};
 };
 
 // One entry of the summary: "rheobase_nA" 4.38. No value where the measure does not exist
 // (no block up to the highest concentration, say); the script writes "none" then.
 struct TSummaryItem {
-    std::string Key;
+    std::string Key; // the script's word, with its unit: "rheobase_nA"
     std::optional<double> Value;
+    std::string Label; // English, for the page: "rheobase"
+    std::string Unit;  // "nA"; empty for a plain number
+    // A detail (the fits' parameters): the page shows it on a second, smaller line.
+    bool Detail = false;
 };
 
 struct TResult {
@@ -106,7 +114,7 @@ struct TResult {
     std::vector<TSummaryItem> Summary; // in order
     std::vector<TPlot> Plots;
     std::vector<TTraceSet> Sweeps;
-    int Trials = 0; // model trials run
+    int Trials = 0;    // model trials run
     int64_t Steps = 0; // integration steps run, over all trials
     // Set when the protocol could not run or was cancelled; English, said plainly. The other
     // fields then hold what was done so far (possibly nothing).
@@ -143,8 +151,8 @@ std::optional<std::string> CheckParams(const TProtocolSpec& spec, const TParams&
 
 // Runs the protocol on copies of `prep` (which is not changed). Parameters not given take
 // their defaults. `drugIndex` is the drug's table index for protocols that take one.
-TResult RunProtocol(const std::string& name, const model::TPreparation& prep,
-                    const TParams& params, int drugIndex, const TRun& run = {});
+TResult RunProtocol(const std::string& name, const model::TPreparation& prep, const TParams& params,
+                    int drugIndex, const TRun& run = {});
 
 // A copy of the preparation as every trial starts: bath and drugs settled at their targets,
 // noise off, no stimulus, at rest.
@@ -156,6 +164,8 @@ std::string SummaryLine(const std::string& name, const TResult& result);
 // The table as CSV for a file (point decimals, "\n" line ends), and as tab-separated text for
 // the clipboard (the given decimal separator, CR LF line ends). Empty cells stay empty.
 std::string TableCsv(const TTable& table);
+// One cell or summary value: up to 6 significant digits, exponents as "1E-6"; empty for none.
+std::string CellText(const std::optional<double>& value, char decimalSeparator = '.');
 std::string TableTabText(const TTable& table, char decimalSeparator);
 
 } // namespace tavrel::protocols

@@ -40,8 +40,7 @@ TResult Run(TContext& ctx) {
         searches[static_cast<size_t>(i)] = FindThreshold(
             ctx, settled,
             [&, interval](double amplitude) {
-                return TTrialSpec{{{0.0, conditioning, duration},
-                                   {interval, amplitude, duration}},
+                return TTrialSpec{{{0.0, conditioning, duration}, {interval, amplitude, duration}},
                                   interval + duration + analysis::PeakWindowMs +
                                       analysis::AhpWindowMs};
             },
@@ -88,14 +87,22 @@ TResult Run(TContext& ctx) {
     }
     if (!complete)
         relative.reset();
-    r.Summary.push_back({"single_threshold_nA", single.ThresholdNA});
-    r.Summary.push_back({"absolute_ms", absolute});
-    r.Summary.push_back({"relative_ms", relative});
+    r.Summary.push_back({"single_threshold_nA", single.ThresholdNA,
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "single-pulse threshold"), "nA"});
+    r.Summary.push_back({"absolute_ms", absolute,
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "absolute refractory period"),
+                         "ms"});
+    r.Summary.push_back({"relative_ms", relative,
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "relative refractory period"),
+                         "ms"});
 
     TPlot plot{QT_TRANSLATE_NOOP("tavrel::protocols", "Recovery of excitability"),
                QT_TRANSLATE_NOOP("tavrel::protocols", "interval (ms)"),
                QT_TRANSLATE_NOOP("tavrel::protocols", "threshold ratio"),
-               true, true, {points}, {}};
+               true,
+               true,
+               {points},
+               {}};
     plot.References.push_back({QT_TRANSLATE_NOOP("tavrel::protocols", "single pulse"), 1.0, false});
     if (absolute)
         plot.References.push_back(
@@ -121,11 +128,22 @@ TProtocolEntry RefractoryProtocol() {
         "interval (start to start). Absolute: the longest interval at which no test pulse up to "
         "200 nA fires; relative: the shortest from which the test threshold stays within 5 % of "
         "a single pulse's.");
-    spec.Params = {{"intervals", QT_TRANSLATE_NOOP("tavrel::protocols", "Intervals"), "ms",
+    spec.Params = {{"intervals",
+                    QT_TRANSLATE_NOOP("tavrel::protocols", "Intervals"),
+                    "ms",
                     {1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 6, 7, 8, 10, 12, 15, 20, 25, 30},
-                    true, 0.1, 1000, false},
-                   {"duration", QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"), "ms",
-                    {1.5}, false, MinDurationMs, MaxDurationMs, false}};
+                    true,
+                    0.1,
+                    1000,
+                    false},
+                   {"duration",
+                    QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
+                    "ms",
+                    {1.5},
+                    false,
+                    MinDurationMs,
+                    MaxDurationMs,
+                    false}};
     return {spec, Run};
 }
 

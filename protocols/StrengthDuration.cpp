@@ -13,8 +13,7 @@ namespace {
 // The duration at which the thresholds cross `level`, interpolated on log-log axes between
 // the neighbouring points (durations ascending); none if they never do.
 std::optional<double> DurationAtLevel(const std::vector<double>& d,
-                                      const std::vector<std::optional<double>>& thr,
-                                      double level) {
+                                      const std::vector<std::optional<double>>& thr, double level) {
     for (size_t i = d.size(); i-- > 1;) {
         if (!thr[i] || !thr[i - 1])
             continue;
@@ -92,32 +91,44 @@ TResult Run(TContext& ctx) {
     std::optional<double> chronaxie;
     if (rheobase)
         chronaxie = DurationAtLevel(durations, thresholds, 2 * *rheobase);
-    r.Summary.push_back({"rheobase_nA", rheobase});
-    r.Summary.push_back({"chronaxie_ms", chronaxie});
+    r.Summary.push_back(
+        {"rheobase_nA", rheobase, QT_TRANSLATE_NOOP("tavrel::protocols", "rheobase"), "nA"});
+    r.Summary.push_back(
+        {"chronaxie_ms", chronaxie, QT_TRANSLATE_NOOP("tavrel::protocols", "chronaxie"), "ms"});
 
     TPlot plot{QT_TRANSLATE_NOOP("tavrel::protocols", "Strength-duration curve"),
                QT_TRANSLATE_NOOP("tavrel::protocols", "pulse duration (ms)"),
                QT_TRANSLATE_NOOP("tavrel::protocols", "threshold (nA)"),
-               true, true, {points}, {}};
+               true,
+               true,
+               {points},
+               {}};
     const std::optional<analysis::TStrengthDurationFit> weiss = analysis::FitWeiss(fitD, fitI);
     const std::optional<analysis::TStrengthDurationFit> lapicque =
         analysis::FitLapicque(fitD, fitI);
-    r.Summary.push_back({"weiss_rheobase_nA", weiss ? std::optional(weiss->RheobaseNA) : std::nullopt});
-    r.Summary.push_back(
-        {"weiss_chronaxie_ms", weiss ? std::optional(weiss->ChronaxieMs) : std::nullopt});
-    r.Summary.push_back(
-        {"lapicque_rheobase_nA", lapicque ? std::optional(lapicque->RheobaseNA) : std::nullopt});
-    r.Summary.push_back(
-        {"lapicque_chronaxie_ms", lapicque ? std::optional(lapicque->ChronaxieMs) : std::nullopt});
+    r.Summary.push_back({"weiss_rheobase_nA",
+                         weiss ? std::optional(weiss->RheobaseNA) : std::nullopt,
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "Weiss rheobase"), "nA", true});
+    r.Summary.push_back({"weiss_chronaxie_ms",
+                         weiss ? std::optional(weiss->ChronaxieMs) : std::nullopt,
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "Weiss chronaxie"), "ms", true});
+    r.Summary.push_back({"lapicque_rheobase_nA",
+                         lapicque ? std::optional(lapicque->RheobaseNA) : std::nullopt,
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "Lapicque rheobase"), "nA", true});
+    r.Summary.push_back({"lapicque_chronaxie_ms",
+                         lapicque ? std::optional(lapicque->ChronaxieMs) : std::nullopt,
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "Lapicque chronaxie"), "ms", true});
     if (!fitD.empty()) {
         const double from = fitD.front(), to = fitD.back();
-        if (weiss)
+        if (weiss) {
             plot.Series.push_back(Curve(QT_TRANSLATE_NOOP("tavrel::protocols", "Weiss fit"), from,
                                         to, [w = *weiss](double d) { return w.Threshold(d); }));
-        if (lapicque)
+        }
+        if (lapicque) {
             plot.Series.push_back(Curve(QT_TRANSLATE_NOOP("tavrel::protocols", "Lapicque fit"),
                                         from, to,
                                         [l = *lapicque](double d) { return l.Threshold(d); }));
+        }
     }
     if (rheobase)
         plot.References.push_back(
@@ -142,9 +153,14 @@ TProtocolEntry StrengthDurationProtocol() {
         "The threshold at each pulse duration. Rheobase is the threshold of the longest pulse, "
         "chronaxie the duration at twice rheobase; the Weiss and Lapicque curves are fitted to "
         "the points.");
-    spec.Params = {{"durations", QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse durations"), "ms",
+    spec.Params = {{"durations",
+                    QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse durations"),
+                    "ms",
                     {0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100},
-                    true, MinDurationMs, MaxDurationMs, false}};
+                    true,
+                    MinDurationMs,
+                    MaxDurationMs,
+                    false}};
     return {spec, Run};
 }
 

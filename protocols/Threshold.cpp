@@ -17,7 +17,10 @@ TResult Run(TContext& ctx) {
     TPlot plot{QT_TRANSLATE_NOOP("tavrel::protocols", "Bisection"),
                QT_TRANSLATE_NOOP("tavrel::protocols", "trial"),
                QT_TRANSLATE_NOOP("tavrel::protocols", "amplitude (nA)"),
-               false, false, {}, {}};
+               false,
+               false,
+               {},
+               {}};
     TSeries fired{QT_TRANSLATE_NOOP("tavrel::protocols", "fired"), {}, {}, false};
     TSeries silent{QT_TRANSLATE_NOOP("tavrel::protocols", "did not fire"), {}, {}, false};
     for (size_t i = 0; i < search.Tried.size(); ++i) {
@@ -32,7 +35,8 @@ TResult Run(TContext& ctx) {
         plot.References.push_back(
             {QT_TRANSLATE_NOOP("tavrel::protocols", "threshold"), *search.ThresholdNA, false});
     r.Plots.push_back(std::move(plot));
-    r.Summary.push_back({"threshold_nA", search.ThresholdNA});
+    r.Summary.push_back({"threshold_nA", search.ThresholdNA,
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "threshold"), "nA"});
     if (search.AtThreshold) {
         TTraceSet sweeps;
         sweeps.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Response at threshold");
@@ -56,8 +60,14 @@ TProtocolEntry ThresholdProtocol() {
         "tavrel::protocols",
         "The lowest amplitude of one pulse that fires an action potential, found by bisection "
         "to 0.5 %.");
-    spec.Params = {{"duration", QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"), "ms",
-                    {1.5}, false, MinDurationMs, MaxDurationMs, false}};
+    spec.Params = {{"duration",
+                    QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
+                    "ms",
+                    {1.5},
+                    false,
+                    MinDurationMs,
+                    MaxDurationMs,
+                    false}};
     return {spec, Run};
 }
 

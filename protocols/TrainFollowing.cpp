@@ -74,8 +74,8 @@ TResult Run(TContext& ctx) {
             continue;
         }
         const double ratio = static_cast<double>(t.Spikes) / pulses;
-        r.Table.Rows.push_back({rate, static_cast<double>(pulses), static_cast<double>(t.Spikes),
-                                ratio});
+        r.Table.Rows.push_back(
+            {rate, static_cast<double>(pulses), static_cast<double>(t.Spikes), ratio});
         points.X.push_back(rate);
         points.Y.push_back(ratio);
         // The highest rate up to which every train fired on every pulse.
@@ -86,12 +86,16 @@ TResult Run(TContext& ctx) {
         sweeps.Labels.push_back(Number(rate) + " Hz");
         sweeps.Traces.push_back(t.Sweep);
     }
-    r.Summary.push_back({"followed_Hz", followed});
+    r.Summary.push_back({"followed_Hz", followed,
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "followed 1:1 up to"), "Hz"});
 
     TPlot plot{QT_TRANSLATE_NOOP("tavrel::protocols", "Following of trains"),
                QT_TRANSLATE_NOOP("tavrel::protocols", "rate (Hz)"),
                QT_TRANSLATE_NOOP("tavrel::protocols", "spikes per pulse"),
-               true, false, {points}, {}};
+               true,
+               false,
+               {points},
+               {}};
     if (followed)
         plot.References.push_back(
             {QT_TRANSLATE_NOOP("tavrel::protocols", "followed 1:1"), *followed, true});
@@ -111,14 +115,38 @@ TProtocolEntry TrainFollowingProtocol() {
         "tavrel::protocols",
         "Trains of pulses of one amplitude and duration at rising rates: how many pulses fire "
         "an action potential, and the highest rate the nerve follows 1:1.");
-    spec.Params = {{"rates", QT_TRANSLATE_NOOP("tavrel::protocols", "Rates"), "Hz",
-                    {1, 5, 10, 20, 50, 100, 150, 200, 300, 400}, true, 0.1, 1000, false},
-                   {"amplitude", QT_TRANSLATE_NOOP("tavrel::protocols", "Amplitude"), "nA",
-                    {6}, false, 0, MaxAmplitudeNA, false},
-                   {"duration", QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"), "ms",
-                    {1.5}, false, MinDurationMs, MaxDurationMs, false},
-                   {"pulses", QT_TRANSLATE_NOOP("tavrel::protocols", "Pulses per train"), "",
-                    {20}, false, 1, 1000, false}};
+    spec.Params = {{"rates",
+                    QT_TRANSLATE_NOOP("tavrel::protocols", "Rates"),
+                    "Hz",
+                    {1, 5, 10, 20, 50, 100, 150, 200, 300, 400},
+                    true,
+                    0.1,
+                    1000,
+                    false},
+                   {"amplitude",
+                    QT_TRANSLATE_NOOP("tavrel::protocols", "Amplitude"),
+                    "nA",
+                    {6},
+                    false,
+                    0,
+                    MaxAmplitudeNA,
+                    false},
+                   {"duration",
+                    QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
+                    "ms",
+                    {1.5},
+                    false,
+                    MinDurationMs,
+                    MaxDurationMs,
+                    false},
+                   {"pulses",
+                    QT_TRANSLATE_NOOP("tavrel::protocols", "Pulses per train"),
+                    "",
+                    {20},
+                    false,
+                    1,
+                    1000,
+                    false}};
     return {spec, Run};
 }
 

@@ -68,8 +68,8 @@ model::TPreparation SettledCopy(const model::TPreparation& prep) {
 }
 
 std::vector<double> TTrial::Sweep(double beforeMs) const {
-    const int32_t from =
-        std::max(0, FirstPulseSample - 1 - static_cast<int32_t>(std::lround(beforeMs / IntervalMs)));
+    const int32_t from = std::max(0, FirstPulseSample - 1 -
+                                         static_cast<int32_t>(std::lround(beforeMs / IntervalMs)));
     std::vector<double> mv;
     mv.reserve(Samples.size() - static_cast<size_t>(from));
     for (size_t i = static_cast<size_t>(from); i < Samples.size(); ++i)

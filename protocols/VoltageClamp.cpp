@@ -160,10 +160,13 @@ TResult Run(TContext& ctx) {
     }
     const double eNa = static_cast<double>(settled.Cell.Na.VRev) * 1e3;
     const double eK = static_cast<double>(settled.Cell.K.VRev) * 1e3;
-    r.Summary.push_back({"na_reversal_mV", SodiumReversalMv(family)});
-    r.Summary.push_back({"peak_inward_at_mV", inwardAt});
-    r.Summary.push_back({"e_na_mV", eNa});
-    r.Summary.push_back({"e_k_mV", eK});
+    r.Summary.push_back({"na_reversal_mV", SodiumReversalMv(family),
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "sodium reversal"), "mV"});
+    r.Summary.push_back({"peak_inward_at_mV", inwardAt,
+                         QT_TRANSLATE_NOOP("tavrel::protocols", "largest inward current at"),
+                         "mV"});
+    r.Summary.push_back({"e_na_mV", eNa, "E_Na", "mV", true});
+    r.Summary.push_back({"e_k_mV", eK, "E_K", "mV", true});
 
     TPlot iv{QT_TRANSLATE_NOOP("tavrel::protocols", "Current against step potential"),
              QT_TRANSLATE_NOOP("tavrel::protocols", "step potential (mV)"),
@@ -189,6 +192,7 @@ TResult Run(TContext& ctx) {
         set.Unit = "nA";
         set.IntervalMs = family.front().IntervalMs;
         set.StartMs = family.front().StartMs;
+        set.TimeLabel = QT_TRANSLATE_NOOP("tavrel::protocols", "time from the step (ms)");
         for (const TClampSweep& s : family) {
             set.Labels.push_back(Number(s.StepMv) + " mV");
             set.Traces.push_back(s.*parts[part]);

@@ -3,7 +3,9 @@
 # and any further packages named as arguments (scripts/fuzz.sh asks for clang this way).
 # Works as root or as a user with sudo, with no standard input.
 set -euo pipefail
-packages=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev
+# Qt Charts draws the protocols' plots; its CMake package needs Qt OpenGL's, which qt6-base-dev
+# does not bring.
+packages=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
           fonts-liberation2 fonts-dejavu-core poppler-utils
           # the Debian package and the checks of what the desktop reads
           dpkg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin

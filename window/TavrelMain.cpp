@@ -7,6 +7,7 @@
 #include "ExperimentCore.h"
 #include "HelpWindow.h"
 #include "OutcomeText.h"
+#include "ProtocolsPage.h"
 #include "ResponsesPage.h"
 #include "ScopeDisplay.h"
 #include "TavrelVersion.h"
@@ -74,6 +75,7 @@ TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core
     setObjectName(QStringLiteral("MainFrm"));
     CreateControls();
     CreateResponsesPage();
+    CreateProtocolsPage();
     CreateMenu();
     UpdateTitle();
     ConnectHandlers();
@@ -507,6 +509,8 @@ void TMainFrm::ReportOutput(const Outcome& result, const QString& sentence) {
 void TMainFrm::mnPrintClick() {
     if (ResponsesShown())
         return ResponsesPage->PrintClick();
+    if (ProtocolsShown())
+        return ProtocolsPage->PrintClick();
     ReportOutput(
         PrintChart(*scDisplay, Printer(), *FPrompts, RecordingTitle(), FPrintFileFromSetup),
         tr("The chart could not be printed."));
@@ -522,11 +526,15 @@ void TMainFrm::mnPrinterSetupClick() {
 void TMainFrm::mnCopyDataClick() {
     if (ResponsesShown())
         return ResponsesPage->CopyRows();
+    if (ProtocolsShown())
+        return ProtocolsPage->CopyRows();
     ReportOutput(CopyChartData(*scDisplay), tr("The chart's data could not be copied."));
 }
 void TMainFrm::mnCopyImageClick() {
     if (ResponsesShown())
         return ResponsesPage->CopyImageClick();
+    if (ProtocolsShown())
+        return ProtocolsPage->CopyImageClick();
     ReportOutput(CopyChartImage(*scDisplay, RecordingTitle()),
                  tr("The chart's picture could not be copied."));
 }

@@ -36,6 +36,7 @@ namespace tavrel {
 
 class TExperimentCore;
 class TResponsesPage;
+class TProtocolsPage;
 struct TChartMarker;
 class TValidatedEdit;
 
@@ -143,6 +144,7 @@ public:
     QRadioButton* rbClassicBlock = nullptr;
     QRadioButton* rbUseDependentBlock = nullptr;
     TResponsesPage* ResponsesPage = nullptr;
+    TProtocolsPage* ProtocolsPage = nullptr;
     QTimer* Timer = nullptr;
 
     QMenu* File1 = nullptr;
@@ -218,6 +220,9 @@ private:
     void CreateResponsesPage();
     // True while the Responses page is shown: Copy, Copy Image and Print act on it.
     bool ResponsesShown() const;
+    // The fourth page: the protocols. Copy, Copy Image and Print act on it while it is shown.
+    void CreateProtocolsPage();
+    bool ProtocolsShown() const;
     // Accessible names and descriptions of the controls.
     void SetAccessibleTexts();
     // Line and page steps of the scroll bar from the chart's width.
