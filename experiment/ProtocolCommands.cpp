@@ -13,10 +13,6 @@ namespace tavrel {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tavrel::TScriptRunner", text);
-}
-
 QString Usage(const protocols::TProtocolSpec& spec) {
     return QString::fromStdString(spec.Name) +
            (spec.TakesDrug ? QStringLiteral(" DRUG") : QString()) +
@@ -44,10 +40,11 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
     int drug = -1;
     if (spec.TakesDrug) {
         if (a.isEmpty())
-            r.FailUsage(Tr("missing drug name"));
+            r.FailUsage(QCoreApplication::translate("tavrel::TScriptRunner", "missing drug name"));
         drug = r.Core().DrugIndex(a.first());
         if (drug < 0)
-            r.FailUsage(Tr("unknown drug %1").arg(u'\'' + a.first() + u'\''));
+            r.FailUsage(QCoreApplication::translate("tavrel::TScriptRunner", "unknown drug %1")
+                            .arg(u'\'' + a.first() + u'\''));
         ++pos;
     }
     QString file;
@@ -57,10 +54,12 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
     while (pos < a.size()) {
         const protocols::TParamSpec* p = FindParam(spec, a.at(pos));
         if (!p)
-            r.FailUsage(Tr("unknown parameter %1").arg(u'\'' + a.at(pos) + u'\''));
+            r.FailUsage(QCoreApplication::translate("tavrel::TScriptRunner", "unknown parameter %1")
+                            .arg(u'\'' + a.at(pos) + u'\''));
         const QString name = a.at(pos++);
         if (params.count(p->Name))
-            r.FailUsage(Tr("%1 given twice").arg(name));
+            r.FailUsage(
+                QCoreApplication::translate("tavrel::TScriptRunner", "%1 given twice").arg(name));
         const QStringList units =
             p->Unit.empty() ? QStringList() : QStringList{QString::fromStdString(p->Unit)};
         std::vector<double>& values = params[p->Name];
@@ -70,9 +69,12 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
             values.push_back(r.ReadNumber(a, pos, units));
         }
         if (values.empty())
-            r.FailUsage(Tr("missing value after %1").arg(name));
+            r.FailUsage(
+                QCoreApplication::translate("tavrel::TScriptRunner", "missing value after %1")
+                    .arg(name));
         if (pos < a.size() && !FindParam(spec, a.at(pos)))
-            r.FailUsage(Tr("%1 takes one value").arg(name));
+            r.FailUsage(QCoreApplication::translate("tavrel::TScriptRunner", "%1 takes one value")
+                            .arg(name));
     }
     if (const auto fault = protocols::CheckParams(spec, params))
         r.FailUsage(QString::fromStdString(*fault));
@@ -83,12 +85,11 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
     }
 
     TProtocolRunner runner;
-    const protocols::TResult result =
-        runner.Run(spec.Name, r.Core().Preparation(), params, drug);
+    const protocols::TResult result = runner.Run(spec.Name, r.Core().Preparation(), params, drug);
     if (result.Failure)
-        TScriptRunner::Fail(QString::fromStdString(spec.Name) + QStringLiteral(": ") +
-                            QCoreApplication::translate("tavrel::protocols",
-                                                        result.Failure->c_str()));
+        TScriptRunner::Fail(
+            QString::fromStdString(spec.Name) + QStringLiteral(": ") +
+            QCoreApplication::translate("tavrel::protocols", result.Failure->c_str()));
     if (!file.isEmpty()) {
         const std::string csv = protocols::TableCsv(result.Table);
         const Outcome written = files::WriteFileSafely(NativePath(file), csv.data(), csv.size());
@@ -104,9 +105,9 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
 
 void AddProtocolCommands(TScriptRunner& runner) {
     for (const protocols::TProtocolSpec& spec : protocols::Protocols()) {
-        runner.AddCommand(QString::fromStdString(spec.Name), Usage(spec),
-                          Summary(spec),
-                          [spec](TScriptRunner& r, const QStringList& a) { RunCommand(r, spec, a); });
+        runner.AddCommand(
+            QString::fromStdString(spec.Name), Usage(spec), Summary(spec),
+            [spec](TScriptRunner& r, const QStringList& a) { RunCommand(r, spec, a); });
     }
 }
 

@@ -60,10 +60,9 @@ bool TProtocolRunner::Start(const std::string& name, const model::TPreparation& 
     auto copy = std::make_shared<model::TPreparation>(prep);
     FThread = QThread::create([this, name, copy, params, drugIndex] {
         // Progress reaches this object's thread queued: the signal is emitted from the run.
-        FPending = std::make_unique<protocols::TResult>(Run(
-            name, *copy, params, drugIndex, [this](int done, int total) {
-                emit Progress(done, total);
-            }));
+        FPending = std::make_unique<protocols::TResult>(
+            Run(name, *copy, params, drugIndex,
+                [this](int done, int total) { emit Progress(done, total); }));
     });
     connect(FThread, &QThread::finished, this, &TProtocolRunner::OnThreadFinished,
             Qt::QueuedConnection);

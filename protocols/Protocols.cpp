@@ -152,7 +152,7 @@ TResult RunProtocol(const std::string& name, const model::TPreparation& prep, co
     if (ctx.Cancelled()) {
         result.Cancelled = true;
         if (!result.Failure)
-            result.Failure = "cancelled";
+            result.Failure = QT_TRANSLATE_NOOP("tavrel::protocols", "cancelled");
     }
     return result;
 }

@@ -131,7 +131,7 @@ TProtocolEntry RefractoryProtocol() {
     spec.Params = {{"intervals",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Intervals"),
                     "ms",
-                    {1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 6, 7, 8, 10, 12, 15, 20, 25, 30},
+                    {1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17.5, 20, 25, 30},
                     true,
                     0.1,
                     1000,

@@ -754,6 +754,14 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Eine Zeile je Reiz und die Durchläufe übereinandergelegt</translation>
     </message>
     <message>
+        <source>Protocols</source>
+        <translation>Protokolle</translation>
+    </message>
+    <message>
+        <source>Threshold, strength-duration, refractory period, trains and drug concentrations measured in one run</source>
+        <translation>Schwelle, Reizzeit-Spannungs-Kurve, Refraktärzeit, Reizserien und Pharmakonkonzentrationen in einem Lauf gemessen</translation>
+    </message>
+    <message>
         <source> Local anaesthetic block </source>
         <translation> Block durch Lokalanästhetika </translation>
     </message>
@@ -788,6 +796,155 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>Use-dependent</source>
         <translation>Gebrauchsabhängig</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::TProtocolsPage</name>
+    <message>
+        <source>The PDF file %1 could not be written.</source>
+        <translation>Die PDF-Datei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Print to PDF File</source>
+        <translation>In PDF-Datei drucken</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>Der Drucker konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>Drug:</source>
+        <translation>Pharmakon:</translation>
+    </message>
+    <message>
+        <source>Drug</source>
+        <translation>Pharmakon</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Run the protocol on a copy of the preparation</source>
+        <translation>Das Protokoll auf einer Kopie des Präparats ausführen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop the run; what was measured is kept</source>
+        <translation>Den Lauf beenden; was gemessen wurde, bleibt erhalten</translation>
+    </message>
+    <message>
+        <source>%v of %m trials</source>
+        <translation>%v von %m Versuchen</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Protocol table</source>
+        <translation>Protokolltabelle</translation>
+    </message>
+    <message>
+        <source>Plot</source>
+        <translation>Grafik</translation>
+    </message>
+    <message>
+        <source>Sweeps laid over each other</source>
+        <translation>Übereinandergelegte Durchläufe</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the table for a spreadsheet</source>
+        <translation>Die Tabelle für eine Tabellenkalkulation kopieren</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>CSV exportieren…</translation>
+    </message>
+    <message>
+        <source>Save the table as a CSV file</source>
+        <translation>Die Tabelle als CSV-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the plot and the sweeps as a picture</source>
+        <translation>Grafik und Durchläufe als Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print the summary, the plot, the sweeps and the table</source>
+        <translation>Zusammenfassung, Grafik, Durchläufe und Tabelle drucken</translation>
+    </message>
+    <message>
+        <source>Protocol:</source>
+        <translation>Protokoll:</translation>
+    </message>
+    <message>
+        <source>It runs on a copy of the preparation: bath and drugs settled at their targets, at rest before each trial, noise off; the recording is not touched.</source>
+        <translation>Es läuft auf einer Kopie des Präparats: Bad und Pharmaka auf ihre Zielwerte eingeschwungen, vor jedem Versuch in Ruhe, ohne Rauschen; die Aufzeichnung bleibt unberührt.</translation>
+    </message>
+    <message>
+        <source>from %1 to %2 %3</source>
+        <translation>von %1 bis %2 %3</translation>
+    </message>
+    <message>
+        <source>Values separated by spaces, each %1</source>
+        <translation>Durch Leerzeichen getrennte Werte, jeder %1</translation>
+    </message>
+    <message>
+        <source>One value %1</source>
+        <translation>Ein Wert %1</translation>
+    </message>
+    <message>
+        <source>%1: type one or more numbers</source>
+        <translation>%1: Geben Sie eine oder mehrere Zahlen ein</translation>
+    </message>
+    <message>
+        <source>%1: type one number</source>
+        <translation>%1: Geben Sie eine Zahl ein</translation>
+    </message>
+    <message>
+        <source>%1: %2 is outside %3 to %4 %5</source>
+        <translation>%1: %2 liegt außerhalb von %3 bis %4 %5</translation>
+    </message>
+    <message>
+        <source>Running…</source>
+        <translation>Läuft…</translation>
+    </message>
+    <message>
+        <source>; trials: %1</source>
+        <translation>; Versuche: %1</translation>
+    </message>
+    <message>
+        <source>Export Protocol Table</source>
+        <translation>Protokolltabelle exportieren</translation>
+    </message>
+    <message>
+        <source>Comma-separated values (*.csv)</source>
+        <translation>Kommagetrennte Werte (*.csv)</translation>
+    </message>
+    <message>
+        <source>The table could not be written to %1.
+%2</source>
+        <translation>Die Tabelle konnte nicht nach %1 geschrieben werden.
+%2</translation>
     </message>
 </context>
 <context>
@@ -1128,6 +1285,26 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>die Aufzeichnung als kommagetrennte Zeiten und Potentiale</translation>
     </message>
     <message>
+        <source>missing drug name</source>
+        <translation>Name des Pharmakons fehlt</translation>
+    </message>
+    <message>
+        <source>unknown parameter %1</source>
+        <translation>unbekannter Parameter %1</translation>
+    </message>
+    <message>
+        <source>%1 given twice</source>
+        <translation>%1 zweimal angegeben</translation>
+    </message>
+    <message>
+        <source>missing value after %1</source>
+        <translation>Wert nach %1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 takes one value</source>
+        <translation>%1 nimmt einen Wert</translation>
+    </message>
+    <message>
         <source>local anaesthetics block at rest only, or use-dependently</source>
         <translation>Lokalanästhetika blockieren nur in Ruhe oder gebrauchsabhängig</translation>
     </message>
@@ -1138,6 +1315,413 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>expected classic or use-dependent</source>
         <translation>classic oder use-dependent erwartet</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::protocols</name>
+    <message>
+        <source>time from the first pulse (ms)</source>
+        <translation>Zeit ab dem ersten Impuls (ms)</translation>
+    </message>
+    <message>
+        <source>%1 none</source>
+        <translation>%1 keine</translation>
+    </message>
+    <message>
+        <source>threshold ratio</source>
+        <translation>Schwellenverhältnis</translation>
+    </message>
+    <message>
+        <source>Responses at threshold</source>
+        <translation>Antworten an der Schwelle</translation>
+    </message>
+    <message>
+        <source>threshold without drug</source>
+        <translation>Schwelle ohne Pharmakon</translation>
+    </message>
+    <message>
+        <source>no spike from</source>
+        <translation>kein Aktionspotential ab</translation>
+    </message>
+    <message>
+        <source>Threshold against concentration</source>
+        <translation>Schwelle gegen Konzentration</translation>
+    </message>
+    <message>
+        <source>concentration (M)</source>
+        <translation>Konzentration (M)</translation>
+    </message>
+    <message>
+        <source>control</source>
+        <translation>Kontrolle</translation>
+    </message>
+    <message>
+        <source>no spike at 200 nA</source>
+        <translation>kein Aktionspotential bei 200 nA</translation>
+    </message>
+    <message>
+        <source>Concentration series</source>
+        <translation>Konzentrationsreihe</translation>
+    </message>
+    <message>
+        <source>The threshold and the spike&apos;s peak with the drug&apos;s bath settled at each concentration, against the threshold without the drug; the lowest concentration at which 200 nA no longer fires.</source>
+        <translation>Die Schwelle und der Gipfel des Aktionspotentials, während das Bad des Pharmakons auf jede Konzentration eingeschwungen ist, verglichen mit der Schwelle ohne das Pharmakon; die kleinste Konzentration, bei der 200 nA nicht mehr auslösen.</translation>
+    </message>
+    <message>
+        <source>Concentrations</source>
+        <translation>Konzentrationen</translation>
+    </message>
+    <message>
+        <source>Pulse duration</source>
+        <translation>Impulsdauer</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>a single pulse does not fire with the stimulator&apos;s maximum, so there is nothing to condition</source>
+        <translation>ein Einzelimpuls löst auch mit dem Maximum des Reizgeräts nicht aus; es gibt nichts zu konditionieren</translation>
+    </message>
+    <message>
+        <source>test threshold ratio</source>
+        <translation>Schwellenverhältnis des Tests</translation>
+    </message>
+    <message>
+        <source>Conditioning and test at threshold</source>
+        <translation>Konditionierung und Test an der Schwelle</translation>
+    </message>
+    <message>
+        <source>single-pulse threshold</source>
+        <translation>Schwelle des Einzelimpulses</translation>
+    </message>
+    <message>
+        <source>absolute refractory period</source>
+        <translation>absolute Refraktärzeit</translation>
+    </message>
+    <message>
+        <source>relative refractory period</source>
+        <translation>relative Refraktärzeit</translation>
+    </message>
+    <message>
+        <source>Recovery of excitability</source>
+        <translation>Erholung der Erregbarkeit</translation>
+    </message>
+    <message>
+        <source>interval (ms)</source>
+        <translation>Intervall (ms)</translation>
+    </message>
+    <message>
+        <source>single pulse</source>
+        <translation>Einzelimpuls</translation>
+    </message>
+    <message>
+        <source>absolute</source>
+        <translation>absolut</translation>
+    </message>
+    <message>
+        <source>relative</source>
+        <translation>relativ</translation>
+    </message>
+    <message>
+        <source>Refractory period</source>
+        <translation>Refraktärzeit</translation>
+    </message>
+    <message>
+        <source>A conditioning pulse at twice threshold, then the threshold of a test pulse at each interval (start to start). Absolute: the longest interval at which no test pulse up to 200 nA fires; relative: the shortest from which the test threshold stays within 5 % of a single pulse&apos;s.</source>
+        <translation>Ein konditionierender Impuls mit doppelter Schwellenstärke, dann die Schwelle eines Testimpulses bei jedem Intervall (Beginn zu Beginn). Absolut: das längste Intervall, bei dem kein Testimpuls bis 200 nA auslöst; relativ: das kürzeste, ab dem die Testschwelle innerhalb von 5 % der Schwelle eines Einzelimpulses bleibt.</translation>
+    </message>
+    <message>
+        <source>Intervals</source>
+        <translation>Intervalle</translation>
+    </message>
+    <message>
+        <source>thresholds</source>
+        <translation>Schwellen</translation>
+    </message>
+    <message>
+        <source>rheobase</source>
+        <translation>Rheobase</translation>
+    </message>
+    <message>
+        <source>chronaxie</source>
+        <translation>Chronaxie</translation>
+    </message>
+    <message>
+        <source>Strength-duration curve</source>
+        <translation>Reizzeit-Spannungs-Kurve</translation>
+    </message>
+    <message>
+        <source>pulse duration (ms)</source>
+        <translation>Impulsdauer (ms)</translation>
+    </message>
+    <message>
+        <source>threshold (nA)</source>
+        <translation>Schwelle (nA)</translation>
+    </message>
+    <message>
+        <source>Weiss rheobase</source>
+        <translation>Rheobase nach Weiss</translation>
+    </message>
+    <message>
+        <source>Weiss chronaxie</source>
+        <translation>Chronaxie nach Weiss</translation>
+    </message>
+    <message>
+        <source>Lapicque rheobase</source>
+        <translation>Rheobase nach Lapicque</translation>
+    </message>
+    <message>
+        <source>Lapicque chronaxie</source>
+        <translation>Chronaxie nach Lapicque</translation>
+    </message>
+    <message>
+        <source>Weiss fit</source>
+        <translation>Anpassung nach Weiss</translation>
+    </message>
+    <message>
+        <source>Lapicque fit</source>
+        <translation>Anpassung nach Lapicque</translation>
+    </message>
+    <message>
+        <source>Strength-duration</source>
+        <translation>Reizzeit-Spannungs-Kurve</translation>
+    </message>
+    <message>
+        <source>The threshold at each pulse duration. Rheobase is the threshold of the longest pulse, chronaxie the duration at twice rheobase; the Weiss and Lapicque curves are fitted to the points.</source>
+        <translation>Die Schwelle bei jeder Impulsdauer. Die Rheobase ist die Schwelle des längsten Impulses, die Chronaxie die Dauer bei doppelter Rheobase; die Kurven nach Weiss und Lapicque werden an die Punkte angepasst.</translation>
+    </message>
+    <message>
+        <source>Pulse durations</source>
+        <translation>Impulsdauern</translation>
+    </message>
+    <message>
+        <source>Bisection</source>
+        <translation>Intervallhalbierung</translation>
+    </message>
+    <message>
+        <source>trial</source>
+        <translation>Versuch</translation>
+    </message>
+    <message>
+        <source>amplitude (nA)</source>
+        <translation>Amplitude (nA)</translation>
+    </message>
+    <message>
+        <source>fired</source>
+        <translation>ausgelöst</translation>
+    </message>
+    <message>
+        <source>did not fire</source>
+        <translation>nicht ausgelöst</translation>
+    </message>
+    <message>
+        <source>threshold</source>
+        <translation>Schwelle</translation>
+    </message>
+    <message>
+        <source>Response at threshold</source>
+        <translation>Antwort an der Schwelle</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Schwelle</translation>
+    </message>
+    <message>
+        <source>The lowest amplitude of one pulse that fires an action potential, found by bisection to 0.5 %.</source>
+        <translation>Die kleinste Amplitude eines Impulses, die ein Aktionspotential auslöst, durch Intervallhalbierung auf 0,5 % genau bestimmt.</translation>
+    </message>
+    <message>
+        <source>spikes per pulse</source>
+        <translation>Aktionspotentiale je Impuls</translation>
+    </message>
+    <message>
+        <source>Start of each train</source>
+        <translation>Beginn jeder Serie</translation>
+    </message>
+    <message>
+        <source>followed 1:1 up to</source>
+        <translation>1:1 gefolgt bis</translation>
+    </message>
+    <message>
+        <source>Following of trains</source>
+        <translation>Folgen von Reizserien</translation>
+    </message>
+    <message>
+        <source>rate (Hz)</source>
+        <translation>Frequenz (Hz)</translation>
+    </message>
+    <message>
+        <source>followed 1:1</source>
+        <translation>1:1 gefolgt</translation>
+    </message>
+    <message>
+        <source>Train following</source>
+        <translation>Folgen von Reizserien</translation>
+    </message>
+    <message>
+        <source>Trains of pulses of one amplitude and duration at rising rates: how many pulses fire an action potential, and the highest rate the nerve follows 1:1.</source>
+        <translation>Reizserien einer Amplitude und Dauer bei steigender Frequenz: wie viele Impulse ein Aktionspotential auslösen, und die höchste Frequenz, der der Nerv 1:1 folgt.</translation>
+    </message>
+    <message>
+        <source>Rates</source>
+        <translation>Frequenzen</translation>
+    </message>
+    <message>
+        <source>Amplitude</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>Pulses per train</source>
+        <translation>Impulse je Serie</translation>
+    </message>
+    <message>
+        <source>&apos;steps&apos; takes three values: FROM TO STEP (mV), with STEP above 0 and TO not below FROM</source>
+        <translation>&apos;steps&apos; nimmt drei Werte: VON BIS SCHRITT (mV), mit SCHRITT über 0 und BIS nicht unter VON</translation>
+    </message>
+    <message>
+        <source>&apos;steps&apos; gives more than 501 potentials</source>
+        <translation>&apos;steps&apos; ergibt mehr als 501 Potentiale</translation>
+    </message>
+    <message>
+        <source>peak (early) current</source>
+        <translation>maximaler (früher) Strom</translation>
+    </message>
+    <message>
+        <source>steady (late) current</source>
+        <translation>stationärer (später) Strom</translation>
+    </message>
+    <message>
+        <source>peak sodium current</source>
+        <translation>maximaler Natriumstrom</translation>
+    </message>
+    <message>
+        <source>Current against step potential</source>
+        <translation>Strom gegen Sprungpotential</translation>
+    </message>
+    <message>
+        <source>step potential (mV)</source>
+        <translation>Sprungpotential (mV)</translation>
+    </message>
+    <message>
+        <source>current (nA, outward positive)</source>
+        <translation>Strom (nA, auswärts positiv)</translation>
+    </message>
+    <message>
+        <source>Total membrane current</source>
+        <translation>Gesamter Membranstrom</translation>
+    </message>
+    <message>
+        <source>Sodium current</source>
+        <translation>Natriumstrom</translation>
+    </message>
+    <message>
+        <source>Potassium current</source>
+        <translation>Kaliumstrom</translation>
+    </message>
+    <message>
+        <source>Leak current</source>
+        <translation>Leckstrom</translation>
+    </message>
+    <message>
+        <source>Voltage clamp: steps</source>
+        <translation>Spannungsklemme: Sprünge</translation>
+    </message>
+    <message>
+        <source>The membrane is held at a potential and stepped to each of a series of potentials; the membrane current and its parts (sodium, potassium, leak) are recorded. An ideal clamp: the capacitive transient is left out. The sodium current reverses at E_Na.</source>
+        <translation>Die Membran wird auf einem Potential gehalten und auf jedes einer Reihe von Potentialen gesprungen; der Membranstrom und seine Anteile (Natrium, Kalium, Leck) werden aufgezeichnet. Eine ideale Klemme: Der kapazitive Strom entfällt. Der Natriumstrom kehrt sich bei E_Na um.</translation>
+    </message>
+    <message>
+        <source>Holding potential</source>
+        <translation>Haltepotential</translation>
+    </message>
+    <message>
+        <source>Steps: from, to, by</source>
+        <translation>Sprünge: von, bis, Schritt</translation>
+    </message>
+    <message>
+        <source>Step duration</source>
+        <translation>Sprungdauer</translation>
+    </message>
+    <message>
+        <source>The Hill fit needs at least 3 concentrations above 0.</source>
+        <translation>Die Hill-Anpassung braucht mindestens 3 Konzentrationen über 0.</translation>
+    </message>
+    <message>
+        <source>No response: the current falls by less than 10 % at every concentration.</source>
+        <translation>Keine Wirkung: Der Strom sinkt bei keiner Konzentration um 10 % oder mehr.</translation>
+    </message>
+    <message>
+        <source>The block is complete at every concentration: try lower concentrations.</source>
+        <translation>Der Block ist bei jeder Konzentration vollständig: Versuchen Sie niedrigere Konzentrationen.</translation>
+    </message>
+    <message>
+        <source>The Hill fit cannot determine the IC50 and slope from these points: add concentrations around half block.</source>
+        <translation>Die Hill-Anpassung kann IC50 und Steigung aus diesen Punkten nicht bestimmen: Fügen Sie Konzentrationen um den halben Block hinzu.</translation>
+    </message>
+    <message>
+        <source>fraction of control</source>
+        <translation>Anteil der Kontrolle</translation>
+    </message>
+    <message>
+        <source>There is no sodium current to block at this step, even without the drug.</source>
+        <translation>Bei diesem Sprung gibt es auch ohne das Pharmakon keinen Natriumstrom, der blockiert werden könnte.</translation>
+    </message>
+    <message>
+        <source>There is no potassium current to block at this step, even without the drug.</source>
+        <translation>Bei diesem Sprung gibt es auch ohne das Pharmakon keinen Kaliumstrom, der blockiert werden könnte.</translation>
+    </message>
+    <message>
+        <source>Concentration-response</source>
+        <translation>Konzentrations-Wirkungs-Kurve</translation>
+    </message>
+    <message>
+        <source>fraction of control current</source>
+        <translation>Anteil des Kontrollstroms</translation>
+    </message>
+    <message>
+        <source>Hill fit</source>
+        <translation>Hill-Anpassung</translation>
+    </message>
+    <message>
+        <source>half block</source>
+        <translation>halber Block</translation>
+    </message>
+    <message>
+        <source>Voltage clamp: concentration-response</source>
+        <translation>Spannungsklemme: Konzentrations-Wirkungs-Kurve</translation>
+    </message>
+    <message>
+        <source>One clamp step with the drug&apos;s bath settled at each concentration: the peak sodium current for a sodium blocker, the steady potassium current for a potassium blocker, each as a fraction of the current without the drug (the channel&apos;s own current, as leak subtraction gives it). A Hill fit gives the IC50 with its 95 % confidence interval.</source>
+        <translation>Ein Klemmsprung bei jeder Konzentration des Pharmakons im eingestellten Bad: der maximale Natriumstrom bei einem Natriumblocker, der stationäre Kaliumstrom bei einem Kaliumblocker, jeweils als Anteil des Stroms ohne das Pharmakon (der Strom des Kanals allein, wie ihn das Abziehen des Leckstroms ergibt). Eine Hill-Anpassung ergibt die IC50 mit ihrem 95-%-Konfidenzintervall.</translation>
+    </message>
+    <message>
+        <source>Step potential</source>
+        <translation>Sprungpotential</translation>
+    </message>
+    <message>
+        <source>sodium reversal</source>
+        <translation>Natrium-Umkehrpotential</translation>
+    </message>
+    <message>
+        <source>largest inward current at</source>
+        <translation>größter Einwärtsstrom bei</translation>
+    </message>
+    <message>
+        <source>Hill coefficient</source>
+        <translation>Hill-Koeffizient</translation>
+    </message>
+    <message>
+        <source>95 % confidence interval from</source>
+        <translation>95-%-Konfidenzintervall von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source>time from the step (ms)</source>
+        <translation>Zeit ab dem Sprung (ms)</translation>
     </message>
 </context>
 </TS>

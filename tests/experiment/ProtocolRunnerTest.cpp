@@ -70,7 +70,9 @@ void ProtocolRunnerTest::scriptCommands_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("summary"); // the start of the summary line
     QTest::addColumn<QString>("header");  // the table file's first line; empty: no file
-    QTest::newRow("threshold") << "threshold" << "threshold: threshold_nA=" << "";
+    QTest::newRow("threshold") << "threshold"
+                               << "threshold: threshold_nA="
+                               << "";
     QTest::newRow("durations") << "strength-duration sd.csv durations 0.1 1 10 ms"
                                << "strength-duration: rheobase_nA="
                                << "duration_ms,threshold_nA,latency_ms";

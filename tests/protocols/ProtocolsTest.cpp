@@ -61,8 +61,7 @@ std::optional<double> SlowThreshold(const TBathCase& bath, double durationMs) {
 }
 
 // The preparation as the window would hand it over: the same seed, the bath set.
-TResult Run(const std::string& name, const TBathCase& bath, const TParams& params,
-            int drug = -1) {
+TResult Run(const std::string& name, const TBathCase& bath, const TParams& params, int drug = -1) {
     TExperimentCore core(Seed);
     SetBath(core, bath);
     return protocols::RunProtocol(name, core.Preparation(), params, drug);
