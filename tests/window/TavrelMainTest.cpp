@@ -497,7 +497,7 @@ void TavrelMainTest::fullHeaderKeepsEveryMarker() {
     tavrel::files::ExperimentFileReader header;
     QVERIFY(header.Open(tavrel::NativePath(path)));
     QVERIFY(header.Header().Markers.size() < 300);
-    const QList<TChartMarker> markers = w.Core().MarkerList();
+    const QList<tavrel::TChartMarker> markers = w.Core().MarkerList();
     QVERIFY(w.LoadExperimentFromFile(path));
     QCOMPARE(w.Core().MarkerList(), markers);
 }
