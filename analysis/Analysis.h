@@ -1,6 +1,21 @@
 // Measuring responses: one row per stimulus (logged, or found in the trace) with its baseline,
-// peak, width, rise and after-hyperpolarisation and the bath at onset; stimulus-locked sweeps;
-// the table as CSV or tab-separated text. Plain C++ and the standard library only; no Qt.
+// peak, width, rise and after-hyperpolarisation, whether it fired, and the bath at onset (the
+// targets and what had arrived); stimulus-locked sweeps; the table as CSV or tab-separated text.
+// Plain C++ and the standard library only; no Qt.
+//
+// Fired. An action potential is regenerative: the membrane's own inward current carries the
+// potential on further than the stimulus can. A row fired when, in its peak window, either
+//  (a) while the potential lies above the baseline, it rises within one sample by more than the
+//      stimulus alone can move it (amplitude x the part of the sample it may flow / membrane
+//      capacitance; nothing once the pulse has ended) plus RegenerationMarginVPerS, or
+//  (b) OutlastMs after the pulse has ended, the potential still lies more than OutlastMV above
+//      the baseline: a passive membrane (time constant about 0.2 ms) is back near rest by then.
+// A passive response, however large (tetrodotoxin, 40 mM K), only charges and discharges the
+// membrane and meets neither. A row that meets neither is a failure (0), unless the pulse was
+// cut short or the recording ends before (b) could be looked at: then nobody can tell, and the
+// row's fired is empty. Responses found in a trace without a stimulus log have no known pulse;
+// detection keeps a candidate only when it meets (b) counted from its peak (a passive response
+// falls from its peak the moment the current stops), so passive bumps are no rows.
 #pragma once
 
 #include <array>
@@ -13,12 +28,33 @@
 
 namespace tavrel::analysis {
 
-// The recording as stored: samples are viewed, never copied. A sample times MilliVoltsPerUnit
-// is Vm in mV; sample i lies at i x IntervalMs from the recording's start.
+struct TDrugConcentration {
+    std::string Name; // the drug's short name as the markers write it ("TTX")
+    double Molar = 0; // bath concentration, M, > 0
+    bool operator==(const TDrugConcentration&) const = default;
+};
+
+// A bath: Na and K in mM and the drugs, in order of first addition, only those present.
+struct TBath {
+    double NaMM;
+    double KMM;
+    std::vector<TDrugConcentration> Drugs;
+    bool operator==(const TBath&) const = default;
+};
+
+// The recording as stored, and what the analysis must know of the preparation it came from.
+// Samples are viewed, never copied. A sample times MilliVoltsPerUnit is Vm in mV; sample i lies
+// at i x IntervalMs from the recording's start. Every field is given by the caller (the
+// experiment's recorder or a protocol's trial), from the layer that defines it.
 struct TTrace {
     std::span<const int16_t> Samples;
-    double MilliVoltsPerUnit = 0.0977039560675621; // 200/2047 as a 32-bit float
-    double IntervalMs = 0.12;                      // > 0
+    double MilliVoltsPerUnit; // > 0
+    double IntervalMs;        // > 0
+    double CapacitancePF;     // of the membrane, > 0: what a stimulus current moves it by
+    // The bath the recording started in (targets and acting alike), and the fraction of the way
+    // to its target the acting bath moves at each sample.
+    TBath StartBath;
+    double BathExchangePerSample;
 };
 
 // One chart marker: its text as placed on the chart and the sample index it was placed at
@@ -31,26 +67,12 @@ struct TMarker {
 // One pulse as the stimulator started it. StartSample is the first sample recorded with the
 // current flowing: the recorder's sample count when the pulse began.
 struct TStimulusEvent {
-    int32_t StartSample = 0;   // first sample recorded with the current flowing
-    double AmplitudeNA = 0;    // positive depolarises
-    double DurationMs = 0;     // the duration delivered (a pulse cut short: what it delivered)
-    bool Cut = false;          // ended early (Stop, recorder stopped, a new pulse)
+    int32_t StartSample = 0;
+    double AmplitudeNA = 0; // positive depolarises
+    double DurationMs = 0;  // the duration delivered (a pulse cut short: what it delivered)
+    bool Cut = false;       // ended early (Stop, recorder stopped, a new pulse)
 };
 
-struct TDrugConcentration {
-    std::string Name; // the drug's short name as the markers write it ("TTX")
-    double Molar = 0; // target bath concentration, M, > 0
-    bool operator==(const TDrugConcentration&) const = default;
-};
-
-// The bath's targets. The defaults are those of a fresh preparation, which every recording
-// starts with; the bath markers change them.
-struct TBath {
-    double NaMM = 145.0;
-    double KMM = 5.0;
-    std::vector<TDrugConcentration> Drugs; // in order of first addition; only those present
-    bool operator==(const TBath&) const = default;
-};
 
 // One row of the table. Optional values are empty where a measure cannot be computed (no
 // samples in its window, no baseline, no rise); they are never written as 0.
@@ -64,6 +86,7 @@ struct TResponse {
     double OnsetMs = 0;      // OnsetSample x IntervalMs
     // True for rows found in the trace without a stimulus log; their stimulus is unknown.
     bool Detected = false;
+    bool Cut = false; // the pulse ended early; DurationMs is what it delivered
     std::optional<double> StimulusNA, DurationMs;
     std::optional<double> BaselineMV;  // mean of the samples of the 1 ms up to the onset
     std::optional<double> PeakMV;      // highest sample within 10 ms after onset
@@ -73,8 +96,9 @@ struct TResponse {
     std::optional<double> HalfWidthMs;  // time above baseline + amplitude/2, interpolated
     std::optional<double> MaxRiseVPerS; // steepest positive slope from onset to the peak
     std::optional<double> AhpMV;        // lowest sample within 10 ms after the peak
-    std::optional<bool> Fired;          // the trace crossed -20 mV upwards on the way to the peak
-    TBath Bath;                         // at onset
+    std::optional<bool> Fired;          // regenerative (see the top of this file); empty: unknown
+    TBath Bath{0, 0, {}};               // the targets at onset, as the markers set them
+    TBath Acting{0, 0, {}};             // what had arrived at the membrane by the onset
 };
 
 // Measurement windows. A window also ends at the next row's onset, so that a response in a
@@ -83,6 +107,15 @@ inline constexpr double BaselineMs = 1.0;
 inline constexpr double PeakWindowMs = 10.0;
 inline constexpr double AhpWindowMs = 10.0;
 inline constexpr double FiringLevelMV = -20.0;
+// Fired (see the top of this file).
+inline constexpr double RegenerationMarginVPerS = 30.0;
+inline constexpr double OutlastMs = 1.0;
+inline constexpr double OutlastMV = 40.0;
+// A drug washing out is listed among the acting ones while at least this much remains, M (1 %
+// of the smallest dose).
+inline constexpr double ActingDrugFloorM = 1e-12;
+// A value at onset further than this fraction from its target is still settling.
+inline constexpr double SettlingFraction = 0.05;
 // Detection: after a crossing, the trace must fall below FiringLevelMV - RearmMV before the
 // next crossing counts, so that noise around -20 mV makes one event and not many.
 inline constexpr double RearmMV = 5.0;
@@ -98,7 +131,16 @@ inline constexpr double RiseLookbackMs = 5.0;
 //   "<drug>= <c> M"               the drug's new target (the total, not the dose)
 //   "<drug>=0, <drug>=0 M"        every drug removed
 // Other texts (notes of the user, for example) leave the bath as it is.
-TBath BathAt(std::span<const TMarker> markers, int32_t sample, const TBath& initial = {});
+TBath BathAt(std::span<const TMarker> markers, int32_t sample, const TBath& initial);
+
+// The bath acting at `sample`: from the trace's StartBath, each sample moves every value
+// BathExchangePerSample of the way to the target in force at that sample (the exchange the
+// preparation makes once a chart point). Drugs are listed as in the targets, then those still
+// washing out, while at least ActingDrugFloorM remains.
+TBath ActingBathAt(const TTrace& trace, std::span<const TMarker> markers, int32_t sample);
+
+// True when the acting value is further than SettlingFraction from its target.
+bool Settling(double acting, double target);
 
 // Upward crossings of -20 mV found in the trace alone, as onsets. The onset of each is the
 // start of its rise: walking back from the crossing (at most RiseLookbackMs), the rise goes
@@ -108,18 +150,17 @@ TBath BathAt(std::span<const TMarker> markers, int32_t sample, const TBath& init
 std::vector<int32_t> DetectOnsets(const TTrace& trace);
 
 // One row per stimulus. With `events` (the stimulus log, possibly empty) the rows are the
-// logged pulses; without, they are DetectOnsets() and marked Detected. Rows are in order of
-// onset. Events outside the recording give rows whose measures are all empty.
+// logged pulses; without, they are DetectOnsets() that fired, marked Detected. Rows are in order
+// of onset. Events outside the recording give rows whose measures are all empty.
 std::vector<TResponse> AnalyseResponses(const TTrace& trace, std::span<const TMarker> markers,
-                                        std::optional<std::span<const TStimulusEvent>> events,
-                                        const TBath& initialBath = {});
+                                        std::optional<std::span<const TStimulusEvent>> events);
 
 // The rows whose onset lies within [fromMs, toMs].
 std::vector<TResponse> ResponsesBetween(std::span<const TResponse> rows, double fromMs,
                                         double toMs);
 
 // The table's column names, in order.
-inline constexpr std::array<std::string_view, 14> ResponseColumns = {"onset_ms",
+inline constexpr std::array<std::string_view, 17> ResponseColumns = {"onset_ms",
                                                                      "stimulus_nA",
                                                                      "duration_ms",
                                                                      "baseline_mV",
@@ -132,10 +173,14 @@ inline constexpr std::array<std::string_view, 14> ResponseColumns = {"onset_ms",
                                                                      "fired",
                                                                      "na_mM",
                                                                      "k_mM",
-                                                                     "drugs"};
+                                                                     "drugs",
+                                                                     "na_acting_mM",
+                                                                     "k_acting_mM",
+                                                                     "drugs_acting"};
 
 // The cells of one row in column order, numbers with `decimalSeparator`, missing values as
-// empty strings. Drugs read "TTX=1E-6 M; DAP=2E-6 M" in order of addition.
+// empty strings. Drugs read "TTX=1E-6 M; DAP=2E-6 M" in order of addition; the acting ones
+// alike, with three significant digits.
 std::array<std::string, ResponseColumns.size()> ResponseCells(const TResponse& row,
                                                               char decimalSeparator = '.');
 

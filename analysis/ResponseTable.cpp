@@ -102,12 +102,15 @@ std::string Table(std::span<const TResponse> rows, char separator, char decimalS
 std::array<std::string, ResponseColumns.size()> ResponseCells(const TResponse& row,
                                                               char decimalSeparator) {
     const char d = decimalSeparator;
-    std::string drugs;
-    for (const TDrugConcentration& drug : row.Bath.Drugs) {
-        if (!drugs.empty())
-            drugs += "; ";
-        drugs += drug.Name + "=" + General(drug.Molar, 3, d) + " M";
-    }
+    const auto drugText = [d](const TBath& bath) {
+        std::string drugs;
+        for (const TDrugConcentration& drug : bath.Drugs) {
+            if (!drugs.empty())
+                drugs += "; ";
+            drugs += drug.Name + "=" + General(drug.Molar, 3, d) + " M";
+        }
+        return drugs;
+    };
     return {Fixed(row.OnsetMs, 3, d),
             GeneralCell(row.StimulusNA, d),
             GeneralCell(row.DurationMs, d),
@@ -121,7 +124,10 @@ std::array<std::string, ResponseColumns.size()> ResponseCells(const TResponse& r
             row.Fired ? std::string(*row.Fired ? "1" : "0") : std::string(),
             General(row.Bath.NaMM, 6, d),
             General(row.Bath.KMM, 6, d),
-            std::move(drugs)};
+            drugText(row.Bath),
+            General(row.Acting.NaMM, 4, d),
+            General(row.Acting.KMM, 4, d),
+            drugText(row.Acting)};
 }
 
 std::string ResponsesCsv(std::span<const TResponse> rows) {

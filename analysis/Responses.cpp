@@ -47,6 +47,15 @@ bool IsDrugName(std::string_view name) {
     return !name.empty() && name.find_first_of("=, []") == std::string_view::npos;
 }
 
+// Marker positions in the order they take effect: by index, ties in list order.
+std::vector<size_t> MarkerOrder(std::span<const TMarker> markers) {
+    std::vector<size_t> order(markers.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return markers[a].Index < markers[b].Index; });
+    return order;
+}
+
 // The bath as the markers change it. Drugs keep their order of first addition.
 class TBathReader {
 public:
@@ -119,13 +128,106 @@ private:
     TBath FBath;
 };
 
-// Marker positions in the order they take effect: by index, ties in list order.
-std::vector<size_t> MarkerOrder(std::span<const TMarker> markers) {
-    std::vector<size_t> order(markers.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return markers[a].Index < markers[b].Index; });
-    return order;
+// The acting bath, advanced sample by sample in closed form: between two marker indices the
+// targets stand still and each value moves a fixed fraction of its distance per sample.
+class TActingBath {
+public:
+    TActingBath(const TTrace& trace, std::span<const TMarker> markers)
+        : FMarkers(markers), FOrder(MarkerOrder(markers)), FTargets(trace.StartBath),
+          FActing(trace.StartBath), FKeep(1.0 - trace.BathExchangePerSample) {}
+
+    // The acting bath after the sample `sample` was recorded (before sample 0: the start).
+    // Samples must come in rising order.
+    TBath At(int32_t sample) {
+        while (FDone < sample) {
+            // Targets for sample FDone + 1 on: every marker up to that index applies.
+            while (FNext < FOrder.size() && FMarkers[FOrder[FNext]].Index <= FDone + 1)
+                FTargets.Apply(FMarkers[FOrder[FNext++]].Text);
+            int32_t until = sample;
+            if (FNext < FOrder.size())
+                until = std::min(until, std::max(FDone + 1, FMarkers[FOrder[FNext]].Index - 1));
+            Advance(until - FDone);
+            FDone = until;
+        }
+        TBath out = FActing;
+        std::erase_if(out.Drugs,
+                      [](const TDrugConcentration& d) { return !(d.Molar >= ActingDrugFloorM); });
+        return out;
+    }
+
+private:
+    void Advance(int32_t samples) {
+        const double keep = std::pow(FKeep, samples);
+        const TBath& t = FTargets.Bath();
+        FActing.NaMM = t.NaMM + (FActing.NaMM - t.NaMM) * keep;
+        FActing.KMM = t.KMM + (FActing.KMM - t.KMM) * keep;
+        // Drugs: the targets' order, then those washing out.
+        std::vector<TDrugConcentration> drugs;
+        for (const TDrugConcentration& target : t.Drugs) {
+            const auto it = Find(target.Name);
+            const double from = it != FActing.Drugs.end() ? it->Molar : 0.0;
+            drugs.push_back({target.Name, target.Molar + (from - target.Molar) * keep});
+        }
+        for (const TDrugConcentration& d : FActing.Drugs) {
+            if (std::none_of(drugs.begin(), drugs.end(),
+                             [&](const TDrugConcentration& x) { return x.Name == d.Name; }))
+                drugs.push_back({d.Name, d.Molar * keep});
+        }
+        FActing.Drugs = std::move(drugs);
+    }
+    std::vector<TDrugConcentration>::iterator Find(const std::string& name) {
+        return std::find_if(FActing.Drugs.begin(), FActing.Drugs.end(),
+                            [&](const TDrugConcentration& d) { return d.Name == name; });
+    }
+
+    std::span<const TMarker> FMarkers;
+    std::vector<size_t> FOrder;
+    size_t FNext = 0;
+    TBathReader FTargets;
+    TBath FActing;
+    double FKeep;
+    int32_t FDone = -1; // FActing holds the bath after this sample
+};
+
+// Whole samples that may carry some of a pulse's current: those of the ticks from its start
+// (somewhere within the sample after the onset) to its end.
+int32_t SamplesWithCurrent(double durationMs, double intervalMs) {
+    return 1 + static_cast<int32_t>(std::ceil(durationMs / intervalMs - 1e-9));
+}
+
+// The regeneration rule of the header. `p` is the peak's index; the baseline is the row's, or
+// for a pulse with the first sample, that sample.
+std::optional<bool> Fired(const TTrace& trace, int32_t limit, const TResponse& row, int32_t p) {
+    const auto& x = trace.Samples;
+    const int32_t o = row.OnsetSample;
+    const double scale = trace.MilliVoltsPerUnit;
+    const double dt = trace.IntervalMs;
+    auto v = [&](int32_t i) { return x[static_cast<size_t>(i)] * scale; };
+    const int32_t from = std::max(o, 0);
+    const double base = row.BaselineMV ? *row.BaselineMV : v(0);
+    const double durationMs = row.DurationMs.value_or(0.0);
+    const int32_t lastWithCurrent = o + SamplesWithCurrent(durationMs, dt);
+    // The most one sample's worth of the pulse can raise the potential, mV (nA ms / pF = V).
+    const double amplitude = std::max(0.0, row.StimulusNA.value_or(0.0));
+    const double stimulusMV = trace.CapacitancePF > 0
+                                  ? 1000.0 * amplitude * std::min(durationMs, dt) / trace.CapacitancePF
+                                  : 0.0;
+    const double margin = RegenerationMarginVPerS * dt; // mV per sample
+    for (int32_t i = from + 1; i <= p; ++i) {
+        if (!(v(i - 1) > base))
+            continue;
+        const double passive = i <= lastWithCurrent ? stimulusMV : 0.0;
+        if (v(i) - v(i - 1) > passive + margin)
+            return true;
+    }
+    const int32_t later = lastWithCurrent + SamplesIn(OutlastMs, dt);
+    const bool judged = later < limit;
+    if (judged && v(later) > base + OutlastMV)
+        return true;
+    // A pulse cut short, or a recording that ends before the response could be seen: unknown.
+    if (row.Cut || (!judged && limit >= static_cast<int32_t>(x.size())))
+        return std::nullopt;
+    return false;
 }
 
 // The measures of one response. `limit` is one past the last sample it may use: the next
@@ -169,12 +271,7 @@ void Measure(const TTrace& trace, int32_t limit, TResponse& row) {
     if (rise > 0)
         row.MaxRiseVPerS = rise / dt; // mV per ms is V per s
 
-    // Fired: an upward crossing of -20 mV on the way to the peak.
-    bool fired = false;
-    if (peak > FiringLevelMV)
-        for (int32_t i = from; i < p && !fired; ++i)
-            fired = v(i) <= FiringLevelMV;
-    row.Fired = fired;
+    row.Fired = Fired(trace, limit, row, p);
 
     // After-hyperpolarisation within 10 ms after the peak.
     const int32_t ahpEnd = std::min(limit - 1, p + SamplesIn(AhpWindowMs, dt));
@@ -258,8 +355,7 @@ std::vector<int32_t> DetectOnsets(const TTrace& trace) {
 }
 
 std::vector<TResponse> AnalyseResponses(const TTrace& trace, std::span<const TMarker> markers,
-                                        std::optional<std::span<const TStimulusEvent>> events,
-                                        const TBath& initialBath) {
+                                        std::optional<std::span<const TStimulusEvent>> events) {
     std::vector<TResponse> rows;
     if (events) {
         rows.reserve(events->size());
@@ -268,6 +364,7 @@ std::vector<TResponse> AnalyseResponses(const TTrace& trace, std::span<const TMa
             r.OnsetSample = e.StartSample > INT32_MIN ? e.StartSample - 1 : INT32_MIN;
             r.StimulusNA = e.AmplitudeNA;
             r.DurationMs = e.DurationMs;
+            r.Cut = e.Cut;
         }
         std::stable_sort(rows.begin(), rows.end(), [](const TResponse& a, const TResponse& b) {
             return a.OnsetSample < b.OnsetSample;
@@ -283,7 +380,8 @@ std::vector<TResponse> AnalyseResponses(const TTrace& trace, std::span<const TMa
     const int32_t n = static_cast<int32_t>(trace.Samples.size());
     const bool usable = trace.MilliVoltsPerUnit > 0 && trace.IntervalMs > 0;
     const std::vector<size_t> order = MarkerOrder(markers);
-    TBathReader bath(initialBath);
+    TBathReader bath(trace.StartBath);
+    TActingBath acting(trace, markers);
     size_t nextMarker = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
         TResponse& row = rows[r];
@@ -291,6 +389,7 @@ std::vector<TResponse> AnalyseResponses(const TTrace& trace, std::span<const TMa
         while (nextMarker < order.size() && markers[order[nextMarker]].Index <= row.OnsetSample)
             bath.Apply(markers[order[nextMarker++]].Text);
         row.Bath = bath.Bath();
+        row.Acting = acting.At(std::max(row.OnsetSample, int32_t{-1}));
         // The response ends where the next one begins (rows sharing an onset share it).
         int32_t limit = n;
         for (size_t q = r + 1; q < rows.size(); ++q) {
@@ -302,7 +401,35 @@ std::vector<TResponse> AnalyseResponses(const TTrace& trace, std::span<const TMa
         if (usable)
             Measure(trace, limit, row);
     }
+    if (!events && usable) {
+        // Without a log the pulse is unknown: a candidate is an action potential when the
+        // potential outlasts its peak as no passive response does.
+        const int32_t after = SamplesIn(OutlastMs, trace.IntervalMs);
+        std::vector<TResponse> kept;
+        for (TResponse& r : rows) {
+            if (r.PeakSample && r.BaselineMV && *r.PeakSample + after < n) {
+                const double later =
+                    trace.Samples[static_cast<size_t>(*r.PeakSample + after)] * trace.MilliVoltsPerUnit;
+                if (!(later > *r.BaselineMV + OutlastMV))
+                    continue;
+                r.Fired = true;
+            }
+            kept.push_back(std::move(r));
+        }
+        rows = std::move(kept);
+    }
     return rows;
+}
+
+bool Settling(double acting, double target) {
+    if (target == 0)
+        return acting != 0;
+    return std::fabs(acting - target) > SettlingFraction * std::fabs(target);
+}
+
+TBath ActingBathAt(const TTrace& trace, std::span<const TMarker> markers, int32_t sample) {
+    TActingBath acting(trace, markers);
+    return acting.At(std::max(sample, int32_t{-1}));
 }
 
 std::vector<TResponse> ResponsesBetween(std::span<const TResponse> rows, double fromMs,

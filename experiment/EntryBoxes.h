@@ -1,11 +1,13 @@
 // The six numeric entry boxes of the experiment (bath, drug, stimulator): what each holds, how it
 // is shown and its limits. The window builds its boxes from this table, the script runner reads
 // its numbers through it, and a screenshot of a script's window shows what the script set.
-// Plain C++.
+// Plain C++ on the model's limits and defaults, which are defined there once.
 #pragma once
 
 #include <array>
 #include <cstddef>
+
+#include "Preparation.h"
 
 namespace tavrel {
 
@@ -31,12 +33,16 @@ struct TEntryBoxSpec {
 };
 
 inline constexpr std::array<TEntryBoxSpec, kNumEntryBoxes> kEntryBoxes = {{
-    {"sodium", 120.0f, 1.0f, "mM", "%.3g", 0.25f, 200.0f},
-    {"potassium", 5.0f, 1.0f, "mM", "%.3g", 0.25f, 200.0f},
-    {"drug concentration", 1e-6f, 1.0f, "M", "%.3g", 1e-10f, 0.1f},
-    {"amplitude", 6e-9f, 1e9f, "nA", "%.4g", -2e-7f, 2e-7f},
-    {"duration", 0.0015f, 1000.0f, "ms", "%.3f", 2e-5f, 0.1f},
-    {"rate", 100.0f, 1.0f, "Hz", "%.4g", 20.0f, 1000.0f},
+    {"sodium", model::StandardNaConc, 1.0f, "mM", "%.3g", model::MinSaltConc, model::MaxSaltConc},
+    {"potassium", model::StandardKConc, 1.0f, "mM", "%.3g", model::MinSaltConc,
+     model::MaxSaltConc},
+    {"drug concentration", 1e-6f, 1.0f, "M", "%.3g", model::MinDrugDose, model::MaxDrugDose},
+    {"amplitude", model::DefaultStimulusCurrent, 1e9f, "nA", "%.4g", model::MinStimulusCurrent,
+     model::MaxStimulusCurrent},
+    {"duration", model::DefaultStimulusDuration, 1000.0f, "ms", "%.3f", model::MinStimulusDuration,
+     model::MaxStimulusDuration},
+    {"rate", model::DefaultStimulusRate, 1.0f, "Hz", "%.4g", model::MinStimulusRate,
+     model::MaxStimulusRate},
 }};
 
 constexpr const TEntryBoxSpec& EntryBoxSpec(TEntryBox box) {

@@ -69,6 +69,7 @@ void TExperimentCore::InitialiseExperiment() {
     FNumPointsInBuf = 0;
     FMarkerList.clear();
     FStimulusLog.clear();
+    FPulsesLogged = FPreparation->PulsesBegun();
     FStimulusLogFrom = 0;
     StopRecording();
     FUnsavedData = false;
@@ -160,40 +161,33 @@ bool TExperimentCore::RecordTick() {
     model::TCell& cell = FPreparation->Cell;
     if (!FNoiseEnabled)
         cell.Noise = 0.0f;
-    const bool stimulating = FPreparation->StimulusInProgress();
-    if (!stimulating)
-        FPendingPulse.reset(); // stopped before it began
-    else if (FPendingPulse && cell.Step == 0)
-        FPendingPulse = 0.0f; // the first call's set-up starts a waiting pulse at time 0
-    // The first call's set-up moves the start to 0 itself; only a train's step counts below.
-    const float startBefore = cell.Step == 0 ? 0.0f : cell.Stim.Start;
-
     const float vm = FPreparation->RunModel();
     if (!FNoiseEnabled && cell.Noise != 0.0f) {
         FNoiseWidth = cell.Noise; // written by the set-up of a fresh preparation
         cell.Noise = 0.0f;
     }
-
-    LogPulseIfBegun();
-    // A train moves the start on as each pulse ends: the next pulse is due, and with a long
-    // pulse at a high rate it may already have begun within this tick.
-    if (stimulating && FPreparation->StimulusInProgress() && cell.Stim.Start != startBefore) {
-        FPendingPulse = cell.Stim.Start;
-        LogPulseIfBegun();
-    }
+    // A pulse that began within this tick: the sample stored now is the first recorded with
+    // its current flowing.
+    UpdateStimulusLog();
     return AppendPoint(vm);
 }
 
-void TExperimentCore::LogPulseIfBegun() {
-    const model::TCell& cell = FPreparation->Cell;
-    // The tick's last step began at t - dt; half a step of slack for the float sums of t.
-    if (!FPendingPulse || !(static_cast<double>(*FPendingPulse) <
-                            static_cast<double>(cell.t) - static_cast<double>(cell.dt) / 2))
-        return;
-    // The sample this tick stores is the first recorded with the current flowing.
-    FStimulusLog.push_back({FNumPointsInBuf, static_cast<double>(cell.Stim.Amplitude) * 1e9,
-                            static_cast<double>(cell.Stim.Duration) * 1e3});
-    FPendingPulse.reset();
+void TExperimentCore::UpdateStimulusLog() {
+    const model::TPreparation& p = *FPreparation;
+    const double msPerStep = 1000.0 / p.StepsPerSecond();
+    for (; FPulsesLogged < p.PulsesBegun(); ++FPulsesLogged) {
+        // Pulses begun while not recording (none: the stimulator is off then) are not logged.
+        if (!FRecording)
+            continue;
+        FStimulusLog.push_back({FNumPointsInBuf,
+                                static_cast<double>(p.Cell.Stim.Amplitude) * 1e9,
+                                static_cast<double>(p.PulseStepsGiven()) * msPerStep, false});
+    }
+    if (p.PulseCut() && !FStimulusLog.empty() && !FStimulusLog.back().Cut) {
+        analysis::TStimulusEvent& last = FStimulusLog.back();
+        last.DurationMs = static_cast<double>(p.PulseStepsDelivered()) * msPerStep;
+        last.Cut = true;
+    }
 }
 
 bool TExperimentCore::AppendPoint(float vm) {
@@ -249,12 +243,12 @@ void TExperimentCore::StimulateNerve(float amplitude, float duration) {
     FPreparation->SetStimulusAmplitude(amplitude);
     FPreparation->SetStimulusDuration(duration);
     FPreparation->StimulateNerve();
-    FPendingPulse = FPreparation->Cell.Stim.Start;
+    UpdateStimulusLog(); // a pulse flowing was cut
 }
 
 void TExperimentCore::DropStimulus() {
     FPreparation->StopStimulus();
-    FPendingPulse.reset();
+    UpdateStimulusLog();
 }
 
 void TExperimentCore::StopStimulus() {
@@ -436,8 +430,13 @@ void TExperimentCore::RestoreFromTrailer(const files::TTrailerRead& trailer, con
 }
 
 analysis::TTrace TExperimentCore::Trace() const {
-    return {std::span<const int16_t>(FADC.get(), static_cast<size_t>(FNumPointsInBuf)), ChanScale,
-            SampleIntervalMs};
+    const model::TCell& cell = FPreparation->Cell;
+    return {std::span<const int16_t>(FADC.get(), static_cast<size_t>(FNumPointsInBuf)),
+            ChanScale,
+            SampleIntervalMs,
+            static_cast<double>(cell.c) * 1e12,
+            {model::FreshNaConc, model::FreshKConc, {}},
+            static_cast<double>(model::BathExchangeRate) * static_cast<double>(cell.dt)};
 }
 
 std::vector<analysis::TMarker> TExperimentCore::AnalysisMarkers() const {

@@ -43,8 +43,8 @@ public:
     // mV per sample unit: 200/2047 as a 32-bit float. Every stored sample uses it; the chart
     // shows samples with the same scale, but never decides it.
     static constexpr double ChanScale = analysis::SampleMilliVolts;
-    // Time per sample in ms (dt x steps per point of the fresh preparation).
-    static constexpr double SampleIntervalMs = 0.12;
+    // Time per sample in ms (the model's chart point).
+    static constexpr double SampleIntervalMs = model::PointIntervalMs;
 
     // Makes a fresh experiment (InitialiseExperiment). `seed` seeds the program's random
     // source; without one it is seeded from the clock (Seed() tells which).
@@ -128,8 +128,10 @@ public:
     static QString TidyMarkerText(QString text);
 
     // The stimulus log: every pulse the stimulator began while recording (each pulse of a train
-    // too), with the sample recorded first with its current flowing, and the amplitude and
-    // duration it was given. Emptied by InitialiseExperiment (New Experiment, a load).
+    // too), with the sample recorded first with its current flowing, its amplitude and the
+    // duration it delivered (whole integration steps; a pulse cut short by Stop, the recorder
+    // stopping or a new pulse is marked Cut with what it delivered). Emptied by
+    // InitialiseExperiment (New Experiment, a load).
     const std::vector<analysis::TStimulusEvent>& StimulusLog() const { return FStimulusLog; }
     // The first sample the log covers: 0 for a recording made here, the loaded count after a
     // load (a file keeps no log; its pulses are found in the trace).
@@ -193,10 +195,11 @@ private:
     QList<TChartMarker> FMarkerList;
     std::vector<analysis::TStimulusEvent> FStimulusLog;
     int32_t FStimulusLogFrom = 0;
-    // Start time (s, the model's 32-bit time) of a pulse due but not yet begun.
-    std::optional<float> FPendingPulse;
-    // Logs the pending pulse when the tick just run had a step at or after its start.
-    void LogPulseIfBegun();
+    // The model's count of pulses begun, up to which the log is written.
+    int64_t FPulsesLogged = 0;
+    // Logs the pulses the model began since the last call, with the sample being recorded, and
+    // writes what a pulse cut short delivered into its entry.
+    void UpdateStimulusLog();
     void DropStimulus();
     void Note(TJournalKind kind, std::string args = {});
     // Journals the anaesthetic-block setting when it differs from the one a replay would have.

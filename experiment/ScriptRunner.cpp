@@ -527,8 +527,11 @@ void TScriptRunner::AddStandardCommands() {
                    if (a.isEmpty())
                        r.FailUsage(QStringLiteral("missing file name"));
                    const QString file = a.first();
-                   double from = 0, to = 0;
-                   r.ReadTimeSpan(a, 1, from, to);
+                   // Without a span every row, as the Responses page shows them: a pulse with
+                   // the first point has its onset at -0.12 ms.
+                   double from = -HUGE_VAL, to = HUGE_VAL;
+                   if (a.size() > 1)
+                       r.ReadTimeSpan(a, 1, from, to);
                    const Outcome written = r.Core().ExportResponses(file, from, to);
                    if (!written)
                        Fail(written, file);

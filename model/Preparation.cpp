@@ -79,7 +79,7 @@ void TPreparation::InitialiseExperiment() {
 
     // 3. Constants, each stored before the next one uses it.
     TCell& c = Cell;
-    c.dt = 2e-5f;
+    c.dt = IntegrationStep;
     c.Temperature = 20.0f;
     c.rtf = static_cast<float>((c.Temperature + 273.0) * 0.02354 / 273.0);
     c.Length = 0.005f;
@@ -90,11 +90,11 @@ void TPreparation::InitialiseExperiment() {
 
     // 4. Concentrations (mM) and the starting potential.
     c.Na.CIn = 12.0f;
-    c.Na.COut = 145.0f;
-    c.Na.FinalCOut = 145.0f;
+    c.Na.COut = FreshNaConc;
+    c.Na.FinalCOut = FreshNaConc;
     c.K.CIn = 140.0f;
-    c.K.COut = 5.0f;
-    c.K.FinalCOut = 5.0f;
+    c.K.COut = FreshKConc;
+    c.K.FinalCOut = FreshKConc;
     c.Cl.COut = 110.0f;
     c.Cl.CIn = 4.0f;
     c.K.VRev = static_cast<float>(c.rtf * std::log(static_cast<double>(c.K.COut) / c.K.CIn));
@@ -103,11 +103,13 @@ void TPreparation::InitialiseExperiment() {
     c.Mg.COut = 1.0f;
 
     // 5. Step counters.
-    c.NumStepsPerDisplayPoint = 6;
+    c.NumStepsPerDisplayPoint = StepsPerPoint;
     c.Step = 0;
 
     // A new preparation drops any train in progress; the settings stay.
+    CutPulse();
     FStimulusInProgress = false;
+    FPulseStartStep = 0;
 }
 
 std::vector<TDrugListItem> TPreparation::DrugList() const {
@@ -138,14 +140,32 @@ void TPreparation::SetRepeatedStimulus(bool repeated) {
     FRepeatedStimulus = repeated;
 }
 
+double TPreparation::StepsPerSecond() const {
+    return std::round(1.0 / static_cast<double>(Cell.dt));
+}
+
+void TPreparation::CutPulse() {
+    if (FPulseFlowing) {
+        FPulseFlowing = false;
+        FPulseCut = true;
+    }
+}
+
 void TPreparation::StimulateNerve() {
+    CutPulse();
     FStimulusInProgress = true;
-    Cell.Stim.Start = Cell.t;
+    // The next step to run is number Cell.Step.
+    FPulseStartStep = Cell.Step;
+    FTrainOrigin = FPulseStartStep;
+    FTrainPulse = 0;
+    FTrainRate = FStimulusRate;
+    Cell.Stim.Start = static_cast<float>(static_cast<double>(FPulseStartStep) / StepsPerSecond());
     Cell.Stim.Duration = FStimulusDuration;
     Cell.Stim.Amplitude = FStimulusAmplitude;
 }
 
 void TPreparation::StopStimulus() {
+    CutPulse();
     FStimulusInProgress = false;
 }
 

@@ -55,12 +55,13 @@ using TAnaestheticBlock = TAnaesthesticBlock; // also spelt this way
 constexpr float RestingInactivation = 0.9576f;
 constexpr float PhasicBindingMargin = 0.01f;
 
-// The stimulator's present pulse. Times are simulated time in s, currents in A.
+// The stimulator's present pulse. Times are simulated time in s, currents in A. The stimulator
+// keeps its own time in whole integration steps; Start is that step's time, for reading only.
 struct TStimulus {
     float Start = 0;     // start of the present pulse
     float Amplitude = 0; // positive depolarises
-    float Duration = 0;
-    float I = 0; // stimulus current of the present integration step
+    float Duration = 0;  // as given; the pulse lasts round(Duration / dt) steps, at least one
+    float I = 0;         // stimulus current of the present integration step
 };
 
 // The whole state of the preparation.
@@ -78,7 +79,7 @@ struct TCell {
     TStimulus Stim;
     float Vm = 0;     // membrane potential, V
     float Im = 0;     // total membrane current of the latest step, A, positive outward
-    float t = 0;      // simulated time since the first step, s
+    float t = 0;      // simulated time since the first step, s (Step x dt, for reading only)
     float dt = 0;     // integration step, s
     int32_t Step = 0; // steps since InitialiseExperiment; 0 = fresh
     int32_t NumStepsPerDisplayPoint = 0;
@@ -97,15 +98,31 @@ struct TDrugListItem {
     int Index = 0;
 };
 
-// Limits of the user's entries (the window's numeric boxes use the same ones). Out-of-range
-// values handed to the setters below are clamped to them.
+// Limits of the user's entries (the experiment's entry boxes read them from here). Out-of-range
+// values handed to the setters below are clamped to them. Trains go down to 1 Hz, where
+// use-dependent block is seen.
 constexpr float MinSaltConc = 0.25f, MaxSaltConc = 200.0f;               // mM
 constexpr float MinDrugDose = 1e-10f, MaxDrugDose = 0.1f;                // M
 constexpr float MinStimulusCurrent = -2e-7f, MaxStimulusCurrent = 2e-7f; // A
 constexpr float MinStimulusDuration = 2e-5f, MaxStimulusDuration = 0.1f; // s
-constexpr float MinStimulusRate = 20.0f, MaxStimulusRate = 1000.0f;      // Hz
+constexpr float MinStimulusRate = 1.0f, MaxStimulusRate = 1000.0f;       // Hz
 constexpr float StandardNaConc = 120.0f, StandardKConc = 5.0f;           // mM
 constexpr float MinClampPotential = -0.2f, MaxClampPotential = 0.2f;     // V
+// The integration step (s), the steps of one RunModel call, and so the time of one chart
+// point (ms, the recording's sample interval).
+constexpr float IntegrationStep = 2e-5f;
+constexpr int32_t StepsPerPoint = 6;
+constexpr double PointIntervalMs = 0.12;
+
+// Each RunModel call (one chart point) moves the acting bath BathExchangeRate x dt of the way
+// to its targets (1/s; 4 % a point).
+constexpr float BathExchangeRate = 2000.0f;
+// The bath of a fresh preparation, mM: every recording starts in it.
+constexpr float FreshNaConc = 145.0f, FreshKConc = 5.0f;
+// The stimulator's settings before the user gives any.
+constexpr float DefaultStimulusCurrent = 6e-9f;    // A
+constexpr float DefaultStimulusDuration = 0.0015f; // s
+constexpr float DefaultStimulusRate = 100.0f;      // Hz
 
 // One preparation: the cell, the drug table, the stimulator and the program's random source.
 // Single-threaded; owned by the window (or a script) for the whole run.
@@ -164,13 +181,28 @@ public:
     float StimulusRate() const { return FStimulusRate; }
     bool RepeatedStimulus() const { return FRepeatedStimulus; }
 
-    // "Stimulate Nerve": the pulse starts at the present simulated time.
+    // "Stimulate Nerve": the pulse starts with the next integration step. A pulse whose current
+    // is flowing is cut there.
     void StimulateNerve();
-    // "Stop": the current stops at the next integration step.
+    // "Stop": the current stops at the next integration step; a pulse flowing is cut.
     void StopStimulus();
     // True while stimulating ("Stimulate Nerve" disabled, "Stop" enabled). A single pulse
     // clears it inside RunModel when it ends.
     bool StimulusInProgress() const { return FStimulusInProgress; }
+
+    // Time is kept in whole integration steps: a pulse of D lasts round(D / dt) steps, and the
+    // pulses of a train at rate f start at the steps nearest k / f from the train's first
+    // pulse (counted afresh from the pulse that ends when the rate has changed).
+    // Integration steps per second (1 / dt, rounded: 50000).
+    double StepsPerSecond() const;
+    // The pulses whose current has begun to flow since construction; a counter the recorder
+    // compares to see that a pulse began within a chart point.
+    int64_t PulsesBegun() const { return FPulsesBegun; }
+    // Of the latest pulse begun: the steps that carried its current so far, the steps it was
+    // given, and whether it ended early (Stop, a new pulse, a fresh preparation).
+    int64_t PulseStepsDelivered() const { return FPulseStepsDelivered; }
+    int64_t PulseStepsGiven() const { return FPulseStepsGiven; }
+    bool PulseCut() const { return FPulseCut; }
 
     // --- Bath --- Each sets targets only and returns the chart marker text; the membrane
     // follows through the exchange in RunModel. Numbers are written with `decimalSeparator`.
@@ -211,6 +243,21 @@ private:
     // Advances the phasic block of every use-dependent drug over one step at the present gates;
     // returns the fraction of sodium channels left unbound.
     template <typename Real> Real AdvancePhasicBlock();
+    float FStimulusAmplitude = DefaultStimulusCurrent;
+    float FStimulusDuration = DefaultStimulusDuration;
+    float FStimulusRate = DefaultStimulusRate;
+    // The stimulator's clock, in integration steps (Cell.Step numbering).
+    int64_t FPulseStartStep = 0; // first step of the present or next pulse
+    int64_t FTrainOrigin = 0;    // start of the pulse the train's spacing is counted from
+    int64_t FTrainPulse = 0;     // pulses since FTrainOrigin
+    double FTrainRate = 0;       // rate the spacing is counted with, Hz
+    bool FPulseFlowing = false;  // the present pulse's current has begun and not yet ended
+    int64_t FPulsesBegun = 0;
+    int64_t FPulseStepsDelivered = 0;
+    int64_t FPulseStepsGiven = 0;
+    bool FPulseCut = false;
+    // Ends a flowing pulse before its time.
+    void CutPulse();
 };
 
 } // namespace tavrel::model

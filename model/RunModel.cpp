@@ -68,6 +68,15 @@ template <typename Real> inline float AdvanceGate(float g, float a, float b, flo
     return static_cast<float>(std::isfinite(next) ? next : c.K.VRev);
 }
 
+// Steps of a pulse of the given duration (s): the nearest whole number, at least one. Long
+// durations set by hand are limited rather than overflowing.
+inline int64_t PulseSteps(float duration, double stepsPerSecond) {
+    const double steps = std::nearbyint(static_cast<double>(duration) * stepsPerSecond);
+    if (!(steps >= 1))
+        return 1;
+    return steps < 1e15 ? static_cast<int64_t>(steps) : int64_t{1000000000000000};
+}
+
 } // namespace
 
 // Use-dependent block of local anaesthetics. The drug binds the sodium channel with an affinity
@@ -126,30 +135,29 @@ template <typename Real> float TPreparation::RunModelIn() {
         c.Na.GMAX = F(REAL(0.12) * c.Area);
         c.K.GMAX = F(REAL(0.036) * c.Area);
         c.Cl.GMAX = F(REAL(0.005) * c.Area);
-        if (FStimulusInProgress) {
-            // Stimulated before the first point: the pulse starts now, at the reset time,
-            // with the amplitude and duration it was given.
-            c.Stim.Start = 0;
-        } else {
-            c.Stim.Start = 0;
+        // Stimulated before the first point, the pulse starts with this first step (number
+        // 0), with the amplitude and duration it was given.
+        c.Stim.Start = 0;
+        if (!FStimulusInProgress) {
             c.Stim.Amplitude = 0;
             c.Stim.Duration = 0.0001f;
         }
     }
+    const double stepsPerSecond = StepsPerSecond();
 
     // B. Bath exchange and reversal potentials, once per call.
     const Real rtf = c.rtf;
-    float d = F((static_cast<Real>(c.Na.FinalCOut) - c.Na.COut) * 2000 * dt);
+    float d = F((static_cast<Real>(c.Na.FinalCOut) - c.Na.COut) * BathExchangeRate * dt);
     c.Na.COut = F(static_cast<Real>(c.Na.COut) + d);
     c.Na.VRev = F(rtf * log(static_cast<Real>(c.Na.COut) / c.Na.CIn));
-    d = F((static_cast<Real>(c.K.FinalCOut) - c.K.COut) * 2000 * dt);
+    d = F((static_cast<Real>(c.K.FinalCOut) - c.K.COut) * BathExchangeRate * dt);
     c.K.COut = F(static_cast<Real>(c.K.COut) + d);
     c.K.VRev = F(rtf * log(static_cast<Real>(c.K.COut) / c.K.CIn));
     c.Cl.CIn = F(c.Cl.COut / exp(-static_cast<Real>(c.K.VRev) / rtf) + 1);
     c.Cl.VRev = F(-rtf * log(static_cast<Real>(c.Cl.COut) / c.Cl.CIn));
     for (int i = 0; i < NumDrugs; i++) {
         TDrug& drug = Drugs[i];
-        d = F((static_cast<Real>(drug.FinalBathConcentration) - drug.BathConcentration) * 2000 *
+        d = F((static_cast<Real>(drug.FinalBathConcentration) - drug.BathConcentration) * BathExchangeRate *
               dt);
         drug.BathConcentration = F(static_cast<Real>(drug.BathConcentration) + d);
     }
@@ -229,19 +237,44 @@ template <typename Real> float TPreparation::RunModelIn() {
 
         c.Cl.I = F((v - c.Cl.VRev) * c.Cl.GMAX);
 
-        // Stimulus rule, with t before this step's increment.
+        // Stimulus rule in whole steps: the pulse's current flows in its steps start ...
+        // start + length - 1; the step after them carries none and ends the pulse.
         if (!FStimulusInProgress) {
             c.Stim.I = 0;
         } else {
-            if (c.t >= c.Stim.Start)
+            const int64_t now = c.Step;
+            const int64_t length = PulseSteps(c.Stim.Duration, stepsPerSecond);
+            if (now >= FPulseStartStep) {
                 c.Stim.I = c.Stim.Amplitude;
-            if (static_cast<Real>(c.Stim.Start) + c.Stim.Duration <= c.t) {
-                c.Stim.I = 0;
-                if (FRepeatedStimulus)
-                    c.Stim.Start = F(c.Stim.Start + 1 / static_cast<Real>(FStimulusRate));
-                else
-                    FStimulusInProgress = false;
+                if (!FPulseFlowing) {
+                    FPulseFlowing = true;
+                    FPulseCut = false;
+                    ++FPulsesBegun;
+                    FPulseStepsDelivered = 0;
+                    FPulseStepsGiven = length;
+                }
             }
+            if (now >= FPulseStartStep + length) {
+                c.Stim.I = 0;
+                FPulseFlowing = false;
+                if (FRepeatedStimulus) {
+                    // A new rate counts the spacing afresh from the pulse that ends.
+                    if (FTrainRate != FStimulusRate) {
+                        FTrainOrigin = FPulseStartStep;
+                        FTrainPulse = 0;
+                        FTrainRate = FStimulusRate;
+                    }
+                    ++FTrainPulse;
+                    FPulseStartStep =
+                        FTrainOrigin +
+                        std::llround(static_cast<double>(FTrainPulse) * stepsPerSecond / FTrainRate);
+                    c.Stim.Start = F(static_cast<double>(FPulseStartStep) / stepsPerSecond);
+                } else {
+                    FStimulusInProgress = false;
+                }
+            }
+            if (FPulseFlowing)
+                ++FPulseStepsDelivered;
         }
 
         // Membrane current with a fresh uniform noise, and the potential.
@@ -266,7 +299,7 @@ template <typename Real> float TPreparation::RunModelIn() {
         // Saturates rather than wrapping to 0, which would redo the set-up.
         if (c.Step < std::numeric_limits<int32_t>::max())
             c.Step++;
-        c.t = F(static_cast<Real>(c.t) + dt);
+        c.t = F(static_cast<double>(c.Step) / stepsPerSecond);
     }
     return c.Vm;
 }

@@ -797,6 +797,10 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <source>Use-dependent</source>
         <translation>Gebrauchsabhängig</translation>
     </message>
+    <message>
+        <source>Concentration in the new salt solution (mM)</source>
+        <translation>Konzentration in der neuen Salzlösung (mM)</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::TProtocolsPage</name>
@@ -1044,6 +1048,82 @@ Mehr dazu mit &apos;tavrel --help&apos;.
 %2</source>
         <translation>Die Antworten konnten nicht in %1 geschrieben werden.
 %2</translation>
+    </message>
+    <message>
+        <source>Onset (ms)</source>
+        <translation>Beginn (ms)</translation>
+    </message>
+    <message>
+        <source>Stimulus (nA)</source>
+        <translation>Reizstrom (nA)</translation>
+    </message>
+    <message>
+        <source>Duration (ms)</source>
+        <translation>Reizdauer (ms)</translation>
+    </message>
+    <message>
+        <source>Baseline (mV)</source>
+        <translation>Grundlinie (mV)</translation>
+    </message>
+    <message>
+        <source>Peak (mV)</source>
+        <translation>Spitze (mV)</translation>
+    </message>
+    <message>
+        <source>Amplitude (mV)</source>
+        <translation>Amplitude (mV)</translation>
+    </message>
+    <message>
+        <source>Time to peak (ms)</source>
+        <translation>Zeit bis zur Spitze (ms)</translation>
+    </message>
+    <message>
+        <source>Half width (ms)</source>
+        <translation>Halbwertsbreite (ms)</translation>
+    </message>
+    <message>
+        <source>Max rise (V/s)</source>
+        <translation>Max. Anstieg (V/s)</translation>
+    </message>
+    <message>
+        <source>Undershoot (mV)</source>
+        <translation>Nachhyperpolarisation (mV)</translation>
+    </message>
+    <message>
+        <source>Fired</source>
+        <translation>Aktionspotential</translation>
+    </message>
+    <message>
+        <source>Na target (mM)</source>
+        <translation>Na eingestellt (mM)</translation>
+    </message>
+    <message>
+        <source>K target (mM)</source>
+        <translation>K eingestellt (mM)</translation>
+    </message>
+    <message>
+        <source>Drugs, target</source>
+        <translation>Pharmaka, eingestellt</translation>
+    </message>
+    <message>
+        <source>Na acting (mM)</source>
+        <translation>Na wirksam (mM)</translation>
+    </message>
+    <message>
+        <source>K acting (mM)</source>
+        <translation>K wirksam (mM)</translation>
+    </message>
+    <message>
+        <source>Drugs acting</source>
+        <translation>Pharmaka wirksam</translation>
+    </message>
+    <message>
+        <source>%1 (cut)</source>
+        <translation>%1 (abgebrochen)</translation>
+    </message>
+    <message>
+        <source>%1 (settling)</source>
+        <translation>%1 (stellt sich ein)</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,56 @@ constexpr int kNumSweepColors = static_cast<int>(std::size(kSweepColors));
 // The column that says where a row's stimulus came from; the rest are the table's columns.
 const int kSourceColumn = static_cast<int>(analysis::ResponseColumns.size());
 
+// The table's columns in words a student reads; the CSV and the clipboard keep the machine names.
+const char* const kColumnTitles[] = {
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Onset (ms)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Stimulus (nA)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Duration (ms)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Baseline (mV)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Peak (mV)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Amplitude (mV)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Time to peak (ms)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Half width (ms)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Max rise (V/s)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Undershoot (mV)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Fired"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Na target (mM)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "K target (mM)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Drugs, target"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Na acting (mM)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "K acting (mM)"),
+    QT_TRANSLATE_NOOP("tavrel::TResponsesPage", "Drugs acting"),
+};
+static_assert(std::size(kColumnTitles) == analysis::ResponseColumns.size());
+
+// Columns the page marks.
+enum : int { kDurationColumn = 2, kDrugsColumn = 13, kNaActingColumn = 14, kKActingColumn = 15, kDrugsActingColumn = 16 };
+static_assert(analysis::ResponseColumns[kDurationColumn] == "duration_ms");
+static_assert(analysis::ResponseColumns[kDrugsColumn] == "drugs");
+static_assert(analysis::ResponseColumns[kNaActingColumn] == "na_acting_mM");
+static_assert(analysis::ResponseColumns[kDrugsActingColumn] == "drugs_acting");
+
+// True when any drug acting is further than the settling fraction from its target (a drug
+// washing out has a target of 0).
+bool DrugsSettling(const analysis::TResponse& row) {
+    for (const analysis::TDrugConcentration& a : row.Acting.Drugs) {
+        double target = 0;
+        for (const analysis::TDrugConcentration& t : row.Bath.Drugs)
+            if (t.Name == a.Name)
+                target = t.Molar;
+        if (analysis::Settling(a.Molar, target))
+            return true;
+    }
+    for (const analysis::TDrugConcentration& t : row.Bath.Drugs) {
+        bool acting = false;
+        for (const analysis::TDrugConcentration& a : row.Acting.Drugs)
+            acting = acting || a.Name == t.Name;
+        if (!acting)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TResponsesPage::TResponsesPage(TExperimentCore& core, std::function<TPrompts&()> prompts,
@@ -64,8 +114,8 @@ TResponsesPage::TResponsesPage(TExperimentCore& core, std::function<TPrompts&()>
     Table->setObjectName(QStringLiteral("Table"));
     Table->setColumnCount(kSourceColumn + 1);
     QStringList headers;
-    for (std::string_view c : analysis::ResponseColumns)
-        headers << QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
+    for (const char* title : kColumnTitles)
+        headers << tr(title);
     headers << tr("stimulus");
     Table->setHorizontalHeaderLabels(headers);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -132,7 +182,7 @@ QString TResponsesPage::Condition(const analysis::TResponse& row) const {
     QString given = row.StimulusNA ? tr("%1 nA").arg(number(*row.StimulusNA)) : tr("detected");
     QString bath = tr("Na %1, K %2 mM").arg(number(row.Bath.NaMM), number(row.Bath.KMM));
     // The drugs as the table writes them ("TTX=1E-7 M"), with the user's separator.
-    const std::string drugs = analysis::ResponseCells(row, FDecimalSeparator).back();
+    const std::string drugs = analysis::ResponseCells(row, FDecimalSeparator)[kDrugsColumn];
     if (!drugs.empty())
         bath += QStringLiteral(", ") + QString::fromStdString(drugs);
     return tr("%1 ms: %2; %3").arg(locale.toString(row.OnsetMs, 'f', 1), given, bath);
@@ -147,10 +197,18 @@ void TResponsesPage::Refresh() {
     for (int r = 0; r < static_cast<int>(FRows.size()); ++r) {
         const analysis::TResponse& row = FRows[static_cast<size_t>(r)];
         const auto cells = analysis::ResponseCells(row, FDecimalSeparator);
+        // Marked: a pulse cut short, and what has not yet reached its target in the bath.
+        const bool settling[] = {analysis::Settling(row.Acting.NaMM, row.Bath.NaMM),
+                                 analysis::Settling(row.Acting.KMM, row.Bath.KMM),
+                                 DrugsSettling(row)};
         for (int c = 0; c < kSourceColumn; ++c) {
-            auto* item =
-                new QTableWidgetItem(QString::fromStdString(cells[static_cast<size_t>(c)]));
-            if (c != kSourceColumn - 1)
+            QString text = QString::fromStdString(cells[static_cast<size_t>(c)]);
+            if (c == kDurationColumn && row.Cut)
+                text = tr("%1 (cut)").arg(text);
+            if (c >= kNaActingColumn && settling[c - kNaActingColumn] && !text.isEmpty())
+                text = tr("%1 (settling)").arg(text);
+            auto* item = new QTableWidgetItem(text);
+            if (c != kDrugsActingColumn && c != kDrugsColumn)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             Table->setItem(r, c, item);
         }

@@ -190,7 +190,7 @@ void TMainFrm::CreateControls() {
     Label1 = Label("Label1", tr("Rate"), RatePanel, 2, 1);
     edStimulusRate = Edit("edStimulusRate", tr("Stimulus repeat rate"), RatePanel, 2, 17, 81, 24);
 
-    const QString bathHint = tr("Select volume of stock solution to be added to organ bath");
+    const QString bathHint = tr("Concentration in the new salt solution (mM)");
     GroupBox5 = Group("GroupBox5", tr(" Salt Solution  "), ControlsGrp, 8, 264, 209, 145);
     Label2 = Label("Label2", tr("Sodium (Na)"), GroupBox5, 43, 24, BoldFont(15));
     edNaConc = Edit("edNaConc", bathHint, GroupBox5, 136, 24, 65, 24);

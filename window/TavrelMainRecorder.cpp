@@ -214,9 +214,7 @@ void TMainFrm::ShowCoreState() {
 
 void TMainFrm::SetTimeScale() {
     // Time per chart point in ms.
-    const model::TCell& cell = FCore->Preparation().Cell;
-    scDisplay->SetTScale(
-        static_cast<float>(1000.0 * static_cast<double>(cell.dt) * cell.NumStepsPerDisplayPoint));
+    scDisplay->SetTScale(static_cast<float>(TExperimentCore::SampleIntervalMs));
 }
 
 // The drug names as the list shows them; scripts and markers keep the model's own names.

@@ -57,7 +57,9 @@ public:
     }
     void Mark(const std::string& text) { markers.push_back({text, int32_t(samples.size())}); }
 
-    analysis::TTrace Trace() const { return {samples, ChanScale, 0.12}; }
+    analysis::TTrace Trace() const {
+        return {samples, ChanScale, 0.12, double(prep.Cell.c) * 1e12, {145, 5, {}}, 0.04};
+    }
     std::vector<TResponse> Logged() const {
         return analysis::AnalyseResponses(Trace(), markers,
                                           std::span<const analysis::TStimulusEvent>(events));
@@ -108,12 +110,16 @@ private slots:
     void detectionFindsTheLoggedActionPotentials_data();
     void detectionFindsTheLoggedActionPotentials();
     void ttxBlocksAndIsInTheRow();
+    void firedIsRegenerative_data();
+    void firedIsRegenerative();
+    void nearThresholdWithNoise();
+    void actingBathFollowsTheModel();
 };
 
 // Every recording starts from a fresh preparation, so its bath is the analysis' default.
 void RecordedResponsesTest::freshBathIsTheDefault() {
     model::TPreparation p;
-    const analysis::TBath fresh;
+    const analysis::TBath fresh{145, 5, {}};
     QCOMPARE(fresh.NaMM, double(p.Cell.Na.FinalCOut));
     QCOMPARE(fresh.KMM, double(p.Cell.K.FinalCOut));
 }
@@ -213,6 +219,105 @@ void RecordedResponsesTest::ttxBlocksAndIsInTheRow() {
     QVERIFY(qAbs(rows[1].Bath.Drugs[0].Molar - 1e-6) < 1e-12);
     QCOMPARE(QString::fromStdString(analysis::ResponseCells(rows[1])[13]),
              QStringLiteral("TTX=1E-6 M"));
+}
+
+// A passive response, however high it goes, is no action potential; a regenerative one is,
+// whatever level it starts from.
+void RecordedResponsesTest::firedIsRegenerative_data() {
+    QTest::addColumn<float>("na");   // mM
+    QTest::addColumn<float>("k");    // mM
+    QTest::addColumn<float>("ttx");  // M, 0 for none
+    QTest::addColumn<float>("amps"); // nA
+    QTest::addColumn<float>("ms");
+    QTest::addColumn<bool>("fired");
+    QTest::newRow("20 mM K, TTX, 15 nA (peak -18 mV)") << 120.f << 20.f << 1e-5f << 15.f << 1.5f
+                                                       << false;
+    QTest::newRow("40 mM K, 10 nA (peak -17 mV)") << 120.f << 40.f << 0.f << 10.f << 1.5f << false;
+    QTest::newRow("TTX, 20 nA (peak -12 mV)") << 145.f << 5.f << 1e-5f << 20.f << 1.5f << false;
+    QTest::newRow("TTX, 60 nA, 0.5 ms (peak +82 mV)") << 145.f << 5.f << 1e-5f << 60.f << 0.5f
+                                                      << false;
+    QTest::newRow("control, 6 nA") << 145.f << 5.f << 0.f << 6.f << 1.5f << true;
+    QTest::newRow("control, 5 nA") << 145.f << 5.f << 0.f << 5.f << 1.5f << false;
+    QTest::newRow("anode break after -20 nA (10 mM K)") << 120.f << 10.f << 0.f << -20.f << 1.5f
+                                                        << true;
+    QTest::newRow("10 mM K, 6 nA") << 120.f << 10.f << 0.f << 6.f << 1.5f << true;
+    // Driven past the sodium reversal potential: the sodium current holds it up afterwards.
+    QTest::newRow("control, 60 nA, 0.5 ms") << 145.f << 5.f << 0.f << 60.f << 0.5f << true;
+    QTest::newRow("control, 200 nA, 0.02 ms") << 145.f << 5.f << 0.f << 200.f << 0.02f << true;
+    QTest::newRow("control, 5 nA, 20 ms") << 145.f << 5.f << 0.f << 5.f << 20.f << true;
+}
+
+void RecordedResponsesTest::firedIsRegenerative() {
+    QFETCH(float, na);
+    QFETCH(float, k);
+    QFETCH(float, ttx);
+    QFETCH(float, amps);
+    QFETCH(float, ms);
+    QFETCH(bool, fired);
+    TRecorder r(false);
+    r.Run(1);
+    r.prep.NewSaltSolution(na, k);
+    if (ttx > 0)
+        r.prep.AddDrug(model::TetrodotoxinIndex, ttx);
+    r.Run(500); // 60 ms: the bath has settled
+    r.Stimulate(amps * 1e-9f, ms * 1e-3f);
+    r.Run(300);
+    const auto rows = r.Logged();
+    QCOMPARE(rows.size(), size_t{1});
+    QCOMPARE(rows[0].Fired, std::optional<bool>(fired));
+    // Without the log, a passive response is not taken for an action potential either (the
+    // bath change before it may fire the nerve on its own: only the pulse's time counts).
+    int found = 0;
+    for (const TResponse& d : r.Detected())
+        found += d.OnsetSample >= rows[0].OnsetSample - 2 && d.OnsetSample <= rows[0].OnsetSample + 80;
+    QCOMPARE(found, fired ? 1 : 0);
+}
+
+// Near threshold with noise, fired agrees with whether a full action potential followed.
+void RecordedResponsesTest::nearThresholdWithNoise() {
+    int firedCount = 0;
+    for (int i = 0; i < 30; ++i) {
+        TRecorder r(true);
+        r.prep.Seed(1000 + i);
+        r.prep.InitialiseExperiment();
+        r.Run(300);
+        r.Stimulate((5.0f + 0.01f * i) * 1e-9f);
+        r.Run(200);
+        const auto rows = r.Logged();
+        QCOMPARE(rows.size(), size_t{1});
+        const bool ap = rows[0].PeakMV.value() > 0;
+        QVERIFY2(rows[0].Fired == std::optional<bool>(ap),
+                 qPrintable(QString("%1: peak %2").arg(i).arg(*rows[0].PeakMV)));
+        firedCount += ap;
+    }
+    QVERIFY(firedCount > 0 && firedCount < 30); // both kinds were seen
+}
+
+// The acting bath the analysis computes from the markers is the model's own at the onset.
+void RecordedResponsesTest::actingBathFollowsTheModel() {
+    TRecorder r(false);
+    r.Run(100);
+    r.Mark(r.prep.NewSaltSolution(120, 20));
+    r.Mark(*r.prep.AddDrug(model::TetrodotoxinIndex, 1e-7f));
+    r.Run(83); // 10 ms
+    const model::TCell c = r.prep.Cell;
+    const float ttx = r.prep.Drugs[model::TetrodotoxinIndex].BathConcentration;
+    r.Stimulate(6e-9f);
+    r.Run(100);
+    const auto rows = r.Logged();
+    QCOMPARE(rows.size(), size_t{1});
+    const analysis::TBath& acting = rows[0].Acting;
+    QVERIFY2(qAbs(acting.NaMM - c.Na.COut) < 1e-4, qPrintable(QString::number(acting.NaMM)));
+    QVERIFY2(qAbs(acting.KMM - c.K.COut) < 1e-4, qPrintable(QString::number(acting.KMM)));
+    QCOMPARE(acting.Drugs.size(), size_t{1});
+    QVERIFY(qAbs(acting.Drugs[0].Molar / ttx - 1) < 1e-5);
+    // 83 points: 1 - 0.96^83 = 97 % of the way; the targets are what was asked for.
+    QCOMPARE(rows[0].Bath.KMM, 20.0);
+    QVERIFY(!analysis::Settling(acting.NaMM, 120));
+    QVERIFY(acting.KMM > 19.3 && acting.KMM < 19.7);
+    // Ten points after the change, 1 - 0.96^10 = 34 %: settling.
+    const analysis::TBath early = analysis::ActingBathAt(r.Trace(), r.markers, 109);
+    QVERIFY(analysis::Settling(early.KMM, 20));
 }
 
 QTEST_GUILESS_MAIN(RecordedResponsesTest)

@@ -39,8 +39,12 @@ std::vector<int16_t> Make(const TShape& s) {
     return x;
 }
 
-TTrace Trace(const std::vector<int16_t>& x) {
-    return {x, Scale, Dt};
+// 60 pF: the 6 nA pulses below can move the membrane by at most 10 mV a sample.
+constexpr double CapacitancePF = 60;
+const TBath Fresh{145, 5, {}};
+
+TTrace Trace(const std::vector<int16_t>& x, double scale = Scale, double dt = Dt) {
+    return {x, scale, dt, CapacitancePF, Fresh, 0.04};
 }
 
 std::vector<TResponse> Analyse(const std::vector<int16_t>& x, const std::vector<TStimulusEvent>& ev,
@@ -185,15 +189,15 @@ void ResponsesTest::missingMeasuresStayEmpty() {
     QVERIFY(!after.PeakMV && !after.AhpMV && !after.Fired && !after.TimeToPeakMs);
     QVERIFY(!after.BaselineMV);
 
-    // The table writes those as empty cells: "...,6,1.5,,,,,,,,,145,5,"
+    // The table writes those as empty cells: "...,6,1.5,,,,,,,,,145,5,,145,5,"
     const std::string csv = ResponsesCsv(std::span(rows).subspan(3, 1));
     QCOMPARE(QString::fromStdString(csv.substr(csv.find('\n') + 1)),
-             QStringLiteral("39.900,6,1.5,,,,,,,,,145,5,\n"));
+             QStringLiteral("39.900,6,1.5,,,,,,,,,145,5,,145,5,\n"));
 
     // A trace without usable scale or interval measures nothing rather than dividing by 0.
-    const auto none = AnalyseResponses({x, 0.0, Dt}, {}, std::span<const TStimulusEvent>(ev));
+    const auto none = AnalyseResponses(Trace(x, 0.0), {}, std::span<const TStimulusEvent>(ev));
     QVERIFY(!none[2].PeakMV && !none[2].Fired);
-    QVERIFY(DetectOnsets({x, Scale, 0.0}).empty());
+    QVERIFY(DetectOnsets(Trace(x, Scale, 0.0)).empty());
 }
 
 void ResponsesTest::bath_data() {
@@ -242,7 +246,7 @@ void ResponsesTest::bath() {
     std::vector<TMarker> markers;
     for (int i = 0; i < texts.size(); ++i)
         markers.push_back({texts[i].toStdString(), 10 * i});
-    const TBath b = BathAt(markers, at);
+    const TBath b = BathAt(markers, at, Fresh);
     QCOMPARE(b.NaMM, na);
     QCOMPARE(b.KMM, k);
     TResponse row;
@@ -261,10 +265,10 @@ void ResponsesTest::bathOfEachRow() {
     const std::vector<TStimulusEvent> ev = {{11, 6, 1}, {101, 6, 1}, {251, 6, 1}};
     const auto rows = Analyse(x, ev, markers);
     QCOMPARE(rows.size(), size_t{3});
-    QCOMPARE(rows[0].Bath, TBath{});
+    QCOMPARE(rows[0].Bath, Fresh);
     QCOMPARE(rows[1].Bath, (TBath{90, 10, {{"TTX", 1e-6}}}));
     QCOMPARE(rows[2].Bath, (TBath{90, 10, {{"TTX", 2e-6}}}));
-    QCOMPARE(BathAt(markers, 100), rows[1].Bath);
+    QCOMPARE(BathAt(markers, 100, Fresh), rows[1].Bath);
 }
 
 void ResponsesTest::detection_data() {
@@ -299,6 +303,7 @@ void ResponsesTest::detection() {
 // with no stimulus; noise around -20 mV makes one of them, not many.
 void ResponsesTest::detectedRowsAreMarked() {
     TShape s;
+    s.fall = 30; // an action potential's fall: still up 1 ms after the peak
     auto x = Make(s);
     // After the undershoot: a wobble across -20 mV without falling back below -25 mV.
     const int w = 200;
@@ -325,9 +330,9 @@ void ResponsesTest::csv() {
     QCOMPARE(csv,
              QStringLiteral("onset_ms,stimulus_nA,duration_ms,baseline_mV,peak_mV,amplitude_mV,"
                             "time_to_peak_ms,half_width_ms,max_rise_V_per_s,ahp_mV,fired,na_mM,"
-                            "k_mM,drugs\n"
+                            "k_mM,drugs,na_acting_mM,k_acting_mM,drugs_acting\n"
                             "10.000,5.5,1.5,-70.00,40.00,110.00,0.400,0.567,275.0,-80.00,1,145,5,"
-                            "TTX=1E-6 M; DAP=1E-5 M\n"));
+                            "TTX=1E-6 M; DAP=1E-5 M,145,5,TTX=9.84E-7 M; DAP=9.84E-6 M\n"));
     QCOMPARE(QString::fromStdString(ResponsesCsv({})), csv.left(csv.indexOf('\n') + 1));
 
     // A cell with the separator in it is quoted, its quotes doubled.
@@ -335,7 +340,7 @@ void ResponsesTest::csv() {
     odd.Bath.Drugs = {{"A,\"B\"", 1e-3}};
     const std::string line = ResponsesCsv(std::span(&odd, 1)).substr(csv.indexOf('\n') + 1);
     QCOMPARE(QString::fromStdString(line),
-             QStringLiteral("0.000,,,,,,,,,,,145,5,\"A,\"\"B\"\"=0.001 M\"\n"));
+             QStringLiteral("0.000,,,,,,,,,,,0,0,\"A,\"\"B\"\"=0.001 M\",0,0,\n"));
 }
 
 // The clipboard's text: tabs, CR LF, the user's decimal separator in every number.
@@ -346,10 +351,11 @@ void ResponsesTest::tabText() {
     const QStringList lines =
         QString::fromStdString(ResponsesTabText(rows, ',')).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0].split('\t').size(), 14);
+    QCOMPARE(lines[0].split('\t').size(), 17);
     QCOMPARE(lines[0].split('\t')[8], QStringLiteral("max_rise_V_per_s"));
     QCOMPARE(lines[1], QStringLiteral("10,000\t5,5\t1,5\t-70,00\t40,00\t110,00\t0,400\t0,567\t"
-                                      "275,0\t-80,00\t1\t72,5\t5\tDAP=2,5E-6 M"));
+                                      "275,0\t-80,00\t1\t72,5\t5\tDAP=2,5E-6 M\t73,67\t5\t"
+                                      "DAP=2,46E-6 M"));
     QCOMPARE(lines[2], QString());
 
     // Negative zero would read as a sign that is not there.
@@ -358,7 +364,7 @@ void ResponsesTest::tabText() {
     QCOMPARE(QString::fromStdString(ResponseCells(r)[3]), QStringLiteral("0.00"));
     // Tabs and line breaks from a cell never break the table.
     r.Bath.Drugs = {{"A\tB\r\nC", 1}};
-    QCOMPARE(QString::fromStdString(ResponsesTabText(std::span(&r, 1), '.')).count('\t'), 26);
+    QCOMPARE(QString::fromStdString(ResponsesTabText(std::span(&r, 1), '.')).count('\t'), 32);
 }
 
 void ResponsesTest::between() {

@@ -42,7 +42,7 @@ QStringList ReadLines(const QString& path) {
 
 const char* const kHeader = "onset_ms,stimulus_nA,duration_ms,baseline_mV,peak_mV,amplitude_mV,"
                             "time_to_peak_ms,half_width_ms,max_rise_V_per_s,ahp_mV,fired,na_mM,"
-                            "k_mM,drugs";
+                            "k_mM,drugs,na_acting_mM,k_acting_mM,drugs_acting";
 
 // 6 nA fires, 5 nA does not, 6 nA under 1E-6 M TTX does not.
 const char* const kDoseScript = R"(seed 5
@@ -71,6 +71,9 @@ private slots:
     }
     void threeStimuliOneFired();
     void spanSelectsRows();
+    void firedEndToEnd_data();
+    void firedEndToEnd();
+    void pulseWithTheFirstPoint();
     void failedWritesReported_data();
     void failedWritesReported();
 
@@ -92,7 +95,7 @@ void ExportResponsesTest::threeStimuliOneFired() {
     const QStringList stimulus = {"6", "5", "6"};
     for (int i = 0; i < 3; ++i) {
         const QStringList cells = lines.at(i + 1).split(',');
-        QCOMPARE(cells.size(), 14);
+        QCOMPARE(cells.size(), 17);
         QCOMPARE(cells.at(10), fired.at(i));
         QCOMPARE(cells.at(1).toDouble(), stimulus.at(i).toDouble());
         QCOMPARE(cells.at(2).toDouble(), 1.5);
@@ -102,8 +105,9 @@ void ExportResponsesTest::threeStimuliOneFired() {
             QVERIFY2(!cells.at(c).isEmpty() && !cells.at(c).contains(';'),
                      qPrintable(lines.at(i + 1)));
     }
-    QVERIFY(lines.at(1).endsWith(','));           // no drugs in the bath
-    QVERIFY(lines.at(3).endsWith(",TTX=1E-6 M")); // the target at onset
+    QVERIFY(lines.at(1).endsWith(",145,5,"));     // no drugs in the bath
+    // The target at onset, and after 0.3 s all of it acts.
+    QVERIFY(lines.at(3).endsWith(",TTX=1E-6 M,145,5,TTX=1E-6 M"));
     // 50 ms = 417 points: the first pulse flows from sample 417, its onset is sample 416.
     QCOMPARE(lines.at(1).section(',', 0, 0).toDouble(), 416 * 0.12);
 }
@@ -119,6 +123,50 @@ void ExportResponsesTest::spanSelectsRows() {
     QCOMPARE(later.size(), 3);
     QVERIFY(later.at(1).section(',', 0, 0).toDouble() >= 60);
     QCOMPARE(ReadLines(dir_->filePath("none.csv")), QStringList{kHeader});
+}
+
+// The fired rule through a script and its file: passive responses that rise past -20 mV are
+// no action potentials.
+void ExportResponsesTest::firedEndToEnd_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("pulse");
+    QTest::addColumn<QString>("fired");
+    QTest::newRow("20 mM K, TTX, 15 nA") << "salt 120 20\ndrug TTX 1e-5 M"
+                                         << "duration 1.5 ms\namplitude 15 nA" << "0";
+    QTest::newRow("40 mM K, 10 nA") << "salt 120 40" << "duration 1.5 ms\namplitude 10 nA"
+                                    << "0";
+    QTest::newRow("TTX, 20 nA") << "drug TTX 1e-5 M" << "duration 1.5 ms\namplitude 20 nA"
+                                << "0";
+    QTest::newRow("TTX, 60 nA, 0.5 ms") << "drug TTX 1e-5 M"
+                                        << "duration 0.5 ms\namplitude 60 nA" << "0";
+    QTest::newRow("control, 6 nA") << "" << "duration 1.5 ms\namplitude 6 nA" << "1";
+}
+
+void ExportResponsesTest::firedEndToEnd() {
+    QFETCH(QString, setup);
+    QFETCH(QString, pulse);
+    QFETCH(QString, fired);
+    TExperimentCore core;
+    const QString script = "noise off\n" + setup + "\nrecord 60 ms\n" + pulse +
+                           "\nstimulate\nrecord 20 ms\nexport-responses r.csv\n";
+    const Run r = RunScript(core, script, dir_->path());
+    QVERIFY2(r.Status == 0, qPrintable(r.Err));
+    const QStringList lines = ReadLines(dir_->filePath("r.csv"));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).split(',').at(10), fired);
+}
+
+// A pulse given before the first point has its onset at -0.12 ms; the file has it, as the page.
+void ExportResponsesTest::pulseWithTheFirstPoint() {
+    TExperimentCore core;
+    const Run r = RunScript(core, "noise off\nstimulate\nrecord 20 ms\nexport-responses r.csv\n",
+                            dir_->path());
+    QVERIFY2(r.Status == 0, qPrintable(r.Err));
+    const QStringList lines = ReadLines(dir_->filePath("r.csv"));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).section(',', 0, 0), QString("-0.120"));
+    QCOMPARE(lines.at(1).section(',', 10, 10), QString("1"));
+    QCOMPARE(core.Responses().size(), size_t{1});
 }
 
 void ExportResponsesTest::failedWritesReported_data() {

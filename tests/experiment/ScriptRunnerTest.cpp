@@ -220,7 +220,7 @@ void ScriptRunnerTest::outOfLimitsClampedWithWarning() {
     };
     TExperimentCore core(1);
     const Run r = RunScript(core,
-                            "amplitude 500 nA\nduration 0.001 ms\nrate 5 Hz\n"
+                            "amplitude 500 nA\nduration 0.001 ms\nrate 0.5 Hz\n"
                             "salt 0.1 300\ndrug lidocaine 1 M\namplitude -3nA\n"
                             "record 1 points\nkeep\n",
                             dir_->path(), keep);
@@ -230,8 +230,8 @@ void ScriptRunnerTest::outOfLimitsClampedWithWarning() {
     QVERIFY(!r.Err.contains("s.tvs:6:"));
     QCOMPARE(boxes[TEntryBox::StimulusCurrent], -3e-9f);
     QCOMPARE(boxes[TEntryBox::StimulusDuration], 2e-5f);
-    QCOMPARE(boxes[TEntryBox::StimulusRate], 20.0f);
-    QCOMPARE(core.Preparation().StimulusRate(), 20.0f);
+    QCOMPARE(boxes[TEntryBox::StimulusRate], 1.0f);
+    QCOMPARE(core.Preparation().StimulusRate(), 1.0f);
     QCOMPARE(core.Preparation().Cell.Na.FinalCOut, 0.25f);
     QCOMPARE(core.Preparation().Cell.K.FinalCOut, 200.0f);
     QCOMPARE(core.Preparation().Drugs[2].FinalBathConcentration, 0.1f);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <vector>
 
 #include "ExperimentCore.h"
@@ -47,6 +49,7 @@ private slots:
     void logMatchesInjectedCurrent_data();
     void logMatchesInjectedCurrent();
     void onePulseShorterThanATick();
+    void cutPulsesLogWhatTheyDelivered();
     void stopBeforeTheNextPulseLogsNoMore();
     void clearedByNewExperimentAndLoad();
     void loadedRecordingIsDetected();
@@ -96,9 +99,11 @@ void StimulusLogTest::logMatchesInjectedCurrent() {
 
     QCOMPARE(LoggedStarts(core), began);
     QCOMPARE(began.front(), restBefore); // the first tick after the click
+    // The duration delivered: whole steps of 20 us.
     for (const TStimulusEvent& e : core.StimulusLog()) {
         QCOMPARE(e.AmplitudeNA, double(amplitude) * 1e9);
-        QCOMPARE(e.DurationMs, double(duration) * 1e3);
+        QCOMPARE(e.DurationMs, std::nearbyint(double(duration) * 50000) * 0.02);
+        QVERIFY(!e.Cut);
     }
 }
 
@@ -114,6 +119,37 @@ void StimulusLogTest::onePulseShorterThanATick() {
         core.RecordTick();
     QCOMPARE(LoggedStarts(core), std::vector<int32_t>{10});
     QVERIFY(!core.StimulusInProgress());
+}
+
+// Stop, the recorder stopping and a new pulse each cut the pulse flowing; its entry then holds
+// the duration it delivered, in whole steps.
+void StimulusLogTest::cutPulsesLogWhatTheyDelivered() {
+    TExperimentCore core(3);
+    core.StartRecording();
+    core.RecordTick();
+    core.StimulateNerve(6e-9f, 0.0015f);
+    core.RecordTick(); // 6 steps
+    core.StimulateNerve(6e-9f, 0.0015f); // over the first
+    core.RecordTick();
+    core.RecordTick(); // 12 steps
+    core.StopStimulus();
+    core.SetStimulusRepeated(true);
+    core.StimulateNerve(6e-9f, 0.0015f);
+    for (int i = 0; i < 90; ++i) // 100 Hz: the next pulse begins at step 24 + 500
+        core.RecordTick();
+    core.StopRecording();
+    const auto& log = core.StimulusLog();
+    QCOMPARE(log.size(), size_t{4});
+    QVERIFY(log[0].Cut && log[1].Cut && !log[2].Cut && log[3].Cut);
+    QCOMPARE(log[0].DurationMs, 0.12);
+    QCOMPARE(log[1].DurationMs, 0.24);
+    QCOMPARE(log[2].DurationMs, 1.5);
+    QCOMPARE(log[3].DurationMs, 0.8); // steps 524 ... 563 of the 564 run
+    QCOMPARE(LoggedStarts(core), (std::vector<int32_t>{1, 2, 4, 87}));
+    // Neither cut pulse fired nor failed: nobody can tell what the whole pulse would have done.
+    const std::vector<TResponse> rows = core.Responses();
+    QVERIFY(!rows[0].Fired && !rows[1].Fired && !rows[3].Fired);
+    QCOMPARE(rows[2].Fired, std::optional<bool>(true));
 }
 
 void StimulusLogTest::stopBeforeTheNextPulseLogsNoMore() {

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Preparation.h"
@@ -17,15 +18,18 @@ struct StepRecord {
     bool inProgress; // after the step
 };
 
-// A preparation past its first call, stepping one integration step per call, noise off.
-void Prepare(TPreparation& p, float presetT = -1) {
+// A preparation past its first call, stepping one integration step per call, noise off; with
+// `presetT` (s) its clock is moved on as if it had run that long.
+void Prepare(TPreparation& p, double presetT = -1) {
     p.Seed(5);
     p.InitialiseExperiment();
     p.RunModel();
     p.Cell.NumStepsPerDisplayPoint = 1;
     p.Cell.Noise = 0;
-    if (presetT >= 0)
-        p.Cell.t = presetT;
+    if (presetT >= 0) {
+        p.Cell.Step = static_cast<int32_t>(std::llround(presetT * 50000));
+        p.Cell.t = static_cast<float>(presetT);
+    }
 }
 
 StepRecord Step(TPreparation& p) {
@@ -64,9 +68,13 @@ class StimulatorTest : public QObject {
     Q_OBJECT
 private slots:
     void singlePulseCoversItsSteps();
-    void pulseLengthFollowsFloatTime_data();
-    void pulseLengthFollowsFloatTime();
+    void pulseLengthIsExact_data();
+    void pulseLengthIsExact();
+    void trainSpacing_data();
     void trainSpacing();
+    void rateChangeCountsAfresh();
+    void cutPulsesAreCounted();
+    void shortPulsesDeliverTheirCharge();
     void settingsTakenAtTheRightMoment();
     void modeSwitchedDuringStimulation();
     void stopMidPulse();
@@ -100,50 +108,140 @@ void StimulatorTest::singlePulseCoversItsSteps() {
         QCOMPARE(Step(p).current, 0.0f);
 }
 
-void StimulatorTest::pulseLengthFollowsFloatTime_data() {
-    QTest::addColumn<float>("t");
+// round(D / 20 us) steps at any point of a long recording: the clock is a step count.
+void StimulatorTest::pulseLengthIsExact_data() {
+    QTest::addColumn<double>("t");
+    QTest::addColumn<float>("duration");
     QTest::addColumn<int>("steps");
-    QTest::newRow("below 16 s") << 1.0f << 75;
-    QTest::newRow("16 s to 64 s") << 20.0f << 79;
-    QTest::newRow("above 64 s") << 70.0f << 66;
+    for (double t : {1.0, 20.0, 70.0, 119.0}) {
+        const QByteArray at = QByteArray::number(t) + " s, ";
+        QTest::newRow(at + "1.5 ms") << t << 0.0015f << 75;
+        QTest::newRow(at + "0.02 ms") << t << 2e-5f << 1;
+        QTest::newRow(at + "0.04 ms") << t << 4e-5f << 2;
+        QTest::newRow(at + "0.1 ms") << t << 1e-4f << 5;
+    }
 }
 
-void StimulatorTest::pulseLengthFollowsFloatTime() {
-    QFETCH(float, t);
+void StimulatorTest::pulseLengthIsExact() {
+    QFETCH(double, t);
+    QFETCH(float, duration);
     QFETCH(int, steps);
     TPreparation p;
     Prepare(p, t);
+    p.SetStimulusDuration(duration);
     p.StimulateNerve();
-    QCOMPARE(CountWithCurrent(RunUntilReady(p)), steps);
+    const auto run = RunUntilReady(p);
+    QCOMPARE(CountWithCurrent(run), steps);
+    QCOMPARE(int(run.size()), steps + 1); // the step after the pulse ends it
+    QCOMPARE(p.PulseStepsDelivered(), int64_t(steps));
+    QVERIFY(!p.PulseCut());
 }
 
-// 100 Hz: a pulse every 10 ms, i.e. every 500 steps (float time makes it 499 to 501).
+// A train starts its pulses on the steps nearest k / f, early or late in a recording.
+void StimulatorTest::trainSpacing_data() {
+    QTest::addColumn<double>("t");
+    QTest::addColumn<float>("rate");
+    QTest::addColumn<int>("pulses");
+    QTest::newRow("100 Hz at 0 s") << 0.0 << 100.0f << 10;
+    QTest::newRow("100 Hz at 70 s") << 70.0 << 100.0f << 50;
+    QTest::newRow("20 Hz at 110 s") << 110.0 << 20.0f << 8;
+    QTest::newRow("30 Hz (no whole step count)") << 5.0 << 30.0f << 12;
+    QTest::newRow("1 Hz") << 0.0 << 1.0f << 3;
+}
+
 void StimulatorTest::trainSpacing() {
+    QFETCH(double, t);
+    QFETCH(float, rate);
+    QFETCH(int, pulses);
     TPreparation p;
-    Prepare(p);
+    Prepare(p, t);
+    p.SetRepeatedStimulus(true);
+    p.SetStimulusRate(rate);
+    p.StimulateNerve();
+    const double period = 50000.0 / double(rate);
+    const int steps = int(std::ceil(pulses * period)) - 1;
+    std::vector<StepRecord> run;
+    for (int i = 0; i < steps; i++)
+        run.push_back(Step(p));
+    QVERIFY(p.StimulusInProgress());
+    const auto onsets = Onsets(run);
+    QCOMPARE(int(onsets.size()), pulses);
+    QCOMPARE(CountWithCurrent(run), pulses * 75);
+    for (int k = 0; k < pulses; k++)
+        QCOMPARE(onsets[size_t(k)], int(std::llround(k * period)));
+    QCOMPARE(p.PulsesBegun(), int64_t(pulses));
+}
+
+// A new rate applies from the next pulse on, counted from the pulse that was running.
+void StimulatorTest::rateChangeCountsAfresh() {
+    TPreparation p;
+    Prepare(p, 3.0);
     p.SetRepeatedStimulus(true);
     p.StimulateNerve();
-    std::vector<StepRecord> steps;
+    std::vector<StepRecord> run;
+    for (int i = 0; i < 1050; i++) // pulses at 0, 500, 1000; into the third
+        run.push_back(Step(p));
+    p.SetStimulusRate(30);
     for (int i = 0; i < 5000; i++)
-        steps.push_back(Step(p));
-    QVERIFY(p.StimulusInProgress());
-    const auto onsets = Onsets(steps);
-    QCOMPARE(int(onsets.size()), 10);
-    QCOMPARE(onsets[0], 0);
-    QCOMPARE(CountWithCurrent(steps), 750);
-    for (size_t i = 1; i < onsets.size(); i++) {
-        const int gap = onsets[i] - onsets[i - 1];
-        QVERIFY2(gap >= 499 && gap <= 501, qPrintable(QString::number(gap)));
+        run.push_back(Step(p));
+    const auto onsets = Onsets(run);
+    QVERIFY(onsets.size() >= 4);
+    QCOMPARE(onsets[2], 1000);
+    for (size_t k = 3; k < onsets.size(); k++)
+        QCOMPARE(onsets[k], 1000 + int(std::llround((k - 2) * 50000.0 / 30)));
+}
+
+// Stop and a new pulse cut the pulse flowing; what it delivered is kept.
+void StimulatorTest::cutPulsesAreCounted() {
+    TPreparation p;
+    Prepare(p);
+    p.StimulateNerve();
+    for (int i = 0; i < 7; i++)
+        Step(p);
+    QCOMPARE(p.PulsesBegun(), int64_t(1));
+    p.StimulateNerve(); // a new pulse over the old one
+    QVERIFY(p.PulseCut());
+    QCOMPARE(p.PulseStepsDelivered(), int64_t(7));
+    Step(p);
+    QCOMPARE(p.PulsesBegun(), int64_t(2));
+    QVERIFY(!p.PulseCut());
+    for (int i = 0; i < 9; i++)
+        Step(p);
+    p.StopStimulus();
+    QVERIFY(p.PulseCut());
+    QCOMPARE(p.PulseStepsDelivered(), int64_t(10));
+    // Stopping between the pulses of a train cuts nothing.
+    p.SetRepeatedStimulus(true);
+    p.StimulateNerve();
+    for (int i = 0; i < 200; i++)
+        Step(p);
+    p.StopStimulus();
+    QVERIFY(!p.PulseCut());
+    QCOMPARE(p.PulseStepsDelivered(), int64_t(75));
+}
+
+// A 0.02 ms pulse moves the membrane about half as far as a 0.04 ms one, wherever it starts:
+// neither runs a step long.
+void StimulatorTest::shortPulsesDeliverTheirCharge() {
+    TPreparation q;
+    q.Seed(1);
+    q.SetUpNoise = 0;
+    q.InitialiseExperiment();
+    for (int start = 0; start < 100; start++) {
+        for (int i = 0; i < 37; i++)
+            q.RunModel();
+        float moved[2];
+        for (int k = 0; k < 2; k++) {
+            TPreparation p = q;
+            const float before = p.Cell.Vm;
+            p.SetStimulusAmplitude(-10e-9f);
+            p.SetStimulusDuration(k == 0 ? 2e-5f : 4e-5f);
+            p.StimulateNerve();
+            moved[k] = p.RunModel() - before;
+        }
+        const double ratio = double(moved[0]) / moved[1];
+        QVERIFY2(ratio > 0.40 && ratio < 0.55, qPrintable(QString::number(ratio)));
     }
-    // A new rate applies from the next pulse on.
-    p.SetStimulusRate(50);
-    steps.clear();
-    for (int i = 0; i < 3000; i++)
-        steps.push_back(Step(p));
-    const auto slow = Onsets(steps);
-    QVERIFY(slow.size() >= 3);
-    for (size_t i = 2; i < slow.size(); i++)
-        QVERIFY(std::abs(slow[i] - slow[i - 1] - 1000) <= 1);
 }
 
 // Amplitude and duration are read when stimulation starts, not during a train.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 
 #include "ExperimentCore.h"
@@ -57,6 +58,7 @@ private slots:
     void doubleClickShowsTheMomentOnTheChart();
     void loadedRecordingRowsAreDetected();
     void exportCsvWritesTheTable();
+    void stoppedTrainEndsWithACutRow();
 };
 
 void ResponsesPageTest::tableFilledWhenRecordingStops() {
@@ -73,10 +75,13 @@ void ResponsesPageTest::tableFilledWhenRecordingStops() {
     for (int r = 0; r < 3; ++r) {
         QCOMPARE(page.Table->item(r, 10)->text(), fired.at(r));
         QCOMPARE(page.Table->item(r, 1)->text(), given.at(r));
-        QCOMPARE(page.Table->item(r, 14)->text(), QString("logged"));
+        QCOMPARE(page.Table->item(r, 17)->text(), QString("logged"));
+        QCOMPARE(page.Table->item(r, 14)->text(), QString("145")); // acting, settled
     }
-    QCOMPARE(page.Table->horizontalHeaderItem(0)->text(), QString("onset_ms"));
-    QCOMPARE(page.Table->horizontalHeaderItem(13)->text(), QString("drugs"));
+    // Headers in words; the CSV keeps the machine names.
+    QCOMPARE(page.Table->horizontalHeaderItem(0)->text(), QString("Onset (ms)"));
+    QCOMPARE(page.Table->horizontalHeaderItem(8)->text(), QString("Max rise (V/s)"));
+    QCOMPARE(page.Table->horizontalHeaderItem(16)->text(), QString("Drugs acting"));
     // A new experiment empties it (the unsaved recording is discarded).
     w.prompts->saveChoices = {SaveChoice::Discard};
     w->bNewExperimentClick();
@@ -108,8 +113,8 @@ void ResponsesPageTest::copyPutsTabSeparatedRows() {
     QCOMPARE(lines.last(), QString());
     for (int i = 0; i < copied.size(); ++i) {
         const QStringList cells = lines.at(i + 1).split('\t');
-        QCOMPARE(cells.size(), 14);
-        for (int c = 0; c < 14; ++c)
+        QCOMPARE(cells.size(), 17);
+        for (int c = 0; c < 17; ++c)
             QCOMPARE(cells.at(c), page.Table->item(copied.at(i), c)->text());
     }
 
@@ -197,7 +202,7 @@ void ResponsesPageTest::loadedRecordingRowsAreDetected() {
     TResponsesPage& page = *w->ResponsesPage;
     QCOMPARE(page.Table->rowCount(), 2); // the two action potentials
     for (int r = 0; r < 2; ++r) {
-        QCOMPARE(page.Table->item(r, 14)->text(), QString("detected"));
+        QCOMPARE(page.Table->item(r, 17)->text(), QString("detected"));
         QCOMPARE(page.Table->item(r, 1)->text(), QString()); // the stimulus is not known
         QCOMPARE(page.Table->item(r, 10)->text(), QString("1"));
     }
@@ -222,6 +227,39 @@ void ResponsesPageTest::exportCsvWritesTheTable() {
     page.bExportCsv->click();
     QCOMPARE(w.prompts->warnings.size(), 1);
     QVERIFY(w.prompts->warnings.at(0).contains("missing"));
+}
+
+// Stop cuts the train's last pulse: the row says what it delivered, is marked cut, and does not
+// count as a failure; the page, the file and a script's export give the same rows.
+void ResponsesPageTest::stoppedTrainEndsWithACutRow() {
+    QTemporaryDir dir;
+    Window w = OpenWindow();
+    w->Core().SetNoiseEnabled(false);
+    w->bRecordClick();
+    Ticks(*w, 100);
+    w->rbRepeatedStimulus->click();
+    w->edStimulusRate->SetValue(20.0f);
+    w->bStimulusOnClick();
+    Ticks(*w, 3 * 417 + 2); // into the fourth pulse
+    w->bStopClick();
+    TResponsesPage& page = *w->ResponsesPage;
+    QCOMPARE(page.Table->rowCount(), 4);
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(page.Table->item(r, 2)->text(), QString("1.5"));
+        QCOMPARE(page.Table->item(r, 10)->text(), QString("1"));
+    }
+    QVERIFY2(page.Table->item(3, 2)->text().endsWith(" (cut)"),
+             qPrintable(page.Table->item(3, 2)->text()));
+    QVERIFY(page.Rows()[3].Cut);
+    QVERIFY(page.Rows()[3].DurationMs.value() < 0.5);
+    QCOMPARE(page.Table->item(3, 10)->text(), QString()); // neither fired nor failed
+    QVERIFY(QFile::exists(dir.path()));
+    QVERIFY(page.ExportCsv(dir.filePath("p.csv")).Ok);
+    QFile f(dir.filePath("p.csv"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QCOMPARE(lines.size(), 4 + 2); // header, rows, the empty rest
+    QVERIFY(lines.at(4).contains(",,")); // fired empty
 }
 
 QTEST_MAIN(ResponsesPageTest)

@@ -321,8 +321,11 @@ void WindowFilesTest::limitedValueInStatusBar_data() {
                             << "500"
                             << "Sodium limited to 200 mM";
     QTest::newRow("rate") << "edStimulusRate"
-                          << "5"
-                          << "Rate limited to 20 Hz";
+                          << "0.5"
+                          << "Rate limited to 1 Hz";
+    QTest::newRow("rate 1 Hz") << "edStimulusRate"
+                               << "1"
+                               << "";
     QTest::newRow("concentration") << "edDrugConc"
                                    << "3"
                                    << "Concentration limited to 0.1 M";
