@@ -235,9 +235,6 @@ private:
     uint64_t FDraws = 0;
     bool FStimulusInProgress = false;
     bool FRepeatedStimulus = false;
-    float FStimulusAmplitude = 6e-9f;
-    float FStimulusDuration = 0.0015f;
-    float FStimulusRate = 100.0f;
     std::optional<float> FClampPotential;
     TAnaesthesticBlock FAnaestheticBlock = TAnaesthesticBlock::Classic;
     // Advances the phasic block of every use-dependent drug over one step at the present gates;

@@ -90,7 +90,7 @@ TResult Run(TContext& ctx) {
         const double amps = current(sweeps[at]);
         std::optional<double> fraction;
         if (hasControl)
-            fraction = amps / *control;
+            fraction = amps / control.value_or(1.0);
         r.Table.Rows.push_back({molar, amps, fraction});
         if (fraction && i > 0) {
             points.X.push_back(molar);
@@ -119,7 +119,7 @@ TResult Run(TContext& ctx) {
     auto value = [&](double v) { return fit.Ok() ? std::optional<double>(v) : std::nullopt; };
     r.Summary.push_back({"ic50_M", value(fit.IC50), "IC50", "M"});
     r.Summary.push_back(
-        {"hill_n", value(fit.HillN), QT_TRANSLATE_NOOP("tavrel::protocols", "Hill coefficient")});
+        {"hill_n", value(fit.HillN), QT_TRANSLATE_NOOP("tavrel::protocols", "Hill coefficient"), ""});
     r.Summary.push_back({"ci_low_M", value(fit.CILow),
                          QT_TRANSLATE_NOOP("tavrel::protocols", "95 % confidence interval from"),
                          "M"});
