@@ -193,6 +193,29 @@ void RemoveDrugs(TScriptRunner& r, Args a) {
 
 } // namespace
 
+void AnaestheticBlock(TScriptRunner& r, Args a) {
+    if (a.size() != 1 || (a.first() != "classic" && a.first() != "use-dependent"))
+        r.FailUsage(TScriptRunner::tr("expected classic or use-dependent"));
+    r.Core().SetAnaestheticBlock(a.first() == "classic" ? model::TAnaesthesticBlock::Classic
+                                                        : model::TAnaesthesticBlock::UseDependent);
+    r.MarkTouched();
+}
+
+void Preparation(TScriptRunner& r, Args a) {
+    r.ExpectNoArgs(a);
+    const model::TPreparation& p = r.Core().Preparation();
+    // As the protocols' summary lines write numbers: 4 digits, "1.145E-7".
+    const auto ec50 = [](float molar) {
+        QString text = QString::number(double(molar), 'g', 4);
+        if (const qsizetype e = text.indexOf(u'e'); e >= 0)
+            text = text.left(e) + u'E' + QString::number(text.mid(e + 1).toInt());
+        return text;
+    };
+    r.Out() << "preparation: ttx_ec50_gna_M=" << ec50(p.Drugs[model::TetrodotoxinIndex].EC50_GNa)
+            << " dap_ec50_gk_M=" << ec50(p.Drugs[model::DiaminopyridineIndex].EC50_GK)
+            << " lid_ec50_gna_M=" << ec50(p.Drugs[model::LidocaineIndex].EC50_GNa) << Qt::endl;
+}
+
 std::vector<TScriptCommand> RecordingCommands() {
     return {
         {"seed", "seed N",
@@ -201,6 +224,13 @@ std::vector<TScriptCommand> RecordingCommands() {
          Seed},
         {"noise", "noise on|off",
          TR_MARK("tavrel::TScriptRunner", "switch the membrane current noise"), Noise},
+        {"anaesthetic-block", "anaesthetic-block classic|use-dependent",
+         TR_MARK("tavrel::TScriptRunner",
+                 "local anaesthetics block at rest only, or use-dependently"),
+         AnaestheticBlock},
+        {"preparation", "preparation",
+         TR_MARK("tavrel::TScriptRunner", "print the nerve's drawn potencies (EC50, M)"),
+         Preparation},
         {"new-experiment", "new-experiment",
          TR_MARK("tavrel::TScriptRunner", "a fresh preparation, recording emptied"), NewExperiment},
         {"record", "record DURATION ms|s|points",

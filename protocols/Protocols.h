@@ -38,6 +38,11 @@ struct TParamSpec {
     double Min = 0, Max = 0;
     // The default is scaled to the chosen drug's potency (concentrations).
     bool ScaledToDrug = false;
+    // A default that depends on the chosen drug, used instead of Default when set (the clamp's
+    // test potential: a sodium blocker's current is read at another potential than a
+    // potassium blocker's). Called with the drug's table index.
+    std::function<std::vector<double>(const model::TPreparation& prep, int drugIndex)>
+        DrugDefault = {};
 };
 
 struct TProtocolSpec {
@@ -87,6 +92,10 @@ struct TTraceSet {
     double StartMs = 0;
     std::vector<std::string> Labels; // one per trace: "0.5 ms", "20 Hz"
     std::vector<std::vector<double>> Traces;
+    // English; empty: time from the trial's first pulse. A result with several sets (the parts
+    // of a clamp current) shows them in one chart, each set in a colour of its own, each of
+    // which the page can show or hide.
+    std::string TimeLabel = {};
 };
 
 // One entry of the summary: "rheobase_nA" 4.38. No value where the measure does not exist

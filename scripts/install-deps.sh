@@ -14,6 +14,8 @@ packages=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6op
           qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
           # what a distribution checks a package with
           lintian
+          # Levenberg-Marquardt for the concentration-response fits (header-only)
+          libeigen3-dev
           "$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -789,6 +789,10 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Das Bild der Aufzeichnung konnte nicht kopiert werden.</translation>
     </message>
     <message>
+        <source>Select volume of stock solution to be added to organ bath</source>
+        <translation>Volumen der Stammlösung wählen, das dem Organbad zugesetzt wird</translation>
+    </message>
+    <message>
         <source>Recent &amp;Files</source>
         <translation>&amp;Zuletzt geöffnete Dateien</translation>
     </message>
@@ -815,6 +819,46 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>Threshold, strength-duration, refractory period, trains and drug concentrations measured in one run</source>
         <translation>Schwelle, Reizzeit-Spannungs-Kurve, Refraktärzeit, Reizserien und Pharmakonkonzentrationen in einem Lauf gemessen</translation>
+    </message>
+    <message>
+        <source> Local anaesthetic block </source>
+        <translation> Block durch Lokalanästhetika </translation>
+    </message>
+    <message>
+        <source>at rest only (classic)</source>
+        <translation>nur in Ruhe (klassisch)</translation>
+    </message>
+    <message>
+        <source>Lidocaine blocks as much at every pulse as at rest: 1 / (1 + C / EC50)</source>
+        <translation>Lidocain blockiert bei jedem Impuls so viel wie in Ruhe: 1 / (1 + C / EC50)</translation>
+    </message>
+    <message>
+        <source>use-dependent</source>
+        <translation>gebrauchsabhängig</translation>
+    </message>
+    <message>
+        <source>Lidocaine binds to open and inactivated sodium channels: each pulse of a train adds block, which wears off at rest within a second or two</source>
+        <translation>Lidocain bindet an offene und inaktivierte Natriumkanäle: Jeder Impuls einer Folge verstärkt den Block, der in Ruhe binnen ein bis zwei Sekunden nachlässt</translation>
+    </message>
+    <message>
+        <source>Local anaesthetic block</source>
+        <translation>Block durch Lokalanästhetika</translation>
+    </message>
+    <message>
+        <source>How lidocaine blocks the sodium channels: at rest only, or more with every pulse</source>
+        <translation>Wie Lidocain die Natriumkanäle blockiert: nur in Ruhe oder mit jedem Impuls stärker</translation>
+    </message>
+    <message>
+        <source>At rest only (classic)</source>
+        <translation>Nur in Ruhe (klassisch)</translation>
+    </message>
+    <message>
+        <source>Use-dependent</source>
+        <translation>Gebrauchsabhängig</translation>
+    </message>
+    <message>
+        <source>Concentration in the new salt solution (mM)</source>
+        <translation>Konzentration in der neuen Salzlösung (mM)</translation>
     </message>
 </context>
 <context>
@@ -1421,6 +1465,452 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
 </context>
 <context>
+    <name>tavrel::TResponsesPage</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the selected rows, or all, for a spreadsheet</source>
+        <translation>Die ausgewählten Zeilen (oder alle) für eine Tabellenkalkulation kopieren</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>CSV exportieren…</translation>
+    </message>
+    <message>
+        <source>Save the table as a CSV file</source>
+        <translation>Die Tabelle als CSV-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the overlaid sweeps as a picture</source>
+        <translation>Die übereinandergelegten Durchläufe als Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print the overlaid sweeps</source>
+        <translation>Die übereinandergelegten Durchläufe drucken</translation>
+    </message>
+    <message>
+        <source>stimulus</source>
+        <translation>Reiz</translation>
+    </message>
+    <message>
+        <source>Responses</source>
+        <translation>Antworten</translation>
+    </message>
+    <message>
+        <source>One row per stimulus: the pulse, the bath and the response</source>
+        <translation>Eine Zeile je Reiz: der Reizimpuls, die Badlösung und die Antwort</translation>
+    </message>
+    <message>
+        <source>Overlaid sweeps</source>
+        <translation>Übereinandergelegte Durchläufe</translation>
+    </message>
+    <message>
+        <source>%1 nA</source>
+        <translation>%1 nA</translation>
+    </message>
+    <message>
+        <source>detected</source>
+        <translation>erkannt</translation>
+    </message>
+    <message>
+        <source>Na %1, K %2 mM</source>
+        <translation>Na %1, K %2 mM</translation>
+    </message>
+    <message>
+        <source>%1 ms: %2; %3</source>
+        <translation>%1 ms: %2; %3</translation>
+    </message>
+    <message>
+        <source>logged</source>
+        <translation>protokolliert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n response(s), %1 found in the trace</source>
+        <translation>
+            <numerusform>%n Antwort, %1 in der Spur gefunden</numerusform>
+            <numerusform>%n Antworten, %1 in der Spur gefunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n response(s)</source>
+        <translation>
+            <numerusform>%n Antwort</numerusform>
+            <numerusform>%n Antworten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Export Responses</source>
+        <translation>Antworten exportieren</translation>
+    </message>
+    <message>
+        <source>Comma-separated values (*.csv)</source>
+        <translation>Kommagetrennte Werte (*.csv)</translation>
+    </message>
+    <message>
+        <source>The responses could not be written to %1.
+%2</source>
+        <translation>Die Antworten konnten nicht in %1 geschrieben werden.
+%2</translation>
+    </message>
+    <message>
+        <source>Onset (ms)</source>
+        <translation>Beginn (ms)</translation>
+    </message>
+    <message>
+        <source>Stimulus (nA)</source>
+        <translation>Reizstrom (nA)</translation>
+    </message>
+    <message>
+        <source>Duration (ms)</source>
+        <translation>Reizdauer (ms)</translation>
+    </message>
+    <message>
+        <source>Baseline (mV)</source>
+        <translation>Grundlinie (mV)</translation>
+    </message>
+    <message>
+        <source>Peak (mV)</source>
+        <translation>Spitze (mV)</translation>
+    </message>
+    <message>
+        <source>Amplitude (mV)</source>
+        <translation>Amplitude (mV)</translation>
+    </message>
+    <message>
+        <source>Time to peak (ms)</source>
+        <translation>Zeit bis zur Spitze (ms)</translation>
+    </message>
+    <message>
+        <source>Half width (ms)</source>
+        <translation>Halbwertsbreite (ms)</translation>
+    </message>
+    <message>
+        <source>Max rise (V/s)</source>
+        <translation>Max. Anstieg (V/s)</translation>
+    </message>
+    <message>
+        <source>Undershoot (mV)</source>
+        <translation>Nachhyperpolarisation (mV)</translation>
+    </message>
+    <message>
+        <source>Fired</source>
+        <translation>Aktionspotential</translation>
+    </message>
+    <message>
+        <source>Na target (mM)</source>
+        <translation>Na eingestellt (mM)</translation>
+    </message>
+    <message>
+        <source>K target (mM)</source>
+        <translation>K eingestellt (mM)</translation>
+    </message>
+    <message>
+        <source>Drugs, target</source>
+        <translation>Pharmaka, eingestellt</translation>
+    </message>
+    <message>
+        <source>Na acting (mM)</source>
+        <translation>Na wirksam (mM)</translation>
+    </message>
+    <message>
+        <source>K acting (mM)</source>
+        <translation>K wirksam (mM)</translation>
+    </message>
+    <message>
+        <source>Drugs acting</source>
+        <translation>Pharmaka wirksam</translation>
+    </message>
+    <message>
+        <source>%1 (cut)</source>
+        <translation>%1 (abgebrochen)</translation>
+    </message>
+    <message>
+        <source>%1 (settling)</source>
+        <translation>%1 (stellt sich ein)</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::TScriptRunner</name>
+    <message>
+        <source>window asked %1; answered No</source>
+        <translation>Fenster fragte %1; Antwort: Nein</translation>
+    </message>
+    <message>
+        <source>the printed page of the recording as a PDF file</source>
+        <translation>die gedruckte Seite der Aufzeichnung als PDF-Datei</translation>
+    </message>
+    <message>
+        <source>missing file name</source>
+        <translation>Dateiname fehlt</translation>
+    </message>
+    <message>
+        <source>the copied picture of the recording as a file</source>
+        <translation>das kopierte Bild der Aufzeichnung als Datei</translation>
+    </message>
+    <message>
+        <source>the file name must end in .svg or .png</source>
+        <translation>der Dateiname muss auf .svg oder .png enden</translation>
+    </message>
+    <message>
+        <source>the experiment window as a PNG picture</source>
+        <translation>das Versuchsfenster als PNG-Bild</translation>
+    </message>
+    <message>
+        <source>too many arguments</source>
+        <translation>zu viele Argumente</translation>
+    </message>
+    <message>
+        <source>screenshot needs the program&apos;s window system (run with tavrel)</source>
+        <translation>screenshot braucht das Fenstersystem des Programms (mit tavrel ausführen)</translation>
+    </message>
+    <message>
+        <source>the window could not be drawn</source>
+        <translation>das Fenster konnte nicht gezeichnet werden</translation>
+    </message>
+    <message>
+        <source>unclosed quote</source>
+        <translation>Anführungszeichen nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>Warnung: %1</translation>
+    </message>
+    <message>
+        <source> (usage: %1)</source>
+        <translation> (Aufruf: %1)</translation>
+    </message>
+    <message>
+        <source>missing number</source>
+        <translation>Zahl fehlt</translation>
+    </message>
+    <message>
+        <source>bad number %1</source>
+        <translation>ungültige Zahl %1</translation>
+    </message>
+    <message>
+        <source>unexpected unit %1 after %2</source>
+        <translation>unerwartete Einheit %1 nach %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 is outside the box&apos;s limits; set to %4 %3</source>
+        <translation>%1 %2 %3 liegt außerhalb der Grenzen des Eingabefelds; auf %4 %3 gesetzt</translation>
+    </message>
+    <message>
+        <source>missing TO</source>
+        <translation>TO fehlt</translation>
+    </message>
+    <message>
+        <source>unexpected %1</source>
+        <translation>unerwartet: %1</translation>
+    </message>
+    <message>
+        <source>FROM is after TO</source>
+        <translation>FROM liegt nach TO</translation>
+    </message>
+    <message>
+        <source>cannot open script: %1</source>
+        <translation>Skript kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>unknown command %1</source>
+        <translation>unbekannter Befehl %1</translation>
+    </message>
+    <message>
+        <source>line is longer than %1 bytes; is this a script?</source>
+        <translation>Zeile ist länger als %1 Bytes; ist das ein Skript?</translation>
+    </message>
+    <message>
+        <source>cannot read script: %1</source>
+        <translation>Skript kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1: recorded %2 points</source>
+        <translation>%1: %2 Punkte aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>; the recording holds %1 points</source>
+        <translation>; die Aufzeichnung enthält %1 Punkte</translation>
+    </message>
+    <message>
+        <source> (%1 ms), </source>
+        <translation> (%1 ms), </translation>
+    </message>
+    <message>
+        <source>1 marker; </source>
+        <translation>1 Markierung; </translation>
+    </message>
+    <message>
+        <source>%1 markers; </source>
+        <translation>%1 Markierungen; </translation>
+    </message>
+    <message>
+        <source>no files written</source>
+        <translation>keine Dateien geschrieben</translation>
+    </message>
+    <message>
+        <source>wrote %1</source>
+        <translation>geschrieben: %1</translation>
+    </message>
+    <message>
+        <source>; seed %1</source>
+        <translation>; Startwert %1</translation>
+    </message>
+    <message>
+        <source>too many arguments (quote a name with spaces)</source>
+        <translation>zu viele Argumente (einen Namen mit Leerzeichen in Anführungszeichen setzen)</translation>
+    </message>
+    <message>
+        <source>seed the random source; at the top, redraws the preparation</source>
+        <translation>Startwert des Zufallsgenerators; am Anfang wird das Präparat neu gezogen</translation>
+    </message>
+    <message>
+        <source>missing seed</source>
+        <translation>Startwert fehlt</translation>
+    </message>
+    <message>
+        <source>bad seed %1</source>
+        <translation>ungültiger Startwert %1</translation>
+    </message>
+    <message>
+        <source>switch the membrane current noise</source>
+        <translation>das Rauschen des Membranstroms ein- oder ausschalten</translation>
+    </message>
+    <message>
+        <source>expected on or off</source>
+        <translation>on oder off erwartet</translation>
+    </message>
+    <message>
+        <source>a fresh preparation, recording emptied</source>
+        <translation>ein frisches Präparat, Aufzeichnung geleert</translation>
+    </message>
+    <message>
+        <source>load an experiment file (.tvl)</source>
+        <translation>eine Versuchsdatei laden (.tvl)</translation>
+    </message>
+    <message>
+        <source>save the recording and its markers (.tvl)</source>
+        <translation>die Aufzeichnung mit ihren Markierungen speichern (.tvl)</translation>
+    </message>
+    <message>
+        <source>run the recorder for a while</source>
+        <translation>den Schreiber eine Zeit lang laufen lassen</translation>
+    </message>
+    <message>
+        <source>missing unit after %1</source>
+        <translation>Einheit fehlt nach %1</translation>
+    </message>
+    <message>
+        <source>negative duration</source>
+        <translation>negative Dauer</translation>
+    </message>
+    <message>
+        <source>points must be a whole number</source>
+        <translation>Punkte müssen eine ganze Zahl sein</translation>
+    </message>
+    <message>
+        <source>the sample buffer is full (%1 points); recording stopped</source>
+        <translation>der Messwertspeicher ist voll (%1 Punkte); Aufzeichnung angehalten</translation>
+    </message>
+    <message>
+        <source>stimulus current</source>
+        <translation>Reizstrom</translation>
+    </message>
+    <message>
+        <source>stimulus pulse duration</source>
+        <translation>Dauer des Reizimpulses</translation>
+    </message>
+    <message>
+        <source>pulse rate of repeated stimuli</source>
+        <translation>Impulsfrequenz wiederholter Reize</translation>
+    </message>
+    <message>
+        <source>one pulse a stimulus</source>
+        <translation>ein Impuls je Reiz</translation>
+    </message>
+    <message>
+        <source>pulses at the rate until stopped</source>
+        <translation>Impulse mit der Reizfrequenz bis zum Anhalten</translation>
+    </message>
+    <message>
+        <source>Stimulate Nerve</source>
+        <translation>Nerv reizen</translation>
+    </message>
+    <message>
+        <source>Stop Stimulus</source>
+        <translation>Reizung beenden</translation>
+    </message>
+    <message>
+        <source>a new salt solution</source>
+        <translation>eine neue Salzlösung</translation>
+    </message>
+    <message>
+        <source>the standard salt solution</source>
+        <translation>die Standard-Salzlösung</translation>
+    </message>
+    <message>
+        <source>add a drug to the bath</source>
+        <translation>ein Pharmakon der Badlösung zusetzen</translation>
+    </message>
+    <message>
+        <source>missing drug name or concentration</source>
+        <translation>Name oder Konzentration des Pharmakons fehlt</translation>
+    </message>
+    <message>
+        <source>unknown drug %1</source>
+        <translation>unbekanntes Pharmakon %1</translation>
+    </message>
+    <message>
+        <source>flush the bath of drugs</source>
+        <translation>die Pharmaka aus dem Bad auswaschen</translation>
+    </message>
+    <message>
+        <source>the recording as comma-separated times and potentials</source>
+        <translation>die Aufzeichnung als kommagetrennte Zeiten und Potentiale</translation>
+    </message>
+    <message>
+        <source>missing drug name</source>
+        <translation>Name des Pharmakons fehlt</translation>
+    </message>
+    <message>
+        <source>unknown parameter %1</source>
+        <translation>unbekannter Parameter %1</translation>
+    </message>
+    <message>
+        <source>%1 given twice</source>
+        <translation>%1 zweimal angegeben</translation>
+    </message>
+    <message>
+        <source>missing value after %1</source>
+        <translation>Wert nach %1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 takes one value</source>
+        <translation>%1 nimmt einen Wert</translation>
+    </message>
+    <message>
+        <source>local anaesthetics block at rest only, or use-dependently</source>
+        <translation>Lokalanästhetika blockieren nur in Ruhe oder gebrauchsabhängig</translation>
+    </message>
+    <message>
+        <source>print the nerve&apos;s drawn potencies (EC50, M)</source>
+        <translation>die für diesen Nerv gezogenen Wirkstärken ausgeben (EC50, M)</translation>
+    </message>
+    <message>
+        <source>expected classic or use-dependent</source>
+        <translation>classic oder use-dependent erwartet</translation>
+    </message>
+</context>
+<context>
     <name>tavrel::protocols</name>
     <message>
         <source>time from the first pulse (ms)</source>
@@ -1677,6 +2167,154 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>Pulses per train</source>
         <translation>Impulse je Serie</translation>
+    </message>
+    <message>
+        <source>&apos;steps&apos; takes three values: FROM TO STEP (mV), with STEP above 0 and TO not below FROM</source>
+        <translation>&apos;steps&apos; nimmt drei Werte: VON BIS SCHRITT (mV), mit SCHRITT über 0 und BIS nicht unter VON</translation>
+    </message>
+    <message>
+        <source>&apos;steps&apos; gives more than 501 potentials</source>
+        <translation>&apos;steps&apos; ergibt mehr als 501 Potentiale</translation>
+    </message>
+    <message>
+        <source>peak (early) current</source>
+        <translation>maximaler (früher) Strom</translation>
+    </message>
+    <message>
+        <source>steady (late) current</source>
+        <translation>stationärer (später) Strom</translation>
+    </message>
+    <message>
+        <source>peak sodium current</source>
+        <translation>maximaler Natriumstrom</translation>
+    </message>
+    <message>
+        <source>Current against step potential</source>
+        <translation>Strom gegen Sprungpotential</translation>
+    </message>
+    <message>
+        <source>step potential (mV)</source>
+        <translation>Sprungpotential (mV)</translation>
+    </message>
+    <message>
+        <source>current (nA, outward positive)</source>
+        <translation>Strom (nA, auswärts positiv)</translation>
+    </message>
+    <message>
+        <source>Total membrane current</source>
+        <translation>Gesamter Membranstrom</translation>
+    </message>
+    <message>
+        <source>Sodium current</source>
+        <translation>Natriumstrom</translation>
+    </message>
+    <message>
+        <source>Potassium current</source>
+        <translation>Kaliumstrom</translation>
+    </message>
+    <message>
+        <source>Leak current</source>
+        <translation>Leckstrom</translation>
+    </message>
+    <message>
+        <source>Voltage clamp: steps</source>
+        <translation>Spannungsklemme: Sprünge</translation>
+    </message>
+    <message>
+        <source>The membrane is held at a potential and stepped to each of a series of potentials; the membrane current and its parts (sodium, potassium, leak) are recorded. An ideal clamp: the capacitive transient is left out. The sodium current reverses at E_Na.</source>
+        <translation>Die Membran wird auf einem Potential gehalten und auf jedes einer Reihe von Potentialen gesprungen; der Membranstrom und seine Anteile (Natrium, Kalium, Leck) werden aufgezeichnet. Eine ideale Klemme: Der kapazitive Strom entfällt. Der Natriumstrom kehrt sich bei E_Na um.</translation>
+    </message>
+    <message>
+        <source>Holding potential</source>
+        <translation>Haltepotential</translation>
+    </message>
+    <message>
+        <source>Steps: from, to, by</source>
+        <translation>Sprünge: von, bis, Schritt</translation>
+    </message>
+    <message>
+        <source>Step duration</source>
+        <translation>Sprungdauer</translation>
+    </message>
+    <message>
+        <source>The Hill fit needs at least 3 concentrations above 0.</source>
+        <translation>Die Hill-Anpassung braucht mindestens 3 Konzentrationen über 0.</translation>
+    </message>
+    <message>
+        <source>No response: the current falls by less than 10 % at every concentration.</source>
+        <translation>Keine Wirkung: Der Strom sinkt bei keiner Konzentration um 10 % oder mehr.</translation>
+    </message>
+    <message>
+        <source>The block is complete at every concentration: try lower concentrations.</source>
+        <translation>Der Block ist bei jeder Konzentration vollständig: Versuchen Sie niedrigere Konzentrationen.</translation>
+    </message>
+    <message>
+        <source>The Hill fit cannot determine the IC50 and slope from these points: add concentrations around half block.</source>
+        <translation>Die Hill-Anpassung kann IC50 und Steigung aus diesen Punkten nicht bestimmen: Fügen Sie Konzentrationen um den halben Block hinzu.</translation>
+    </message>
+    <message>
+        <source>fraction of control</source>
+        <translation>Anteil der Kontrolle</translation>
+    </message>
+    <message>
+        <source>There is no sodium current to block at this step, even without the drug.</source>
+        <translation>Bei diesem Sprung gibt es auch ohne das Pharmakon keinen Natriumstrom, der blockiert werden könnte.</translation>
+    </message>
+    <message>
+        <source>There is no potassium current to block at this step, even without the drug.</source>
+        <translation>Bei diesem Sprung gibt es auch ohne das Pharmakon keinen Kaliumstrom, der blockiert werden könnte.</translation>
+    </message>
+    <message>
+        <source>Concentration-response</source>
+        <translation>Konzentrations-Wirkungs-Kurve</translation>
+    </message>
+    <message>
+        <source>fraction of control current</source>
+        <translation>Anteil des Kontrollstroms</translation>
+    </message>
+    <message>
+        <source>Hill fit</source>
+        <translation>Hill-Anpassung</translation>
+    </message>
+    <message>
+        <source>half block</source>
+        <translation>halber Block</translation>
+    </message>
+    <message>
+        <source>Voltage clamp: concentration-response</source>
+        <translation>Spannungsklemme: Konzentrations-Wirkungs-Kurve</translation>
+    </message>
+    <message>
+        <source>One clamp step with the drug&apos;s bath settled at each concentration: the peak sodium current for a sodium blocker, the steady potassium current for a potassium blocker, each as a fraction of the current without the drug (the channel&apos;s own current, as leak subtraction gives it). A Hill fit gives the IC50 with its 95 % confidence interval.</source>
+        <translation>Ein Klemmsprung bei jeder Konzentration des Pharmakons im eingestellten Bad: der maximale Natriumstrom bei einem Natriumblocker, der stationäre Kaliumstrom bei einem Kaliumblocker, jeweils als Anteil des Stroms ohne das Pharmakon (der Strom des Kanals allein, wie ihn das Abziehen des Leckstroms ergibt). Eine Hill-Anpassung ergibt die IC50 mit ihrem 95-%-Konfidenzintervall.</translation>
+    </message>
+    <message>
+        <source>Step potential</source>
+        <translation>Sprungpotential</translation>
+    </message>
+    <message>
+        <source>sodium reversal</source>
+        <translation>Natrium-Umkehrpotential</translation>
+    </message>
+    <message>
+        <source>largest inward current at</source>
+        <translation>größter Einwärtsstrom bei</translation>
+    </message>
+    <message>
+        <source>Hill coefficient</source>
+        <translation>Hill-Koeffizient</translation>
+    </message>
+    <message>
+        <source>95 % confidence interval from</source>
+        <translation>95-%-Konfidenzintervall von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source>time from the step (ms)</source>
+        <translation>Zeit ab dem Sprung (ms)</translation>
     </message>
 </context>
 </TS>

@@ -71,7 +71,7 @@ void TProtocolsPage::Draw(QPainter& p, const QRectF& rect, bool withTable) const
     }
     y += kPlotHeight + 8;
     if (!FResult.Sweeps.empty()) {
-        std::unique_ptr<QChart> sweeps(MakeSweepsChart(FResult.Sweeps.front()));
+        std::unique_ptr<QChart> sweeps(MakeSweepsChart(FResult.Sweeps, ShownSweepSets()));
         RenderChart(*sweeps, p, QRectF(rect.left(), y, w, kSweepsHeight), QSizeF(w, kSweepsHeight));
     }
     y += kSweepsHeight;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QChartView>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -138,7 +139,14 @@ TProtocolsPage::TProtocolsPage(TExperimentCore& core, std::function<TPrompts&()>
     results->setSizes({230, 340});
     auto* stack = new QSplitter(Qt::Vertical, this);
     stack->addWidget(results);
-    stack->addWidget(SweepsView);
+    auto* sweepsPane = new QWidget(this);
+    auto* sweepsLayout = new QVBoxLayout(sweepsPane);
+    sweepsLayout->setContentsMargins(0, 0, 0, 0);
+    sweepsLayout->setSpacing(1);
+    FSweepSetRow = new QHBoxLayout;
+    sweepsLayout->addLayout(FSweepSetRow);
+    sweepsLayout->addWidget(SweepsView, 1);
+    stack->addWidget(sweepsPane);
     stack->setStretchFactor(0, 3);
     stack->setStretchFactor(1, 2);
     stack->setSizes({250, 170});
@@ -295,7 +303,7 @@ void TProtocolsPage::SetDefaults(bool drugScaledOnly) {
     const protocols::TParams defaults =
         protocols::DefaultParams(*spec, FCore.Preparation(), DrugIndex());
     for (const auto& [p, edit] : FParamEdits)
-        if (!drugScaledOnly || p->ScaledToDrug)
+        if (!drugScaledOnly || p->ScaledToDrug || p->DrugDefault)
             edit->setText(FormatValues(defaults.at(p->Name), QLocale()));
 }
 
@@ -392,13 +400,27 @@ void TProtocolsPage::ShowResult(const std::string& name, const protocols::TResul
     Table->resizeColumnsToContents();
 
     QChart* plot = FResult.Plots.empty() ? new QChart : MakePlotChart(FResult.Plots.front());
-    QChart* sweeps = FResult.Sweeps.empty() ? new QChart : MakeSweepsChart(FResult.Sweeps.front());
     QChart* oldPlot = PlotView->chart();
-    QChart* oldSweeps = SweepsView->chart();
     PlotView->setChart(plot);
-    SweepsView->setChart(sweeps);
     delete oldPlot;
-    delete oldSweeps;
+    for (QCheckBox* box : SweepSetBoxes)
+        delete box;
+    SweepSetBoxes.clear();
+    if (FResult.Sweeps.size() > 1) {
+        for (const protocols::TTraceSet& set : FResult.Sweeps) {
+            auto* box = new QCheckBox(ProtocolText(set.Title), this);
+            box->setChecked(true);
+            // The set's colour in the chart, so the box reads as its legend.
+            QPalette palette = box->palette();
+            palette.setColor(QPalette::WindowText,
+                             SweepSetColor(static_cast<size_t>(SweepSetBoxes.size())));
+            box->setPalette(palette);
+            connect(box, &QCheckBox::toggled, this, &TProtocolsPage::ShowSweeps);
+            FSweepSetRow->addWidget(box);
+            SweepSetBoxes.push_back(box);
+        }
+    }
+    ShowSweeps();
 
     QString text = SummaryText(FResult, QLocale());
     if (!name.empty())
@@ -412,6 +434,21 @@ void TProtocolsPage::ShowResult(const std::string& name, const protocols::TResul
         pbProgress->setValue(FResult.Trials);
     }
     UpdateButtons();
+}
+
+std::vector<bool> TProtocolsPage::ShownSweepSets() const {
+    std::vector<bool> shown;
+    for (const QCheckBox* box : SweepSetBoxes)
+        shown.push_back(box->isChecked());
+    return shown;
+}
+
+void TProtocolsPage::ShowSweeps() {
+    QChart* sweeps =
+        FResult.Sweeps.empty() ? new QChart : MakeSweepsChart(FResult.Sweeps, ShownSweepSets());
+    QChart* old = SweepsView->chart();
+    SweepsView->setChart(sweeps);
+    delete old;
 }
 
 QString TProtocolsPage::CopyText() const {

@@ -19,6 +19,8 @@
 #include "Protocols.h"
 
 class QChartView;
+class QCheckBox;
+class QHBoxLayout;
 class QComboBox;
 class QVBoxLayout;
 class QLabel;
@@ -90,6 +92,9 @@ public:
     QTableWidget* Table = nullptr;
     QChartView* PlotView = nullptr;
     QChartView* SweepsView = nullptr;
+    // One box per set of sweeps when a result has several (the parts of a clamp current):
+    // shows or hides that set.
+    std::vector<QCheckBox*> SweepSetBoxes;
     QPushButton* bCopy = nullptr;
     QPushButton* bExportCsv = nullptr;
     QPushButton* bCopyImage = nullptr;
@@ -112,6 +117,9 @@ private:
     // The printed page: the drawing with the table, within the page's margins.
     void PaintPage(QPrinter& printer, QPainter& painter) const;
     QString Title() const;
+    // Which sets of sweeps are shown, and the sweeps chart drawn anew from them.
+    std::vector<bool> ShownSweepSets() const;
+    void ShowSweeps();
 
     TExperimentCore& FCore;
     std::function<TPrompts&()> FPrompts;
@@ -120,6 +128,7 @@ private:
     QVBoxLayout* FParamsBox = nullptr;
     std::vector<std::pair<const protocols::TParamSpec*, QLineEdit*>> FParamEdits;
     std::vector<QWidget*> FParamWidgets;
+    QHBoxLayout* FSweepSetRow = nullptr;
     protocols::TResult FResult;
     std::string FResultName;
     char FDecimalSeparator = '.';

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QPainter>
@@ -188,17 +189,35 @@ QChart* MakePlotChart(const protocols::TPlot& plot) {
     return chart;
 }
 
+QColor SweepSetColor(size_t set) {
+    return Color(set);
+}
+
 QChart* MakeSweepsChart(const protocols::TTraceSet& sweeps) {
-    QChart* chart = NewChart(ProtocolText(sweeps.Title));
+    return MakeSweepsChart(std::vector<protocols::TTraceSet>{sweeps}, {});
+}
+
+QChart* MakeSweepsChart(const std::vector<protocols::TTraceSet>& sets,
+                        const std::vector<bool>& shown) {
+    const protocols::TTraceSet empty;
+    const protocols::TTraceSet& sweeps = sets.empty() ? empty : sets.front();
+    const bool several = sets.size() > 1;
+    auto isShown = [&](size_t set) { return set >= shown.size() || shown[set]; };
+    QChart* chart = NewChart(several ? QString() : ProtocolText(sweeps.Title));
     TRange rx, ry;
-    size_t longest = 0;
-    for (const auto& t : sweeps.Traces) {
-        longest = std::max(longest, t.size());
-        for (double v : t)
-            ry.Add(v, false);
+    for (size_t k = 0; k < sets.size(); ++k) {
+        if (!isShown(k))
+            continue;
+        const protocols::TTraceSet& set = sets[k];
+        size_t longest = 0;
+        for (const auto& t : set.Traces) {
+            longest = std::max(longest, t.size());
+            for (double v : t)
+                ry.Add(v, false);
+        }
+        rx.Add(set.StartMs, false);
+        rx.Add(set.StartMs + (longest > 0 ? longest - 1 : 1) * set.IntervalMs, false);
     }
-    rx.Add(sweeps.StartMs, false);
-    rx.Add(sweeps.StartMs + (longest > 0 ? longest - 1 : 1) * sweeps.IntervalMs, false);
     if (!ry.Empty()) {
         // Whole tens of mV.
         ry.Lo = std::floor(ry.Lo / 10) * 10 - 5;
@@ -213,26 +232,41 @@ QChart* MakeSweepsChart(const protocols::TTraceSet& sweeps) {
     rx.Hi = std::ceil(rx.Hi);
     QAbstractAxis* x = MakeAxis(
         false, rx,
-        QCoreApplication::translate("tavrel::protocols", "time from the first pulse (ms)"));
-    auto* y = static_cast<QValueAxis*>(MakeAxis(false, ry, QStringLiteral("mV")));
+        sweeps.TimeLabel.empty()
+            ? QCoreApplication::translate("tavrel::protocols", "time from the first pulse (ms)")
+            : ProtocolText(sweeps.TimeLabel));
+    auto* y = static_cast<QValueAxis*>(MakeAxis(
+        false, ry, sweeps.Unit.empty() ? QStringLiteral("mV") : QString::fromStdString(sweeps.Unit)));
     NiceTicks(*y, ry.Lo, ry.Hi, 4);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
-    for (size_t k = 0; k < sweeps.Traces.size(); ++k) {
-        auto* line = new QLineSeries;
-        line->setPen(QPen(Color(k), 1));
-        line->setName(k < sweeps.Labels.size() ? QString::fromStdString(sweeps.Labels[k])
-                                               : QString());
-        QList<QPointF> points;
-        const auto& t = sweeps.Traces[k];
-        points.reserve(static_cast<qsizetype>(t.size()));
-        for (size_t i = 0; i < t.size(); ++i)
-            points.append(
-                QPointF(sweeps.StartMs + static_cast<double>(i) * sweeps.IntervalMs, t[i]));
-        line->replace(points);
-        Attach(*chart, line, x, y);
+    for (size_t set = 0; set < sets.size(); ++set) {
+        if (!isShown(set))
+            continue;
+        const protocols::TTraceSet& traces = sets[set];
+        for (size_t k = 0; k < traces.Traces.size(); ++k) {
+            auto* line = new QLineSeries;
+            line->setPen(QPen(Color(several ? set : k), 1));
+            if (!several)
+                line->setName(k < traces.Labels.size() ? QString::fromStdString(traces.Labels[k])
+                                                       : QString());
+            else if (k == 0)
+                line->setName(ProtocolText(traces.Title));
+            QList<QPointF> points;
+            const auto& t = traces.Traces[k];
+            points.reserve(static_cast<qsizetype>(t.size()));
+            for (size_t i = 0; i < t.size(); ++i)
+                points.append(
+                    QPointF(traces.StartMs + static_cast<double>(i) * traces.IntervalMs, t[i]));
+            line->replace(points);
+            Attach(*chart, line, x, y);
+        }
     }
     chart->legend()->setFont(PixelFont(9));
+    // A set names itself once: its other traces stay out of the legend.
+    if (several)
+        for (QLegendMarker* marker : chart->legend()->markers())
+            marker->setVisible(!marker->label().isEmpty());
     return chart;
 }
 

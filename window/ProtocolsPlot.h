@@ -4,6 +4,7 @@
 // picture and its printed page draw the same. Depends on protocols/ and Qt Charts.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QLocale>
 #include <QString>
@@ -31,6 +32,13 @@ QString ProtocolText(const std::string& english);
 QChart* MakePlotChart(const protocols::TPlot& plot);
 // A new chart of the sweeps: one line per trace, in mV against ms from the first pulse.
 QChart* MakeSweepsChart(const protocols::TTraceSet& sweeps);
+// The colour of set `set` when several are drawn together.
+QColor SweepSetColor(size_t set);
+// Several sets of sweeps in one chart (the parts of a clamp current): the sets whose `shown`
+// flag is set (all when `shown` is shorter), each set in one colour named once in the legend.
+// One set alone is drawn as above.
+QChart* MakeSweepsChart(const std::vector<protocols::TTraceSet>& sets,
+                        const std::vector<bool>& shown);
 // Draws `chart` (not shown anywhere) into `target` on `painter`, laid out at `size`
 // (logical pixels) and scaled to the target.
 void RenderChart(QChart& chart, QPainter& painter, const QRectF& target, const QSizeF& size);

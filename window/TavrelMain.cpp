@@ -192,6 +192,9 @@ void TMainFrm::ConnectHandlers() {
     connect(bStimulusOff, &QPushButton::clicked, this, &TMainFrm::bStimulusOffClick);
     connect(rbSingleStimulus, &QRadioButton::clicked, this, &TMainFrm::rbSingleStimulusClick);
     connect(rbRepeatedStimulus, &QRadioButton::clicked, this, &TMainFrm::rbRepeatedStimulusClick);
+    connect(rbClassicBlock, &QRadioButton::clicked, this, &TMainFrm::rbClassicBlockClick);
+    connect(rbUseDependentBlock, &QRadioButton::clicked, this,
+            &TMainFrm::rbUseDependentBlockClick);
     connect(bNewSaltSoln, &QPushButton::clicked, this, &TMainFrm::bNewSaltSolnClick);
     connect(bStandardSaltSoln, &QPushButton::clicked, this, &TMainFrm::bStandardSaltSolnClick);
     connect(bAddDrug, &QPushButton::clicked, this, &TMainFrm::bAddDrugClick);

@@ -140,6 +140,10 @@ public:
     QPushButton* bFullView = nullptr; // undoes the chart's zoom
     QWidget* ExperimentPage = nullptr;
     TPictureBox* ExptSetup = nullptr;
+    // Below the apparatus: how local anaesthetics block.
+    QGroupBox* AnaestheticGrp = nullptr;
+    QRadioButton* rbClassicBlock = nullptr;
+    QRadioButton* rbUseDependentBlock = nullptr;
     TResponsesPage* ResponsesPage = nullptr;
     TProtocolsPage* ProtocolsPage = nullptr;
     QTimer* Timer = nullptr;
@@ -170,6 +174,9 @@ public slots:
     void bStimulusOffClick();
     void rbSingleStimulusClick();
     void rbRepeatedStimulusClick();
+    // The preparation's local-anaesthetic block: at rest only (classic) or use-dependent.
+    void rbClassicBlockClick();
+    void rbUseDependentBlockClick();
     // Bath and drugs.
     void bNewSaltSolnClick();
     void bStandardSaltSolnClick();

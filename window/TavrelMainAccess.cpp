@@ -78,6 +78,11 @@ void TMainFrm::SetAccessibleTexts() {
     Describe(ExptSetup, tr("Apparatus"),
              tr("A neuron in a bath of salt solution, with a stimulator, a recording "
                 "micro-electrode and amplifier, salt solution reservoirs and an outflow"));
+    Describe(AnaestheticGrp, tr("Local anaesthetic block"),
+             tr("How lidocaine blocks the sodium channels: at rest only, or more with every "
+                "pulse"));
+    Describe(rbClassicBlock, tr("At rest only (classic)"));
+    Describe(rbUseDependentBlock, tr("Use-dependent"));
     // The chart's description follows what it shows; only its name is set here.
     scDisplay->setAccessibleName(tr("Chart"));
     Describe(sbDisplay, tr("Chart position"),

@@ -277,6 +277,21 @@ void TMainFrm::CreateControls() {
     ExptSetup =
         Place(new TPictureBox(QStringLiteral(":/apparatus.svg"), ExperimentPage), 8, 0, 560, 513);
     ExptSetup->setObjectName(QStringLiteral("ExptSetup"));
+    // Placed under the picture by FormResize.
+    AnaestheticGrp =
+        Group("AnaestheticGrp", tr(" Local anaesthetic block "), ExperimentPage, 8, 466, 540, 42);
+    rbClassicBlock =
+        Place(new QRadioButton(tr("at rest only (classic)"), AnaestheticGrp), 8, 20, 250, 17);
+    rbClassicBlock->setObjectName(QStringLiteral("rbClassicBlock"));
+    rbClassicBlock->setToolTip(
+        tr("Lidocaine blocks as much at every pulse as at rest: 1 / (1 + C / EC50)"));
+    rbClassicBlock->setChecked(true);
+    rbUseDependentBlock =
+        Place(new QRadioButton(tr("use-dependent"), AnaestheticGrp), 240, 20, 250, 17);
+    rbUseDependentBlock->setObjectName(QStringLiteral("rbUseDependentBlock"));
+    rbUseDependentBlock->setToolTip(
+        tr("Lidocaine binds to open and inactivated sodium channels: each pulse of a train adds "
+           "block, which wears off at rest within a second or two"));
 
     // Keyboard order: down the left column group by group, then the chart page.
     const QList<QWidget*> order = {bNewExperiment,    edNaConc,
@@ -289,7 +304,8 @@ void TMainFrm::CreateControls() {
                                    edStimulusRate,    bStimulusOff,
                                    DisplayPage,       scDisplay,
                                    sbDisplay,         bRecord,
-                                   bStop,             bFullView};
+                                   bStop,             bFullView,
+                                   rbClassicBlock,    rbUseDependentBlock};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -191,6 +191,9 @@ void TMainFrm::ResetRecorder() {
 
 void TMainFrm::ShowCoreState() {
     FillDrugList();
+    (FCore->AnaestheticBlock() == model::TAnaesthesticBlock::UseDependent ? rbUseDependentBlock
+                                                                            : rbClassicBlock)
+        ->setChecked(true);
     SetTimeScale();
     const int n = FCore->NumPointsInBuf();
     // The last page of the recording, as the recorder would have left it.
@@ -269,6 +272,14 @@ void TMainFrm::rbSingleStimulusClick() {
 
 void TMainFrm::rbRepeatedStimulusClick() {
     RatePanel->show();
+}
+
+void TMainFrm::rbClassicBlockClick() {
+    FCore->SetAnaestheticBlock(model::TAnaesthesticBlock::Classic);
+}
+
+void TMainFrm::rbUseDependentBlockClick() {
+    FCore->SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
 }
 
 void TMainFrm::bNewSaltSolnClick() {

@@ -54,6 +54,11 @@ void TMainFrm::FormResize() {
     const QSize page = ExperimentPage->size();
     ExptSetup->move(std::max(4, (page.width() - ExptSetup->width()) / 2),
                     std::max(4, (page.height() - ExptSetup->height()) / 2));
+    // The setting sits under the picture (which leaves the lower part of its box empty), as
+    // wide as the picture.
+    const QSize picture = ExptSetup->PictureSize();
+    AnaestheticGrp->setGeometry(ExptSetup->x(), ExptSetup->y() + picture.height() + 4,
+                                std::max(2, picture.width()), AnaestheticGrp->height());
 }
 
 } // namespace tavrel

@@ -85,6 +85,35 @@ void BM_RunModel_Train(benchmark::State& state) {
     CountSteps(state, p.Cell.NumStepsPerDisplayPoint);
 }
 
+// The same train with lidocaine at its EC50 blocking use-dependently: the phasic block's
+// exact update each step.
+void BM_RunModel_UseDependentTrain(benchmark::State& state) {
+    TPreparation p;
+    Settle(p);
+    p.SetAnaestheticBlock(tavrel::model::TAnaesthesticBlock::UseDependent);
+    auto& lidocaine = p.Drugs[tavrel::model::LidocaineIndex];
+    lidocaine.FinalBathConcentration = lidocaine.BathConcentration = 5e-4f;
+    p.SetRepeatedStimulus(true);
+    p.StimulateNerve();
+    for (auto _ : state) {
+        PrepareRegisters();
+        benchmark::DoNotOptimize(p.RunModel());
+    }
+    CountSteps(state, p.Cell.NumStepsPerDisplayPoint);
+}
+
+// Under the voltage clamp at 0 mV: the gates relax exactly (an exponential each) every step.
+void BM_RunModel_Clamp(benchmark::State& state) {
+    TPreparation p;
+    Settle(p);
+    p.SetClampPotential(0.0f);
+    for (auto _ : state) {
+        PrepareRegisters();
+        benchmark::DoNotOptimize(p.RunModel());
+    }
+    CountSteps(state, p.Cell.NumStepsPerDisplayPoint);
+}
+
 void BM_RunModel_LongDouble(benchmark::State& state) {
     TPreparation p;
     Settle(p);
@@ -110,6 +139,9 @@ void BM_BareLoop(benchmark::State& state) {
 void RegisterAll(const std::string& suffix) {
     benchmark::RegisterBenchmark(("BM_RunModel_Rest" + suffix).c_str(), BM_RunModel_Rest);
     benchmark::RegisterBenchmark(("BM_RunModel_Train" + suffix).c_str(), BM_RunModel_Train);
+    benchmark::RegisterBenchmark(("BM_RunModel_UseDependentTrain" + suffix).c_str(),
+                                 BM_RunModel_UseDependentTrain);
+    benchmark::RegisterBenchmark(("BM_RunModel_Clamp" + suffix).c_str(), BM_RunModel_Clamp);
     benchmark::RegisterBenchmark(("BM_RunModel_LongDouble" + suffix).c_str(),
                                  BM_RunModel_LongDouble);
     benchmark::RegisterBenchmark(("BM_BareLoop" + suffix).c_str(), BM_BareLoop);

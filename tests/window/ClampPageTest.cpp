@@ -1,0 +1,103 @@
+// The voltage-clamp protocols on the Protocols page: the family with one box per part of the
+// current that shows or hides it, the I-V plot with its reference lines, and the
+// concentration-response whose step follows the chosen drug.
+// With TAVREL_SCREENSHOT_DIR=FOLDER the window is saved there with each result
+// (clamp-steps.png, clamp-concentration.png).
+#include "WindowFixture.h"
+
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QtCharts/QChart>
+#include <QtCharts/QXYSeries>
+
+#include "ExperimentCore.h"
+#include "ProtocolsPage.h"
+
+using namespace testing;
+using tavrel::TProtocolsPage;
+
+namespace {
+
+bool RunAndWait(TProtocolsPage& page) {
+    QSignalSpy finished(&page, &TProtocolsPage::RunFinished);
+    page.bRun->click();
+    return page.Running() && finished.wait(60000);
+}
+
+void Screenshot(tavrel::TMainFrm& w, const char* name) {
+    const QByteArray dir = qgetenv("TAVREL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    QVERIFY(w.grab().save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name)));
+}
+
+} // namespace
+
+class ClampPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void familyWithItsParts();
+    void concentrationResponse();
+};
+
+void ClampPageTest::familyWithItsParts() {
+    Window w = OpenWindow();
+    w->resize(1100, 800);
+    TProtocolsPage& page = *w->ProtocolsPage;
+    w->DisplayPage->setCurrentWidget(&page);
+    QVERIFY(page.SelectProtocol("clamp-steps"));
+    QVERIFY(RunAndWait(page));
+    QVERIFY2(!page.Result().Failure, page.Result().Failure.value_or("").c_str());
+    QCOMPARE(page.Table->rowCount(), 19);
+    QVERIFY2(page.Summary->text().contains("sodium reversal 62.9 mV"), qPrintable(page.Summary->text()));
+
+    // One box per part, all shown: 19 traces each.
+    QCOMPARE(page.SweepSetBoxes.size(), size_t(4));
+    QCOMPARE(page.SweepsView->chart()->series().size(), 4 * 19);
+    page.SweepSetBoxes[3]->setChecked(false); // the leak
+    page.SweepSetBoxes[0]->setChecked(false); // the total
+    QCOMPARE(page.SweepsView->chart()->series().size(), 2 * 19);
+    QCOMPARE(page.SweepsView->chart()->series().front()->name(), QString("Sodium current"));
+    page.SweepSetBoxes[0]->setChecked(true);
+    Screenshot(*w, "clamp-steps.png");
+
+    // The I-V plot: three series of points and the zero line, E_Na and E_K.
+    QCOMPARE(page.PlotView->chart()->series().size(), 3 + 3);
+
+    // A protocol with one set of sweeps has no boxes.
+    QVERIFY(page.SelectProtocol("clamp-concentration"));
+    page.cbDrug->setCurrentIndex(tavrel::model::TetrodotoxinIndex);
+    QVERIFY(RunAndWait(page));
+    QVERIFY(page.SweepSetBoxes.empty());
+}
+
+void ClampPageTest::concentrationResponse() {
+    Window w = OpenWindow();
+    w->resize(1100, 800);
+    TProtocolsPage& page = *w->ProtocolsPage;
+    w->DisplayPage->setCurrentWidget(&page);
+    QVERIFY(page.SelectProtocol("clamp-concentration"));
+    // The step follows the drug: -10 mV for TTX's sodium current, +40 mV for 3,4-DAP's potassium.
+    page.cbDrug->setCurrentIndex(tavrel::model::DiaminopyridineIndex);
+    QCOMPARE(page.ReadParams()->at("step"), std::vector<double>{40});
+    page.cbDrug->setCurrentIndex(tavrel::model::TetrodotoxinIndex);
+    QCOMPARE(page.ReadParams()->at("step"), std::vector<double>{-10});
+    QVERIFY(RunAndWait(page));
+    QVERIFY2(!page.Result().Failure, page.Result().Failure.value_or("").c_str());
+    QVERIFY2(page.Summary->text().contains("IC50"), qPrintable(page.Summary->text()));
+    // Points, the fitted curve, the IC50 and half-block lines.
+    QCOMPARE(page.PlotView->chart()->series().size(), 4);
+    Screenshot(*w, "clamp-concentration.png");
+}
+
+QTEST_MAIN(ClampPageTest)
+#include "ClampPageTest.moc"
