@@ -203,9 +203,6 @@ void ProtocolsTest::refractoryPeriods() {
     const auto absolute = SummaryValue(r, "absolute_ms");
     const auto relative = SummaryValue(r, "relative_ms");
     QVERIFY(absolute && relative);
-    QEXPECT_FAIL(
-        "", "with the regenerative fired rule no test pulse fires up to 5 ms; to be looked into",
-        Continue);
     QVERIFY2(*absolute >= 2 && *absolute <= 4.5, qPrintable(QString::number(*absolute)));
     QVERIFY2(*relative >= 8 && *relative <= 25, qPrintable(QString::number(*relative)));
     // The test threshold falls towards the single pulse's as the interval grows.

@@ -9,6 +9,7 @@
 
 #include "ChartOutput.h"
 #include "ExperimentCore.h"
+#include "ResponsesPage.h"
 #include "ScopeDisplay.h"
 
 using tavrel::TMainFrm;
@@ -65,7 +66,7 @@ void ChartKeysTest::enterAndSpacePressAFocusedButton() {
     QVERIFY(!w->Recording());
     // A button on the Responses page too.
     w->DisplayPage->setCurrentIndex(2);
-    auto* copy = w->findChild<QPushButton*>("bCopy");
+    auto* copy = w->ResponsesPage->findChild<QPushButton*>("bCopy");
     QVERIFY(copy);
     int clicks = 0;
     QObject::connect(copy, &QPushButton::clicked, [&clicks] { ++clicks; });

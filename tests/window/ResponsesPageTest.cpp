@@ -221,31 +221,36 @@ void ResponsesPageTest::loadedRecordingRowsAreDetected() {
         w->bStopClick();
         QVERIFY(w->SaveExperimentToFile(path));
         points = w->Core().NumPointsInBuf();
-        for (int r = 0; r < w->ResponsesPage->Table->rowCount(); ++r)
-            measured << w->ResponsesPage->Table->item(r, 1)->text();
+        w->DisplayPage->setCurrentWidget(w->ResponsesPage);
+        for (int r = 0; r < w->ResponsesPage->RowCount(); ++r)
+            measured << w->ResponsesPage->CellText(r, 1);
     }
     {
+        // The saved recording keeps its stimuli: the rows are the logged pulses again.
         Window w = OpenWindow();
         QVERIFY(w->LoadExperimentFromFile(path));
         TResponsesPage& page = *w->ResponsesPage;
-        QCOMPARE(page.Table->rowCount(), 3);
-        for (int r = 0; r < 3; ++r)
-            QCOMPARE(page.Table->item(r, 1)->text(), measured.value(r));
+        w->DisplayPage->setCurrentWidget(&page);
+        QCOMPARE(page.RowCount(), 3);
+        const QStringList fired = {"1", "0", "1"};
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(page.CellText(r, tavrel::TResponsesModel::SourceColumn), QString("logged"));
+            QCOMPARE(page.CellText(r, 1), measured.value(r));
+            QCOMPARE(page.CellText(r, 10), fired.at(r));
+        }
     }
+    // Without its trailer (a file of an older version) the action potentials are found again.
     QVERIFY(QFile::resize(path, 8192 + 2 * qint64(points)));
     Window w = OpenWindow();
     QVERIFY(w->LoadExperimentFromFile(path));
     TResponsesPage& page = *w->ResponsesPage;
-    // The saved recording keeps its stimuli: the rows are the logged pulses again.
-    QCOMPARE(page.RowCount(), 3);
-    const QStringList given = {"6", "5", "8"};
-    for (int r = 0; r < 3; ++r) {
-        QCOMPARE(page.CellText(r, tavrel::TResponsesModel::SourceColumn), QString("logged"));
-        QCOMPARE(page.CellText(r, 1), given.at(r));
+    w->DisplayPage->setCurrentWidget(&page);
+    QCOMPARE(page.RowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        QCOMPARE(page.CellText(r, tavrel::TResponsesModel::SourceColumn), QString("detected"));
+        QCOMPARE(page.CellText(r, 1), QString()); // the stimulus is not known
+        QCOMPARE(page.CellText(r, 10), QString("1"));
     }
-    const QStringList fired = {"1", "0", "1"};
-    for (int r = 0; r < 3; ++r)
-        QCOMPARE(page.CellText(r, 10), fired.at(r));
 }
 
 void ResponsesPageTest::exportCsvWritesTheTable() {
