@@ -87,6 +87,11 @@ bool TScriptRunner::HasCommand(const QString& name) const {
     return FCommands.contains(name.toLower());
 }
 
+void TScriptRunner::RevealsPreparation(const QString& name) {
+    if (!FRevealing.contains(name.toLower()))
+        FRevealing.append(name.toLower());
+}
+
 void TScriptRunner::Report(const QString& message) {
     FErr << EscapeControls(FScriptName) << ':' << FLine << ": " << EscapeControls(message)
          << Qt::endl;
@@ -217,6 +222,10 @@ void TScriptRunner::RunLine(const QString& line) {
     if (it == FCommands.constEnd())
         Fail(tr("unknown command %1").arg(Quote(parsed.Command)));
     FCurrentUsage = it->Usage;
+    if (FCore.ClassSession() && FRevealing.contains(parsed.Command))
+        Fail(tr("%1 is not available in a class session: finding the nerve's values is the "
+                "class's task")
+                 .arg(Quote(parsed.Command)));
     it->Run(*this, parsed.Args);
 }
 

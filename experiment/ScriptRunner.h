@@ -47,6 +47,9 @@ public:
     void AddCommand(const QString& name, const QString& usage, const QString& summary,
                     Handler handler);
     bool HasCommand(const QString& name) const;
+    // A command that prints the drawn values of the nerve (conductances, potencies): it refuses
+    // to run while the core is in a class session, where those values are the student's task.
+    void RevealsPreparation(const QString& name);
     // The command list for --help: one "usage  summary" line a command, in the order added.
     QString CommandHelp() const;
 
@@ -112,6 +115,7 @@ private:
     QTextStream& FErr;
     QHash<QString, Command> FCommands;
     QStringList FOrder; // command names in the order added
+    QStringList FRevealing; // refused in a class session
     TEntryValues FEntries;
     bool FRepeated = false;
     bool FNoiseOn = true;

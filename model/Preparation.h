@@ -79,6 +79,25 @@ struct TDrugListItem {
     int Index = 0;
 };
 
+// Factors of one preparation, applied by the set-up (InitialiseExperiment and the first step of
+// a fresh preparation). All 1 and no extra drugs by default: the standard nerve. A class
+// session gives each student's nerve its own (see StudentNerve.h).
+struct TPreparationFactors {
+    double GNa = 1;   // maximal sodium conductance
+    double GK = 1;    // maximal potassium conductance
+    double GLeak = 1; // leak (chloride) conductance
+    double Size = 1;  // membrane area; the capacitance and every conductance follow it
+    // Multipliers of the TTX and 3,4-DAP EC50s (2 doubles the EC50: half the potency).
+    double TTXEC50 = 1;
+    double DAPEC50 = 1;
+    // True: those EC50s are the nominal ones times the factors above, with no random draw, so
+    // that one student's nerve is the same in every new experiment. The random source is
+    // advanced as by the draw all the same.
+    bool FixedPotencies = false;
+    // Drugs appended to the table after lidocaine (a class's unknown compounds).
+    std::vector<TDrug> ExtraDrugs;
+};
+
 // Limits of the user's entries (the window's numeric boxes use the same ones). Out-of-range
 // values handed to the setters below are clamped to them.
 constexpr float MinSaltConc = 0.25f, MaxSaltConc = 200.0f;               // mM
@@ -154,6 +173,8 @@ public:
     // The noise width the set-up of a fresh preparation writes into Cell.Noise, A. A script that
     // switches the noise off sets it to 0 so that even the first call is free of noise.
     float SetUpNoise = 5e-10f;
+    // Kept across InitialiseExperiment; a change takes effect at the next one.
+    TPreparationFactors Factors;
     TDrug Drugs[MaxDrugs];
     int32_t NumDrugs = 0;
 
