@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Format.h"
+#include "Samples.h"
 #include "SafeWrite.h"
 
 namespace tavrel {
@@ -41,12 +42,7 @@ TExperimentCore::TExperimentCore(std::optional<uint64_t> seed, QObject* parent)
 TExperimentCore::~TExperimentCore() = default;
 
 int16_t TExperimentCore::EncodeSample(float vm, double chanScale) {
-    const double q = static_cast<double>(vm) * 1000.0 / chanScale;
-    if (!std::isfinite(q))
-        return 0;
-    // Ties to even (the default rounding mode); the low 16 bits are kept, as a sample wraps.
-    const double r = std::nearbyint(std::clamp(q, -2147483648.0, 2147483647.0));
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int64_t>(r) & 0xFFFF));
+    return analysis::EncodeSample(vm, chanScale);
 }
 
 void TExperimentCore::InitialiseExperiment() {

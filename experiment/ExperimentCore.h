@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Analysis.h"
+#include "Samples.h"
 #include "ExperimentFile.h"
 #include "Outcome.h"
 #include "Preparation.h"
@@ -51,7 +52,7 @@ public:
     static constexpr int MaxChartMarkers = 500;                  // limit of AddChartMarker
     // mV per sample unit: 200/2047 as a 32-bit float. Every stored sample uses it; the chart
     // shows samples with the same scale, but never decides it.
-    static constexpr double ChanScale = 0.0977039560675621;
+    static constexpr double ChanScale = analysis::SampleMilliVolts;
     // Time per sample in ms (dt x steps per point of the fresh preparation).
     static constexpr double SampleIntervalMs = 0.12;
 

@@ -25,6 +25,11 @@ void SetDrug(TDrug& drug, const char* name, const char* shortName, float ec50Na,
     drug.EC50_GNa = ec50Na;
     drug.EC50_GK = ec50K;
     drug.Antagonist = true;
+    drug.UseDependent = false;
+    drug.Kd_Inactivated = 0;
+    drug.RecoveryTau = 0;
+    drug.OpenAccess = 0;
+    drug.PhasicBlock = 0;
 }
 
 } // namespace
@@ -58,6 +63,14 @@ void TPreparation::InitialiseExperiment() {
     SetDrug(Drugs[NumDrugs++], "3,4 diaminopyridine", "DAP", 1000.0f,
             static_cast<float>(1e-6 * (f.FixedPotencies ? 1.0 : dap) * f.DAPEC50));
     SetDrug(Drugs[NumDrugs++], "Lidocaine", "LID", 0.0005f, 1000.0f);
+    // Lidocaine binds inactivated channels with a Kd of 10-40 uM and leaves them over a few
+    // hundred ms (Bean, Cohen & Tsien 1983: ~10 uM inactivated, >300 uM rested, drug-bound
+    // channels reprime in 1-2 s at 16 C; Clarkson & Hondeghem 1985: ~0.15 s at 37 C; Bennett et
+    // al. 1995: block develops with a 0.59 s time constant). 20 uM and 0.5 s lie in between.
+    TDrug& lidocaine = Drugs[LidocaineIndex];
+    lidocaine.UseDependent = true;
+    lidocaine.Kd_Inactivated = 20e-6f;
+    lidocaine.RecoveryTau = 0.5f;
     for (const TDrug& extra : f.ExtraDrugs) {
         if (NumDrugs >= MaxDrugs)
             break;
@@ -139,6 +152,26 @@ void TPreparation::StimulateNerve() {
 
 void TPreparation::StopStimulus() {
     FStimulusInProgress = false;
+}
+
+// --- Voltage clamp and local anaesthetic block ---
+
+void TPreparation::SetClampPotential(std::optional<float> volts) {
+    if (!volts) {
+        FClampPotential.reset();
+        return;
+    }
+    if (std::isnan(*volts))
+        return;
+    FClampPotential = Limited(*volts, MinClampPotential, MaxClampPotential, 0.0f);
+    Cell.Vm = *FClampPotential;
+}
+
+void TPreparation::SetAnaestheticBlock(TAnaesthesticBlock block) {
+    FAnaestheticBlock = block;
+    if (block == TAnaesthesticBlock::Classic)
+        for (int i = 0; i < NumDrugs; i++)
+            Drugs[i].PhasicBlock = 0;
 }
 
 // --- Bath ---

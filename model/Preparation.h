@@ -35,7 +35,25 @@ struct TDrug {
     float EC50_GNa = 0;               // halves the sodium conductance
     float EC50_GK = 0;                // halves the potassium conductance
     bool Antagonist = false;          // unused
+
+    // Use-dependent (phasic) sodium-channel block, acting on top of the tonic block above when
+    // the preparation's TAnaesthesticBlock is UseDependent; see RunModel.cpp for the scheme.
+    bool UseDependent = false;
+    float Kd_Inactivated = 0; // dissociation constant while channels are inactivated, M
+    float RecoveryTau = 0;    // unbinding time constant, s (> 0 when UseDependent)
+    float OpenAccess = 0;     // binding rate through open channels, 1/(M s); 0: none
+    float PhasicBlock = 0;    // state: fraction of sodium channels bound use-dependently, 0..1
 };
+
+// How local anaesthetics block: Classic gives the tonic block 1 / (1 + C / EC50) alone, at rest
+// and in trains alike; UseDependent adds the phasic block of drugs marked UseDependent.
+enum class TAnaesthesticBlock { Classic, UseDependent };
+using TAnaestheticBlock = TAnaesthesticBlock; // also spelt this way
+
+// The sodium inactivation gate h at rest in the normal bath (-78.45 mV). Phasic binding needs h
+// below it by PhasicBindingMargin, so that rest and the resting noise bind nothing.
+constexpr float RestingInactivation = 0.9576f;
+constexpr float PhasicBindingMargin = 0.01f;
 
 // The stimulator's present pulse. Times are simulated time in s, currents in A.
 struct TStimulus {
@@ -106,6 +124,7 @@ constexpr float MinStimulusCurrent = -2e-7f, MaxStimulusCurrent = 2e-7f; // A
 constexpr float MinStimulusDuration = 2e-5f, MaxStimulusDuration = 0.1f; // s
 constexpr float MinStimulusRate = 20.0f, MaxStimulusRate = 1000.0f;      // Hz
 constexpr float StandardNaConc = 120.0f, StandardKConc = 5.0f;           // mM
+constexpr float MinClampPotential = -0.2f, MaxClampPotential = 0.2f;     // V
 
 // One preparation: the cell, the drug table, the stimulator and the program's random source.
 // Single-threaded; owned by the window (or a script) for the whole run.
@@ -132,6 +151,20 @@ public:
 
     // The drug list for the drop-down: every table name in table order with its index.
     std::vector<TDrugListItem> DrugList() const;
+
+    // --- Voltage clamp --- While a potential (V) is set, RunModel holds Vm there (an ideal
+    // clamp: no capacitive transient), the gates run at that potential, and Cell.Im is the
+    // membrane current the clamp supplies: Cell.Na.I + Cell.K.I + Cell.Cl.I plus the noise
+    // (A, positive outward; the stimulator's current does not reach the membrane). None
+    // releases the membrane from the potential it was held at. Values are clamped to
+    // MinClampPotential..MaxClampPotential; NaN changes nothing.
+    void SetClampPotential(std::optional<float> volts);
+    std::optional<float> ClampPotential() const { return FClampPotential; }
+
+    // --- Local anaesthetic block --- A setting of the preparation, kept by
+    // InitialiseExperiment like the stimulator's. Switching to Classic drops any phasic block.
+    void SetAnaestheticBlock(TAnaesthesticBlock block);
+    TAnaesthesticBlock AnaestheticBlock() const { return FAnaestheticBlock; }
 
     // --- Stimulator ---
     // Settings; amplitude and duration are taken when stimulation starts, mode and rate
@@ -185,6 +218,11 @@ private:
     float FStimulusAmplitude = 6e-9f;
     float FStimulusDuration = 0.0015f;
     float FStimulusRate = 100.0f;
+    std::optional<float> FClampPotential;
+    TAnaesthesticBlock FAnaestheticBlock = TAnaesthesticBlock::Classic;
+    // Advances the phasic block of every use-dependent drug over one step at the present gates;
+    // returns the fraction of sodium channels left unbound.
+    template <typename Real> Real AdvancePhasicBlock();
 };
 
 } // namespace tavrel::model

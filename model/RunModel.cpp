@@ -1,6 +1,7 @@
 // The membrane integration step. Every stored value (record fields, rates, increments, drug
 // sums, block factors) is rounded to float the moment it is computed; everything in between
 // is evaluated in Real (double for the program).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -24,9 +25,10 @@ template <typename Real> inline float F(Real v) {
 }
 
 // Exact relaxation of a gate towards its steady state over one step at constant potential.
-// Used only where the Euler step is unstable ((a + b) dt >= 2), i.e. below about -118 mV,
-// where Euler would swing the gate out of [0, 1] with growing amplitude.
-[[gnu::noinline, gnu::cold]] float RelaxGate(float g, double a, double b, double dt) {
+// Used where the Euler step is unstable ((a + b) dt >= 2), i.e. below about -118 mV, where
+// Euler would swing the gate out of [0, 1] with growing amplitude; and under the voltage
+// clamp, where the potential is constant and the relaxation is the exact solution.
+[[gnu::noinline]] float RelaxGate(float g, double a, double b, double dt) {
     double steady;
     if (std::isinf(b))
         steady = std::isinf(a) ? 0.5 : 0.0;
@@ -67,6 +69,49 @@ template <typename Real> inline float AdvanceGate(float g, float a, float b, flo
 }
 
 } // namespace
+
+// Use-dependent block of local anaesthetics. The drug binds the sodium channel with an affinity
+// that depends on the channel's state: low at rest, high while inactivated or open (Hille 1977,
+// modulated receptor; Hondeghem & Katzung 1977). The tonic block 1 / (1 + C / EC50) stays as the
+// resting affinity; a phasic fraction u_i of channels, bound through the inactivated (and, with
+// OpenAccess, the open) state, comes on top:
+//   gNa = gNa_max m^3 h B_tonic (1 - U),   U = sum of u_i,
+//   du_i/dt = C_i (1 - U) [k_I max(0, h_rest - h - margin) + k_O m^3 h] - u_i / tau_i,
+//   k_I = 1 / (tau_i Kd_i h_rest).
+// At rest h stays above h_rest - margin, so u decays to 0 and a pulse from rest meets the tonic
+// block alone; held depolarised (h -> 0) u approaches C / (C + Kd). A 20 Hz train then builds
+// block pulse by pulse, as in Courtney 1975 (use dependence in frog nerve) and Miller's
+// Anesthesia Fig. 14-8 (0.8 mM lidocaine at 20 Hz: action potential down to about 30 %), and it
+// wears off with tau after the train. Each u_i relaxes exactly over the step with the others
+// held, so the step is stable at any concentration.
+template <typename Real> Real TPreparation::AdvancePhasicBlock() {
+    const Real h = Cell.Na.h, m = Cell.Na.m;
+    const Real inactivated =
+        std::max(Real(0), static_cast<Real>(RestingInactivation) - h - PhasicBindingMargin);
+    const Real open = m * m * m * h;
+    const Real dt = Cell.dt;
+    Real total = 0;
+    for (int i = 0; i < NumDrugs; i++)
+        if (Drugs[i].UseDependent && Drugs[i].RecoveryTau > 0)
+            total += Drugs[i].PhasicBlock;
+    for (int i = 0; i < NumDrugs; i++) {
+        TDrug& d = Drugs[i];
+        if (!d.UseDependent || !(d.RecoveryTau > 0))
+            continue;
+        const Real tau = d.RecoveryTau;
+        const Real kI =
+            d.Kd_Inactivated > 0 ? 1 / (tau * d.Kd_Inactivated * RestingInactivation) : Real(0);
+        const Real a = static_cast<Real>(d.BathConcentration) * (kI * inactivated + d.OpenAccess * open);
+        const Real others = total - d.PhasicBlock;
+        const Real free = std::max(Real(0), 1 - others);
+        const Real rate = a + 1 / tau;
+        const Real steady = a * free / rate;
+        const float next = F(steady + (d.PhasicBlock - steady) * std::exp(-rate * dt));
+        d.PhasicBlock = std::isfinite(next) ? std::clamp(next, 0.0f, 1.0f) : 0.0f;
+        total = others + d.PhasicBlock;
+    }
+    return std::max(Real(0), 1 - total);
+}
 
 template <typename Real> float TPreparation::RunModelIn() {
     using std::exp;
@@ -120,6 +165,18 @@ template <typename Real> float TPreparation::RunModelIn() {
     const float bNa = F(1 / (1 + static_cast<Real>(sNa)));
     const float bK = F(1 / (1 + static_cast<Real>(sK)));
 
+    // Phasic block runs only while a use-dependent drug is in the bath or still bound.
+    bool phasic = false;
+    if (FAnaestheticBlock == TAnaesthesticBlock::UseDependent)
+        for (int i = 0; i < NumDrugs; i++)
+            if (Drugs[i].UseDependent && Drugs[i].RecoveryTau > 0 &&
+                (Drugs[i].BathConcentration > 0 || Drugs[i].PhasicBlock > 0))
+                phasic = true;
+
+    // Under the clamp the potential is imposed and the gates relax exactly at it.
+    const bool clamped = FClampPotential.has_value();
+    const float clampV = clamped ? *FClampPotential : 0.0f;
+
     // Small alpha values near x = 0 are replaced by the mean of the two sides.
     const Real alphaMNear0 = 5 * (1 / (exp(REAL(0.01)) - 1) - 1 / (exp(REAL(-0.01)) - 1));
     const Real alphaNNear0 = REAL(0.5) * (1 / (exp(REAL(0.01)) - 1) - 1 / (exp(REAL(-0.01)) - 1));
@@ -131,6 +188,8 @@ template <typename Real> float TPreparation::RunModelIn() {
 
     // C. Integration steps.
     for (int step = 0; step < c.NumStepsPerDisplayPoint; step++) {
+        if (clamped) [[unlikely]]
+            c.Vm = clampV;
         const Real v = c.Vm;
         const Real x = -v - REAL(0.05);
         const bool nearZero = !(std::fabs(x) > REAL(0.0001));
@@ -143,17 +202,19 @@ template <typename Real> float TPreparation::RunModelIn() {
         const float bm = F(4000 * exp(-(v + REAL(0.06)) * (1 / REAL(0.018))));
         if (c.Step == 0)
             c.Na.m = F(am / (static_cast<Real>(am) + bm));
-        c.Na.m = AdvanceGate<Real>(c.Na.m, am, bm, c.dt);
+        c.Na.m = clamped ? RelaxGate(c.Na.m, am, bm, dt) : AdvanceGate<Real>(c.Na.m, am, bm, c.dt);
 
         // Sodium inactivation.
         const float ah = F(70 * exp(-(v + REAL(0.06)) * 50));
         const float bh = F(1000 / (exp((-v - REAL(0.03)) * 100) + 1));
         if (c.Step == 0)
             c.Na.h = F(ah / (static_cast<Real>(ah) + bh));
-        c.Na.h = AdvanceGate<Real>(c.Na.h, ah, bh, c.dt);
+        c.Na.h = clamped ? RelaxGate(c.Na.h, ah, bh, dt) : AdvanceGate<Real>(c.Na.h, ah, bh, c.dt);
 
         const Real m = c.Na.m;
-        c.Na.G = F(m * m * m * c.Na.h * c.Na.GMAX * bNa);
+        // Exactly 1 without phasic block, which leaves the product unchanged.
+        const Real unbound = phasic ? AdvancePhasicBlock<Real>() : Real(1);
+        c.Na.G = F(m * m * m * c.Na.h * c.Na.GMAX * bNa * unbound);
         c.Na.I = F((v - c.Na.VRev) * c.Na.G);
 
         // Potassium activation.
@@ -161,7 +222,7 @@ template <typename Real> float TPreparation::RunModelIn() {
         const float bn = F(125 * exp((-v - REAL(0.06)) * REAL(12.5)));
         if (c.Step == 0)
             c.K.n = F(an / (static_cast<Real>(an) + bn));
-        c.K.n = AdvanceGate<Real>(c.K.n, an, bn, c.dt);
+        c.K.n = clamped ? RelaxGate(c.K.n, an, bn, dt) : AdvanceGate<Real>(c.K.n, an, bn, c.dt);
 
         const Real n = c.K.n;
         c.K.G = F(n * n * n * n * c.K.GMAX * bK);
@@ -186,14 +247,21 @@ template <typename Real> float TPreparation::RunModelIn() {
 
         // Membrane current with a fresh uniform noise, and the potential.
         const Real noise = (static_cast<Real>(Random()) - REAL(0.5)) * c.Noise;
-        c.Im = F(noise + ((static_cast<Real>(c.Na.I) + c.K.I + c.Cl.I) - c.Stim.I));
-        const Real gSum = static_cast<Real>(c.Na.G) + c.K.G + c.Cl.GMAX;
-        if (gSum * dtOverC < 2) [[likely]] {
-            const float dv = F(-static_cast<Real>(c.Im) * dtOverC);
-            c.Vm = F(static_cast<Real>(c.Vm) + dv);
+        const Real ionic = static_cast<Real>(c.Na.I) + c.K.I + c.Cl.I;
+        if (clamped) [[unlikely]] {
+            // The current the clamp supplies to hold Vm; it shunts the stimulator's current.
+            c.Im = F(noise + ionic);
+            c.Vm = clampV;
         } else {
-            c.Vm = RelaxPotential(c, static_cast<double>(v), static_cast<double>(gSum),
-                                  static_cast<double>(noise));
+            c.Im = F(noise + (ionic - c.Stim.I));
+            const Real gSum = static_cast<Real>(c.Na.G) + c.K.G + c.Cl.GMAX;
+            if (gSum * dtOverC < 2) [[likely]] {
+                const float dv = F(-static_cast<Real>(c.Im) * dtOverC);
+                c.Vm = F(static_cast<Real>(c.Vm) + dv);
+            } else {
+                c.Vm = RelaxPotential(c, static_cast<double>(v), static_cast<double>(gSum),
+                                      static_cast<double>(noise));
+            }
         }
 
         // Saturates rather than wrapping to 0, which would redo the set-up.

@@ -100,12 +100,12 @@ TCompound MakeCompound(const std::string& name, TCompoundProfile profile, double
         c.EC50Na = potencyM;
         break;
     case TCompoundProfile::UseDependentSodiumBlocker:
-        // Inactivated channels bind some twenty times tighter than resting ones, and let go
-        // within a few hundred ms: the block builds up in a fast train and wears off at rest.
+        // As lidocaine: inactivated channels bind some 25 times tighter than resting ones and
+        // let go over half a second, so the block builds up in a fast train and wears off at rest.
         c.EC50Na = potencyM;
         c.UseDependent = true;
-        c.KdInactivated = potencyM / 20;
-        c.RecoveryTauS = 0.3;
+        c.KdInactivated = potencyM / 25;
+        c.RecoveryTauS = 0.5;
         break;
     case TCompoundProfile::PotassiumBlocker:
         c.EC50K = potencyM;
@@ -204,6 +204,9 @@ TPreparationFactors StudentFactors(uint64_t classSeed, const TClassVariation& v,
         d.EC50_GNa = static_cast<float>(c.EC50Na >= 1000 ? c.EC50Na : c.EC50Na * k);
         d.EC50_GK = static_cast<float>(c.EC50K >= 1000 ? c.EC50K : c.EC50K * k);
         d.Antagonist = true;
+        d.UseDependent = c.UseDependent;
+        d.Kd_Inactivated = static_cast<float>(c.UseDependent ? c.KdInactivated * k : 0);
+        d.RecoveryTau = static_cast<float>(c.UseDependent ? c.RecoveryTauS : 0);
         f.ExtraDrugs.push_back(std::move(d));
     }
     return f;

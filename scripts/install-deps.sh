@@ -10,6 +10,8 @@ packages=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev
           libxml2-utils groff-base bsdextrautils
           # Qt Linguist tools, for the translations
           qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+          # Levenberg-Marquardt for the concentration-response fits (header-only)
+          libeigen3-dev
           # the stable hash of per-student nerves (header-only)
           libxxhash-dev
           "$@")

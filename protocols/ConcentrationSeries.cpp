@@ -1,0 +1,111 @@
+// concentration-series DRUG: the threshold and the spike's peak with the drug's bath at each of
+// a list of concentrations, settled; the lowest concentration at which nothing fires.
+#include <algorithm>
+#include <cmath>
+
+#include "ProtocolKit.h"
+
+namespace tavrel::protocols {
+
+namespace {
+
+// The preparation with the drug's bath target at `molar` (others as they stand), settled.
+model::TPreparation WithDrug(const model::TPreparation& prep, int drug, double molar) {
+    model::TPreparation p = prep;
+    p.Drugs[drug].FinalBathConcentration = static_cast<float>(molar);
+    return SettledCopy(p);
+}
+
+TResult Run(TContext& ctx) {
+    std::vector<double> concentrations = ctx.List("concentrations");
+    std::sort(concentrations.begin(), concentrations.end());
+    concentrations.erase(std::unique(concentrations.begin(), concentrations.end()),
+                         concentrations.end());
+    const double duration = ctx.Value("duration");
+    const int drug = ctx.DrugIndex;
+    const int n = static_cast<int>(concentrations.size());
+    ctx.Expect((n + 1) * TrialsPerSearch);
+
+    // Job 0 is the control (the drug at 0), jobs 1..n the concentrations.
+    std::vector<TThresholdSearch> searches(static_cast<size_t>(n + 1));
+    ctx.ParallelFor(n + 1, [&](int i) {
+        const double molar = i == 0 ? 0.0 : concentrations[static_cast<size_t>(i - 1)];
+        const model::TPreparation settled = WithDrug(ctx.Original, drug, molar);
+        searches[static_cast<size_t>(i)] = FindThreshold(
+            ctx, settled, [&](double amplitude) { return SinglePulse(amplitude, duration); });
+    });
+
+    TResult r;
+    r.Table.Columns = {"concentration_M", "threshold_nA", "threshold_ratio", "peak_mV"};
+    const std::optional<double> control = searches.front().ThresholdNA;
+    TSeries points{QT_TRANSLATE_NOOP("tavrel::protocols", "threshold ratio"), {}, {}, false};
+    TTraceSet sweeps;
+    sweeps.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Responses at threshold");
+    sweeps.Unit = "mV";
+    sweeps.StartMs = -PreStimulusMs;
+    std::optional<double> block;
+    const bool complete = !ctx.Cancelled();
+    for (int i = 0; i <= n; ++i) {
+        const TThresholdSearch& s = searches[static_cast<size_t>(i)];
+        const double molar = i == 0 ? 0.0 : concentrations[static_cast<size_t>(i - 1)];
+        if (s.AtThreshold) {
+            sweeps.IntervalMs = s.AtThreshold->IntervalMs;
+            sweeps.Labels.push_back(i == 0 ? std::string("0 M") : Number(molar) + " M");
+            sweeps.Traces.push_back(s.AtThreshold->Sweep(PreStimulusMs));
+        }
+        if (i == 0)
+            continue;
+        std::optional<double> ratio, peak;
+        if (s.ThresholdNA && control)
+            ratio = *s.ThresholdNA / *control;
+        if (s.AtThreshold && !s.AtThreshold->Rows.empty())
+            peak = s.AtThreshold->Rows.front().PeakMV;
+        r.Table.Rows.push_back({molar, s.ThresholdNA, ratio, peak});
+        if (ratio) {
+            points.X.push_back(molar);
+            points.Y.push_back(*ratio);
+        }
+        if (!s.ThresholdNA && !s.Cancelled && complete && !block)
+            block = molar;
+    }
+    r.Summary.push_back({"control_threshold_nA", control});
+    r.Summary.push_back({"block_M", block});
+
+    TPlot plot{QT_TRANSLATE_NOOP("tavrel::protocols", "Threshold against concentration"),
+               QT_TRANSLATE_NOOP("tavrel::protocols", "concentration (M)"),
+               QT_TRANSLATE_NOOP("tavrel::protocols", "threshold ratio"),
+               true, true, {points}, {}};
+    plot.References.push_back({QT_TRANSLATE_NOOP("tavrel::protocols", "control"), 1.0, false});
+    if (block)
+        plot.References.push_back(
+            {QT_TRANSLATE_NOOP("tavrel::protocols", "no spike at 200 nA"), *block, true});
+    r.Plots.push_back(std::move(plot));
+    if (!sweeps.Traces.empty())
+        r.Sweeps.push_back(std::move(sweeps));
+    return r;
+}
+
+} // namespace
+
+TProtocolEntry ConcentrationSeriesProtocol() {
+    TProtocolSpec spec;
+    spec.Name = "concentration-series";
+    spec.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Concentration series");
+    spec.Description = QT_TRANSLATE_NOOP(
+        "tavrel::protocols",
+        "The threshold and the spike's peak with the drug's bath settled at each concentration, "
+        "against the threshold without the drug; the lowest concentration at which 200 nA no "
+        "longer fires.");
+    spec.TakesDrug = true;
+    // Half-log steps from 1E-9 to 1E-5 M for tetrodotoxin, scaled to the drug's potency.
+    std::vector<double> steps;
+    for (int k = 0; k <= 8; ++k)
+        steps.push_back(std::pow(10.0, -9.0 + 0.5 * k));
+    spec.Params = {{"concentrations", QT_TRANSLATE_NOOP("tavrel::protocols", "Concentrations"),
+                    "M", steps, true, 1e-12, 0.1, true},
+                   {"duration", QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"), "ms",
+                    {1.5}, false, MinDurationMs, MaxDurationMs, false}};
+    return {spec, Run};
+}
+
+} // namespace tavrel::protocols

@@ -1,0 +1,192 @@
+// The registry, parameters, the generic run and the result as text.
+#include "Protocols.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "ProtocolKit.h"
+
+namespace tavrel::protocols {
+
+namespace {
+
+// Every protocol, in page order. A new protocol is one line here and its own file.
+const std::vector<TProtocolEntry>& Entries() {
+    static const std::vector<TProtocolEntry> entries = [] {
+        std::vector<TProtocolEntry> e;
+        e.push_back(ThresholdProtocol());
+        e.push_back(StrengthDurationProtocol());
+        e.push_back(RefractoryProtocol());
+        e.push_back(TrainFollowingProtocol());
+        e.push_back(ConcentrationSeriesProtocol());
+        return e;
+    }();
+    return entries;
+}
+
+const TProtocolEntry* FindEntry(const std::string& name) {
+    for (const TProtocolEntry& e : Entries())
+        if (e.Spec.Name == name)
+            return &e;
+    return nullptr;
+}
+
+// Up to `digits` significant digits, point decimals, exponents as "1E-6".
+std::string General(double value, int digits) {
+    char buf[64];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    if (ec != std::errc())
+        return {};
+    std::string s(buf, end);
+    if (const size_t e = s.find('e'); e != std::string::npos) {
+        std::string exponent = s.substr(e + 1);
+        const bool negative = exponent.front() == '-';
+        exponent.erase(0, exponent.find_first_not_of("+-0"));
+        if (exponent.empty())
+            exponent = "0";
+        s = s.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
+    }
+    if (s == "-0")
+        s = "0";
+    return s;
+}
+
+std::string Cell(const std::optional<double>& v, char decimalSeparator) {
+    if (!v)
+        return {};
+    std::string s = General(*v, 6);
+    std::replace(s.begin(), s.end(), '.', decimalSeparator);
+    return s;
+}
+
+} // namespace
+
+std::string Number(double value) {
+    return General(value, 4);
+}
+
+const std::vector<TProtocolSpec>& Protocols() {
+    static const std::vector<TProtocolSpec> specs = [] {
+        std::vector<TProtocolSpec> s;
+        for (const TProtocolEntry& e : Entries())
+            s.push_back(e.Spec);
+        return s;
+    }();
+    return specs;
+}
+
+const TProtocolSpec* FindProtocol(const std::string& name) {
+    const TProtocolEntry* e = FindEntry(name);
+    return e ? &e->Spec : nullptr;
+}
+
+double PotencyScale(const model::TPreparation& prep, int drugIndex) {
+    if (drugIndex < 0 || drugIndex >= prep.NumDrugs)
+        return 1.0;
+    const model::TDrug& d = prep.Drugs[drugIndex];
+    const double ec50 = std::min(static_cast<double>(d.EC50_GNa), static_cast<double>(d.EC50_GK));
+    if (!(ec50 > 0) || !std::isfinite(ec50))
+        return 1.0;
+    // Tetrodotoxin's nominal EC50 is 1E-7 M; a decade per decade of potency.
+    return std::pow(10.0, std::round(std::log10(ec50 / 1e-7)));
+}
+
+TParams DefaultParams(const TProtocolSpec& spec, const model::TPreparation& prep, int drugIndex) {
+    TParams params;
+    const double scale = PotencyScale(prep, drugIndex);
+    for (const TParamSpec& p : spec.Params) {
+        std::vector<double> values = p.Default;
+        if (p.ScaledToDrug)
+            for (double& v : values)
+                v = std::clamp(v * scale, p.Min, p.Max);
+        params[p.Name] = std::move(values);
+    }
+    return params;
+}
+
+std::optional<std::string> CheckParams(const TProtocolSpec& spec, const TParams& params) {
+    for (const auto& [name, values] : params) {
+        const auto p = std::find_if(spec.Params.begin(), spec.Params.end(),
+                                    [&](const TParamSpec& s) { return s.Name == name; });
+        if (p == spec.Params.end())
+            return spec.Name + " has no parameter '" + name + "'";
+        if (values.empty())
+            return "'" + name + "' needs a value";
+        if (!p->IsList && values.size() != 1)
+            return "'" + name + "' takes one value";
+        for (double v : values)
+            if (!(v >= p->Min && v <= p->Max))
+                return "'" + name + "' " + General(v, 6) + " " + p->Unit + " is outside " +
+                       General(p->Min, 6) + " to " + General(p->Max, 6) + " " + p->Unit;
+    }
+    return std::nullopt;
+}
+
+TResult RunProtocol(const std::string& name, const model::TPreparation& prep,
+                    const TParams& params, int drugIndex, const TRun& run) {
+    TResult result;
+    const TProtocolEntry* entry = FindEntry(name);
+    if (!entry) {
+        result.Failure = "there is no protocol '" + name + "'";
+        return result;
+    }
+    if (entry->Spec.TakesDrug && (drugIndex < 0 || drugIndex >= prep.NumDrugs)) {
+        result.Failure = "no such drug";
+        return result;
+    }
+    if (auto fault = CheckParams(entry->Spec, params)) {
+        result.Failure = *fault;
+        return result;
+    }
+    TParams complete = DefaultParams(entry->Spec, prep, drugIndex);
+    for (const auto& [key, values] : params)
+        complete[key] = values;
+    TContext ctx(prep, complete, drugIndex, run);
+    result = entry->Run(ctx);
+    result.Trials = ctx.Trials();
+    result.Steps = ctx.Steps();
+    if (ctx.Cancelled()) {
+        result.Cancelled = true;
+        if (!result.Failure)
+            result.Failure = "cancelled";
+    }
+    return result;
+}
+
+std::string SummaryLine(const std::string& name, const TResult& result) {
+    std::string line = name + ":";
+    for (const TSummaryItem& item : result.Summary)
+        line += " " + item.Key + "=" + (item.Value ? General(*item.Value, 4) : "none");
+    line += " trials=" + std::to_string(result.Trials);
+    return line;
+}
+
+std::string TableCsv(const TTable& table) {
+    std::string text;
+    for (size_t i = 0; i < table.Columns.size(); ++i)
+        text += (i ? "," : "") + table.Columns[i];
+    text += '\n';
+    for (const auto& row : table.Rows) {
+        for (size_t i = 0; i < row.size(); ++i)
+            text += (i ? "," : "") + Cell(row[i], '.');
+        text += '\n';
+    }
+    return text;
+}
+
+std::string TableTabText(const TTable& table, char decimalSeparator) {
+    std::string text;
+    for (size_t i = 0; i < table.Columns.size(); ++i)
+        text += (i ? "\t" : "") + table.Columns[i];
+    text += "\r\n";
+    for (const auto& row : table.Rows) {
+        for (size_t i = 0; i < row.size(); ++i)
+            text += (i ? "\t" : "") + Cell(row[i], decimalSeparator);
+        text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace tavrel::protocols

@@ -1,0 +1,195 @@
+// The trial, the settled copy and the threshold search.
+#include <algorithm>
+#include <cmath>
+
+#include "ProtocolKit.h"
+#include "Samples.h"
+
+namespace tavrel::protocols {
+
+TContext::TContext(const model::TPreparation& original, const TParams& params, int drugIndex,
+                   const TRun& run)
+    : Original(original), Params(params), DrugIndex(drugIndex), FRun(run) {}
+
+void TContext::ParallelFor(int count, const std::function<void(int)>& job) const {
+    if (FRun.ParallelFor) {
+        FRun.ParallelFor(count, job);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        job(i);
+}
+
+void TContext::Expect(int trials) {
+    FExpected += trials;
+}
+
+void TContext::TrialDone(int64_t steps) {
+    FSteps += steps;
+    const int done = ++FTrials;
+    if (FRun.Progress)
+        FRun.Progress(done, std::max(done, FExpected.load()));
+}
+
+model::TPreparation SettledCopy(const model::TPreparation& prep) {
+    model::TPreparation p = prep;
+    p.StopStimulus();
+    p.SetUpNoise = 0;
+    p.Cell.Noise = 0;
+    model::TCell& c = p.Cell;
+    if (c.NumStepsPerDisplayPoint < 1)
+        c.NumStepsPerDisplayPoint = 6;
+    // The first call of a fresh preparation does its set-up (conductances) before anything.
+    if (c.Step == 0)
+        p.RunModel();
+    c.Noise = 0;
+    c.Na.COut = c.Na.FinalCOut;
+    c.K.COut = c.K.FinalCOut;
+    for (int i = 0; i < p.NumDrugs; ++i)
+        p.Drugs[i].BathConcentration = p.Drugs[i].FinalBathConcentration;
+    // At rest: the potential and the gates no longer move (1 ms blocks, at least 20 ms, at
+    // most 2 s of model time; a membrane that oscillates is taken as it is then).
+    const double dtMs = static_cast<double>(c.dt) * 1e3;
+    const int callsPerMs =
+        std::max(1, static_cast<int>(std::lround(1.0 / (dtMs * c.NumStepsPerDisplayPoint))));
+    for (int ms = 0; ms < 2000; ++ms) {
+        const float v = c.Vm, m = c.Na.m, h = c.Na.h, n = c.K.n;
+        for (int i = 0; i < callsPerMs; ++i)
+            p.RunModel();
+        if (ms >= 20 && std::fabs(c.Vm - v) < 1e-7f && std::fabs(c.Na.m - m) < 1e-6f &&
+            std::fabs(c.Na.h - h) < 1e-6f && std::fabs(c.K.n - n) < 1e-6f)
+            break;
+    }
+    return p;
+}
+
+std::vector<double> TTrial::Sweep(double beforeMs) const {
+    const int32_t from =
+        std::max(0, FirstPulseSample - 1 - static_cast<int32_t>(std::lround(beforeMs / IntervalMs)));
+    std::vector<double> mv;
+    mv.reserve(Samples.size() - static_cast<size_t>(from));
+    for (size_t i = static_cast<size_t>(from); i < Samples.size(); ++i)
+        mv.push_back(Samples[i] * analysis::SampleMilliVolts);
+    return mv;
+}
+
+TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, const TContext* ctx) {
+    model::TPreparation p = settled;
+    model::TCell& c = p.Cell;
+    const int perSample = std::max(1, c.NumStepsPerDisplayPoint);
+    const double dtMs = static_cast<double>(c.dt) * 1e3;
+    const int64_t preSteps =
+        static_cast<int64_t>(std::ceil(PreStimulusMs / (dtMs * perSample))) * perSample;
+    const int64_t totalSteps =
+        preSteps + static_cast<int64_t>(std::ceil(spec.AfterMs / (dtMs * perSample))) * perSample;
+
+    // Each pulse starts at its own step; pulses of one step are started in order.
+    std::vector<int64_t> startStep;
+    for (const TPulse& pulse : spec.Pulses)
+        startStep.push_back(preSteps + std::llround(pulse.StartMs / dtMs));
+
+    TTrial trial;
+    trial.IntervalMs = dtMs * perSample;
+    trial.Samples.reserve(static_cast<size_t>(totalSteps / perSample));
+    size_t next = 0;
+    int64_t step = 0;
+    while (step < totalSteps) {
+        // About every 10 ms of model time.
+        if (ctx && trial.Samples.size() % 84 == 83 && ctx->Cancelled()) {
+            trial.Cancelled = true;
+            trial.Steps = step;
+            return trial;
+        }
+        const int64_t sampleEnd = step + perSample;
+        while (step < sampleEnd) {
+            while (next < spec.Pulses.size() && startStep[next] <= step) {
+                const TPulse& pulse = spec.Pulses[next];
+                p.SetStimulusAmplitude(static_cast<float>(pulse.AmplitudeNA * 1e-9));
+                p.SetStimulusDuration(static_cast<float>(pulse.DurationMs * 1e-3));
+                p.StimulateNerve();
+                // The sample this tick stores is the first recorded with the current flowing.
+                analysis::TStimulusEvent event;
+                event.StartSample = static_cast<int32_t>(trial.Samples.size());
+                event.AmplitudeNA = static_cast<double>(p.StimulusAmplitude()) * 1e9;
+                event.DurationMs = static_cast<double>(p.StimulusDuration()) * 1e3;
+                trial.Events.push_back(event);
+                ++next;
+            }
+            // Up to the next pulse within this sample, or to the sample's end. A settled bath
+            // makes a call of fewer steps the same as part of a longer one.
+            int64_t stop = sampleEnd;
+            if (next < spec.Pulses.size() && startStep[next] < stop)
+                stop = startStep[next];
+            c.NumStepsPerDisplayPoint = static_cast<int32_t>(stop - step);
+            p.RunModel();
+            step = stop;
+        }
+        trial.Samples.push_back(analysis::EncodeSample(c.Vm));
+    }
+    c.NumStepsPerDisplayPoint = perSample;
+    trial.Steps = totalSteps;
+    trial.FirstPulseSample = trial.Events.empty() ? 0 : trial.Events.front().StartSample;
+
+    analysis::TTrace trace;
+    trace.Samples = trial.Samples;
+    trace.MilliVoltsPerUnit = analysis::SampleMilliVolts;
+    trace.IntervalMs = trial.IntervalMs;
+    trial.Rows = analysis::AnalyseResponses(
+        trace, {}, std::span<const analysis::TStimulusEvent>(trial.Events));
+    return trial;
+}
+
+TTrialSpec SinglePulse(double amplitudeNA, double durationMs) {
+    // The pulse, then the analysis's peak window, and a little more for the late spike of a
+    // pulse near rheobase.
+    return {{{0.0, amplitudeNA, durationMs}},
+            durationMs + analysis::PeakWindowMs + analysis::AhpWindowMs};
+}
+
+TThresholdSearch FindThreshold(TContext& ctx, const model::TPreparation& settled,
+                               const std::function<TTrialSpec(double)>& make, size_t row) {
+    TThresholdSearch search;
+    auto fires = [&](double amplitude) -> std::optional<bool> {
+        if (ctx.Cancelled())
+            return std::nullopt;
+        TTrial trial = RunTrial(settled, make(amplitude), &ctx);
+        ctx.TrialDone(trial.Steps);
+        if (trial.Cancelled)
+            return std::nullopt;
+        const bool fired = trial.Fired(row);
+        search.Tried.emplace_back(amplitude, fired);
+        if (fired)
+            search.AtThreshold = std::move(trial);
+        return fired;
+    };
+    std::optional<bool> top = fires(MaxAmplitudeNA);
+    if (!top) {
+        search.Cancelled = true;
+        return search;
+    }
+    if (!*top)
+        return search;
+    double lo = 0.0, hi = MaxAmplitudeNA;
+    std::optional<TTrial> atHi = std::move(search.AtThreshold);
+    while (hi - lo > ThresholdTolerance * hi) {
+        const double mid = 0.5 * (lo + hi);
+        const std::optional<bool> fired = fires(mid);
+        if (!fired) {
+            search.Cancelled = true;
+            search.AtThreshold.reset();
+            return search;
+        }
+        if (*fired) {
+            hi = mid;
+            atHi = std::move(search.AtThreshold);
+        } else {
+            lo = mid;
+        }
+        search.AtThreshold.reset();
+    }
+    search.ThresholdNA = hi;
+    search.AtThreshold = std::move(atHi);
+    return search;
+}
+
+} // namespace tavrel::protocols
