@@ -31,9 +31,10 @@ struct TMarker {
 // One pulse as the stimulator started it. StartSample is the first sample recorded with the
 // current flowing: the recorder's sample count when the pulse began.
 struct TStimulusEvent {
-    int32_t StartSample = 0;
-    double AmplitudeNA = 0; // positive depolarises
-    double DurationMs = 0;
+    int32_t StartSample = 0;   // first sample recorded with the current flowing
+    double AmplitudeNA = 0;    // positive depolarises
+    double DurationMs = 0;     // the duration delivered (a pulse cut short: what it delivered)
+    bool Cut = false;          // ended early (Stop, recorder stopped, a new pulse)
 };
 
 struct TDrugConcentration {

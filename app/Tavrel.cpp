@@ -1,5 +1,6 @@
 // The program's entry: `tavrel [FILE.tvl]` starts the window; `tavrel --run SCRIPT [--seed N]`
-// runs an experiment script without a display; --help and --version print and exit.
+// runs an experiment script without a display; `tavrel --replay FILE.tvl` checks that a saved
+// recording replays exactly; --help and --version print and exit.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "ExperimentCore.h"
+#include "Replay.h"
 #include "ScriptRunner.h"
 #include "TavrelMain.h"
 #include "TavrelVersion.h"
@@ -21,6 +23,7 @@ struct Options {
     bool Help = false;
     bool Version = false;
     QString Script;
+    QString Replay;
     std::optional<uint64_t> Seed;
     QString File; // an experiment file to open in the window
     QString Error;
@@ -38,6 +41,11 @@ void AddOptions(QCommandLineParser& parser) {
                           "tavrel", "Run an experiment script without a window and exit (0 on "
                                     "success)."),
                       QStringLiteral("SCRIPT")});
+    parser.addOption({"replay",
+                      QCoreApplication::translate(
+                          "tavrel", "Replay a saved recording from its journal and check that "
+                                    "every sample comes out as stored (0 when it does)."),
+                      QStringLiteral("FILE.tvl")});
     parser.addOption({"seed",
                       QCoreApplication::translate(
                           "tavrel", "Seed the random source, so a run can be repeated exactly. "
@@ -62,6 +70,11 @@ Options ParseOptions(QCommandLineParser& parser, const QStringList& args) {
     o.Script = parser.value("run");
     if (parser.isSet("run") && o.Script.isEmpty())
         o.Error = QCoreApplication::translate("tavrel", "--run needs a script file");
+    o.Replay = parser.value("replay");
+    if (parser.isSet("replay") && o.Replay.isEmpty())
+        o.Error = QCoreApplication::translate("tavrel", "--replay needs a recording file");
+    else if (parser.isSet("replay") && parser.isSet("run"))
+        o.Error = QCoreApplication::translate("tavrel", "--replay and --run cannot be combined");
     if (parser.isSet("seed")) {
         bool ok = false;
         const qulonglong seed = parser.value("seed").toULongLong(&ok);
@@ -124,6 +137,45 @@ int RunScript(const Options& o) {
     return runner.RunFile(o.Script);
 }
 
+// Replays the file: a sentence on stdout and 0 when every sample comes out as stored, a sentence
+// naming the first differing sample (or why it cannot be replayed) on stderr and 1 otherwise.
+int ReplayRecording(const QString& file) {
+    using Verdict = tavrel::TReplayResult::Verdict;
+    auto Value = [](std::optional<int16_t> v) {
+        return v ? QString::number(*v) : QCoreApplication::translate("tavrel", "missing");
+    };
+    const tavrel::TReplayResult r = tavrel::ReplayFile(file);
+    switch (r.Result) {
+    case Verdict::Exact:
+        std::fputs(qPrintable(QCoreApplication::translate(
+                                  "tavrel", "%1: replays exactly (%2 of its %3 samples recorded "
+                                            "again, every one as stored)\n")
+                                  .arg(file)
+                                  .arg(r.Replayed)
+                                  .arg(r.Stored)),
+                   stdout);
+        return 0;
+    case Verdict::Differs:
+        std::fputs(qPrintable(QCoreApplication::translate(
+                                  "tavrel", "%1: does not replay exactly: sample %2 (at %3 ms) "
+                                            "is %4 in the file but %5 in the replay\n")
+                                  .arg(file)
+                                  .arg(r.FirstDifference)
+                                  .arg(QString::number(r.FirstDifference *
+                                                           tavrel::TExperimentCore::SampleIntervalMs,
+                                                       'f', 2))
+                                  .arg(Value(r.StoredValue), Value(r.ReplayedValue))),
+                   stderr);
+        return 1;
+    case Verdict::NotReplayable:
+        break;
+    }
+    std::fputs(qPrintable(QCoreApplication::translate("tavrel", "%1: cannot be replayed: %2\n")
+                              .arg(file, QString::fromStdString(r.Problem))),
+               stderr);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +210,11 @@ int main(int argc, char** argv) {
         else
             std::printf("%s\n", TAVREL_CAPTION);
         return 0;
+    }
+    if (!o.Replay.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        tavrel::InstallTranslations();
+        return ReplayRecording(o.Replay);
     }
     // Scripts never need a display; later script commands render charts off screen.
     if (!o.Script.isEmpty()) {

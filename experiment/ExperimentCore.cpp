@@ -46,7 +46,20 @@ int16_t TExperimentCore::EncodeSample(float vm, double chanScale) {
 }
 
 void TExperimentCore::InitialiseExperiment() {
-    FPreparation->InitialiseExperiment();
+    model::TPreparation& p = *FPreparation;
+    // Where the journal starts: the random source before the potencies are drawn, and the
+    // settings a fresh preparation keeps.
+    const TJournalStart start{FSeed,
+                              p.RandomDraws(),
+                              0,
+                              p.StimulusAmplitude(),
+                              p.StimulusDuration(),
+                              p.StimulusRate(),
+                              p.RepeatedStimulus(),
+                              FNoiseEnabled,
+                              FNoiseWidth,
+                              p.SetUpNoise};
+    p.InitialiseExperiment();
 
     // Recorder reset.
     std::memset(FADC.get(), 0, sizeof(int16_t) * ADCBufferSize);
@@ -56,19 +69,72 @@ void TExperimentCore::InitialiseExperiment() {
     FStimulusLogFrom = 0;
     StopRecording();
     FUnsavedData = false;
+    FJournal = {start, {}};
+    FLoadedJournal.reset();
+    FBathChanges.clear();
     emit ExperimentReset();
+}
+
+void TExperimentCore::Note(TJournalKind kind, std::string args) {
+    FJournal.Entries.push_back({FNumPointsInBuf, static_cast<uint16_t>(kind), std::move(args)});
+}
+
+void TExperimentCore::NoteBathChange() {
+    const model::TPreparation& p = *FPreparation;
+    TBathChange c{FNumPointsInBuf, p.Cell.Na.FinalCOut, p.Cell.K.FinalCOut, {}};
+    for (int i = 0; i < p.NumDrugs; ++i)
+        if (p.Drugs[i].FinalBathConcentration > 0)
+            c.Drugs.push_back({p.Drugs[i].ShortName, p.Drugs[i].FinalBathConcentration});
+    FBathChanges.push_back(std::move(c));
+}
+
+void TExperimentCore::BeginReplay(const TJournalStart& start, std::span<const int16_t> loaded) {
+    model::TPreparation& p = *FPreparation;
+    p.SetStimulusAmplitude(start.Amplitude);
+    p.SetStimulusDuration(start.Duration);
+    p.SetStimulusRate(start.Rate);
+    p.SetRepeatedStimulus(start.Repeated);
+    FNoiseEnabled = start.NoiseEnabled;
+    FNoiseWidth = start.NoiseWidth;
+    p.SetUpNoise = start.SetUpNoise;
+    FSeed = start.Seed;
+    p.SeedAt(start.Seed, start.Draws);
+    InitialiseExperiment();
+    const size_t n = std::min(loaded.size(), static_cast<size_t>(ADCBufferSize));
+    std::copy_n(loaded.begin(), n, FADC.get());
+    FNumPointsInBuf = static_cast<int32_t>(n);
+    FStimulusLogFrom = FNumPointsInBuf;
+    FJournal.Start.From = FNumPointsInBuf;
+}
+
+TRecordingRecord TExperimentCore::Record() const {
+    TRecordingRecord r;
+    r.Stimuli = FStimulusLog;
+    r.StimuliFrom = FStimulusLogFrom;
+    r.Bath = FBathChanges;
+    std::vector<files::TMarker> markers;
+    markers.reserve(static_cast<size_t>(FMarkerList.size()));
+    for (const TChartMarker& m : FMarkerList)
+        markers.push_back({m.Text.toStdString(), m.Index});
+    r.Markers = std::move(markers);
+    // A loaded recording with nothing recorded since is replayed by the journal it came with.
+    r.Journal = FLoadedJournal && FNumPointsInBuf == FJournal.Start.From ? *FLoadedJournal
+                                                                          : FJournal;
+    return r;
 }
 
 void TExperimentCore::StartRecording() {
     FRecording = true;
     FUnsavedData = true;
     // Record makes the stimulator Ready: a train that ran before a stop does not go on.
-    StopStimulus();
+    DropStimulus();
+    Note(TJournalKind::RecordStart);
 }
 
 void TExperimentCore::StopRecording() {
     FRecording = false;
-    StopStimulus();
+    DropStimulus();
+    Note(TJournalKind::RecordStop);
 }
 
 bool TExperimentCore::RecordTick() {
@@ -130,12 +196,16 @@ bool TExperimentCore::AppendPoint(float vm) {
 void TExperimentCore::SeedRandom(uint64_t seed) {
     FSeed = seed;
     FPreparation->Seed(seed);
+    files::TBytesOut args;
+    args.U64(seed);
+    Note(TJournalKind::Seed, std::move(args.Bytes));
 }
 
 void TExperimentCore::SetNoiseEnabled(bool on) {
     model::TCell& cell = FPreparation->Cell;
     if (on == FNoiseEnabled)
         return;
+    Note(TJournalKind::Noise, std::string(1, on ? '\1' : '\0'));
     FNoiseEnabled = on;
     FPreparation->SetUpNoise = on ? FNoiseWidth : 0.0f;
     if (!on) {
@@ -151,23 +221,42 @@ void TExperimentCore::SetNoiseEnabled(bool on) {
 void TExperimentCore::StimulateNerve(float amplitude, float duration) {
     if (!FRecording)
         return;
+    files::TBytesOut args;
+    args.F32(amplitude);
+    args.F32(duration);
+    Note(TJournalKind::Stimulate, std::move(args.Bytes));
     FPreparation->SetStimulusAmplitude(amplitude);
     FPreparation->SetStimulusDuration(duration);
     FPreparation->StimulateNerve();
     FPendingPulse = FPreparation->Cell.Stim.Start;
 }
 
-void TExperimentCore::StopStimulus() {
+void TExperimentCore::DropStimulus() {
     FPreparation->StopStimulus();
     FPendingPulse.reset();
 }
 
+void TExperimentCore::StopStimulus() {
+    DropStimulus();
+    Note(TJournalKind::StopStimulus);
+}
+
+// The window hands mode and rate over on every tick: only a change is an action.
 void TExperimentCore::SetStimulusRepeated(bool repeated) {
+    if (repeated == FPreparation->RepeatedStimulus())
+        return;
+    Note(TJournalKind::Repeated, std::string(1, repeated ? '\1' : '\0'));
     FPreparation->SetRepeatedStimulus(repeated);
 }
 
 void TExperimentCore::SetStimulusRate(float rate) {
+    const float before = FPreparation->StimulusRate();
     FPreparation->SetStimulusRate(rate);
+    if (FPreparation->StimulusRate() == before)
+        return;
+    files::TBytesOut args;
+    args.F32(rate);
+    Note(TJournalKind::Rate, std::move(args.Bytes));
 }
 
 bool TExperimentCore::StimulusInProgress() const {
@@ -175,22 +264,42 @@ bool TExperimentCore::StimulusInProgress() const {
 }
 
 void TExperimentCore::NewSaltSolution(float naConc, float kConc, char decimalSeparator) {
+    files::TBytesOut args;
+    args.F32(naConc);
+    args.F32(kConc);
+    args.U8(static_cast<uint8_t>(decimalSeparator));
+    Note(TJournalKind::Salt, std::move(args.Bytes));
     AddChartMarker(
         QString::fromStdString(FPreparation->NewSaltSolution(naConc, kConc, decimalSeparator)));
+    NoteBathChange();
 }
 
 void TExperimentCore::StandardSaltSolution(char decimalSeparator) {
+    Note(TJournalKind::StandardSalt, std::string(1, decimalSeparator));
     AddChartMarker(QString::fromStdString(FPreparation->StandardSaltSolution(decimalSeparator)));
+    NoteBathChange();
 }
 
 void TExperimentCore::AddDrug(int drugIndex, float dose, char decimalSeparator) {
-    if (const auto text = FPreparation->AddDrug(drugIndex, dose, decimalSeparator))
-        AddChartMarker(QString::fromStdString(*text));
+    files::TBytesOut args;
+    args.I32(drugIndex);
+    args.F32(dose);
+    args.U8(static_cast<uint8_t>(decimalSeparator));
+    const auto text = FPreparation->AddDrug(drugIndex, dose, decimalSeparator);
+    if (!text)
+        return;
+    Note(TJournalKind::AddDrug, std::move(args.Bytes));
+    AddChartMarker(QString::fromStdString(*text));
+    NoteBathChange();
 }
 
 void TExperimentCore::RemoveAllDrugs() {
-    if (const auto text = FPreparation->RemoveAllDrugs())
-        AddChartMarker(QString::fromStdString(*text));
+    const auto text = FPreparation->RemoveAllDrugs();
+    if (!text)
+        return;
+    Note(TJournalKind::RemoveDrugs);
+    AddChartMarker(QString::fromStdString(*text));
+    NoteBathChange();
 }
 
 int TExperimentCore::DrugIndex(const QString& name) const {
@@ -216,8 +325,7 @@ void TExperimentCore::AddChartMarker(const QString& text) {
     emit MarkerAdded(FMarkerList.constLast());
 }
 
-Outcome TExperimentCore::SaveExperimentToFile(const QString& fileName,
-                                              const files::ArrayFullWarning& arrayFull) {
+Outcome TExperimentCore::SaveExperimentToFile(const QString& fileName) {
     const std::filesystem::path path = NativePath(fileName);
     if (Outcome target = files::CheckOutputTarget(path); !target)
         return target;
@@ -225,7 +333,11 @@ Outcome TExperimentCore::SaveExperimentToFile(const QString& fileName,
     markers.reserve(static_cast<size_t>(FMarkerList.size()));
     for (const TChartMarker& m : FMarkerList)
         markers.push_back({HeaderBytes(m.Text), m.Index});
-    Outcome r = files::WriteExperimentFile(path, FADC.get(), FNumPointsInBuf, markers, arrayFull);
+    // The header keeps the markers that fit for readers of the header alone; the trailer keeps
+    // them all, so none is lost and no warning is due.
+    const std::vector<files::TTrailerSection> trailer = EncodeRecord(Record());
+    Outcome r = files::WriteExperimentFile(path, FADC.get(), FNumPointsInBuf, markers, {}, nullptr,
+                                           trailer);
     if (!r)
         return r;
     FUnsavedData = false;
@@ -264,8 +376,39 @@ Outcome TExperimentCore::LoadExperimentFromFile(const QString& fileName, QString
                                         "header gives; the rest read as 0")
                              .arg(read)
                              .arg(h.NumPoints));
+    RestoreFromTrailer(reader.Trailer(), warnings);
+    // Whatever is recorded from here on follows a fresh preparation, after the loaded samples.
+    FJournal.Start.From = FNumPointsInBuf;
     FUnsavedData = false;
     return Outcome::Success();
+}
+
+void TExperimentCore::RestoreFromTrailer(const files::TTrailerRead& trailer,
+                                         QStringList* warnings) {
+    auto warn = [warnings](const std::string& text) {
+        if (warnings)
+            warnings->append(QString::fromStdString(text));
+    };
+    if (trailer.Problem)
+        warn(*trailer.Problem + "; it is ignored");
+    if (trailer.Sections.empty())
+        return;
+    std::vector<std::string> problems;
+    TRecordingRecord r = DecodeRecord(trailer.Sections, &problems);
+    for (const std::string& p : problems)
+        warn(p);
+    if (r.Markers) {
+        FMarkerList.clear();
+        for (const files::TMarker& m : *r.Markers)
+            FMarkerList.append({QString::fromStdString(m.Text), m.Index});
+    }
+    if (r.Stimuli) {
+        FStimulusLog = std::move(*r.Stimuli);
+        FStimulusLogFrom = std::clamp(r.StimuliFrom, 0, FNumPointsInBuf);
+    }
+    if (r.Bath)
+        FBathChanges = std::move(*r.Bath);
+    FLoadedJournal = std::move(r.Journal);
 }
 
 analysis::TTrace TExperimentCore::Trace() const {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "Analysis.h"
@@ -21,6 +22,7 @@
 #include "ExperimentFile.h"
 #include "Outcome.h"
 #include "Preparation.h"
+#include "RecordingTrailer.h"
 
 namespace tavrel {
 
@@ -145,6 +147,19 @@ public:
     // The first sample the log covers: 0 for a recording made here, the loaded count after a
     // load (a file keeps no log; its pulses are found in the trace).
     int32_t StimulusLogFrom() const { return FStimulusLogFrom; }
+    // The journal of everything that changed the model since the preparation was made (New
+    // Experiment, a load), with the sample count at which it happened, and the state it starts
+    // from: a fresh core rebuilt from it records the same samples (see Replay.h).
+    const TJournal& Journal() const { return FJournal; }
+    // The bath's targets after each bath change since the preparation was made (or as loaded).
+    const std::vector<TBathChange>& BathChanges() const { return FBathChanges; }
+    // For a replay: sets the stimulator, the noise and the random source as `start` gives and
+    // makes a fresh experiment (InitialiseExperiment), then takes `loaded` as the samples a load
+    // put before start.From.
+    void BeginReplay(const TJournalStart& start, std::span<const int16_t> loaded);
+    // What a save writes into the trailer.
+    TRecordingRecord Record() const;
+
     // The recording's samples and markers as the analysis reads them.
     analysis::TTrace Trace() const;
     std::vector<analysis::TMarker> AnalysisMarkers() const;
@@ -155,16 +170,17 @@ public:
     // written safely as below.
     Outcome ExportResponses(const QString& fileName, double fromMs, double toMs) const;
 
-    // Writes buffer and markers by a safe write: on failure nothing changes and an existing file
-    // is left as it was; a target that exists and is not a regular file is refused. On success
-    // UnsavedData becomes False. `arrayFull` is called once when the header cannot hold every
-    // marker (the file then keeps the whole pairs that fit).
-    Outcome SaveExperimentToFile(const QString& fileName,
-                                 const files::ArrayFullWarning& arrayFull = {});
+    // Writes buffer, markers and the trailer (Record()) by a safe write: on failure nothing
+    // changes and an existing file is left as it was; a target that exists and is not a regular
+    // file is refused. On success UnsavedData becomes False. The header holds the whole marker
+    // pairs that fit, the trailer every marker, so none is lost.
+    Outcome SaveExperimentToFile(const QString& fileName);
     // Reads a file. Anything but a regular file is refused unopened (a pipe never blocks). A
     // file that cannot be opened, or is shorter than its header, changes nothing. Otherwise:
     // InitialiseExperiment, then the file's samples (count limited to the buffer, missing
-    // samples left 0) and markers; UnsavedData False. `warnings` gets what had to be limited.
+    // samples left 0) and markers; UnsavedData False. A trusted trailer gives back the stimulus
+    // log, the bath changes, every marker and the journal; a damaged or foreign one is ignored
+    // with a warning. `warnings` gets what had to be limited or was ignored.
     // `samplesRead`, if given, receives how many samples the file held (fewer than
     // NumPointsInBuf when it was cut short; a warning then says so).
     Outcome LoadExperimentFromFile(const QString& fileName, QStringList* warnings = nullptr,
@@ -194,6 +210,13 @@ private:
     std::optional<float> FPendingPulse;
     // Logs the pending pulse when the tick just run had a step at or after its start.
     void LogPulseIfBegun();
+    void DropStimulus();
+    void Note(TJournalKind kind, std::string args = {});
+    void NoteBathChange();
+    void RestoreFromTrailer(const files::TTrailerRead& trailer, QStringList* warnings);
+    TJournal FJournal;
+    std::optional<TJournal> FLoadedJournal; // a loaded file's, kept while nothing is recorded
+    std::vector<TBathChange> FBathChanges;
     bool FUnsavedData = false;
     bool FRecording = false;
     bool FNoiseEnabled = true;

@@ -362,14 +362,9 @@ void TScriptRunner::AddStandardCommands() {
         QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "save the recording and its markers (.tvl)"),
         [oneFile](TScriptRunner& r, const QStringList& a) {
             const QString file = oneFile(r, a);
-            bool full = false;
-            const Outcome res = r.Core().SaveExperimentToFile(file, [&] { full = true; });
+            const Outcome res = r.Core().SaveExperimentToFile(file);
             if (!res)
                 Fail(res);
-            if (full)
-                r.Warn(tr("Array Full: the header of %1 cannot hold every marker; the last "
-                          "ones were left out")
-                           .arg(file));
             r.NoteWritten(file);
         });
     AddCommand("record", "record DURATION ms|s|points",

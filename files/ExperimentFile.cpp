@@ -296,7 +296,7 @@ ExperimentHeader ParseHeader(const char* header) {
 
 Outcome WriteExperimentFile(const fs::path& fileName, const int16_t* samples, int32_t numPoints,
                             const std::vector<TMarker>& markers, const ArrayFullWarning& warn,
-                            int32_t* markersStored) {
+                            int32_t* markersStored, std::span<const TTrailerSection> sections) {
     if (markersStored)
         *markersStored = 0;
     numPoints = std::clamp(numPoints, 0, kMaxSamples);
@@ -307,10 +307,14 @@ Outcome WriteExperimentFile(const fs::path& fileName, const int16_t* samples, in
 
     std::vector<char> header(kHeaderBytes);
     const int32_t stored = BuildHeader(header.data(), numPoints, markers, warn);
+    TBindingHash binding;
+    binding.Add(header.data(), header.size());
     Outcome o = out.Write(header.data(), header.size());
     if constexpr (std::endian::native == std::endian::little) {
-        if (o && numPoints > 0)
+        if (o && numPoints > 0) {
             o = out.Write(samples, sizeof(int16_t) * static_cast<size_t>(numPoints));
+            binding.Add(samples, sizeof(int16_t) * static_cast<size_t>(numPoints));
+        }
     } else {
         std::vector<int16_t> chunk(65536);
         for (int32_t done = 0; o && done < numPoints;) {
@@ -318,8 +322,13 @@ Outcome WriteExperimentFile(const fs::path& fileName, const int16_t* samples, in
             std::copy_n(samples + done, n, chunk.data());
             ToLittleEndian(chunk.data(), n);
             o = out.Write(chunk.data(), n * sizeof(int16_t));
+            binding.Add(chunk.data(), n * sizeof(int16_t));
             done += static_cast<int32_t>(n);
         }
+    }
+    if (o && !sections.empty()) {
+        const std::string trailer = BuildTrailer(binding.Value(), sections);
+        o = out.Write(trailer.data(), trailer.size());
     }
     if (o)
         o = out.Commit();
@@ -340,6 +349,8 @@ bool ExperimentFileReader::Open(const fs::path& fileName) {
     }
     error_.clear();
     header_ = {};
+    trailer_ = {};
+    headerBytes_.clear();
     // Refuse a folder, pipe or device before opening it; the non-blocking open and the check of
     // what was opened close the gap in which the name could be swapped for a pipe.
     if (const Outcome check = CheckInputSource(fileName); !check) {
@@ -374,6 +385,7 @@ bool ExperimentFileReader::Open(const fs::path& fileName) {
         return false;
     }
     header_ = ParseHeader(header.data());
+    headerBytes_ = std::move(header);
     return true;
 }
 
@@ -382,10 +394,27 @@ int32_t ExperimentFileReader::ReadSamples(int16_t* dst, int32_t count) {
         return 0;
     count = std::clamp(count, 0, kMaxSamples);
     size_t got = 0;
-    if (count > 0) {
+    if (count > 0)
         got = std::fread(dst, sizeof(int16_t), static_cast<size_t>(count), file_);
-        ToLittleEndian(dst, got);
+    if (count == header_.NumPoints && got == static_cast<size_t>(count)) {
+        // The samples are still as on disk: the binding is over those bytes.
+        TBindingHash binding;
+        binding.Add(headerBytes_.data(), headerBytes_.size());
+        binding.Add(dst, got * sizeof(int16_t));
+        std::string rest;
+        char chunk[65536];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file_)) > 0 &&
+               static_cast<int64_t>(rest.size()) <= MaxTrailerBytes)
+            rest.append(chunk, n);
+        if (static_cast<int64_t>(rest.size()) > MaxTrailerBytes) {
+            trailer_.Present = true;
+            trailer_.Problem = "more bytes follow the samples than a trailer of this program has";
+        } else {
+            trailer_ = ParseTrailer(rest, binding.Value());
+        }
     }
+    ToLittleEndian(dst, got);
     std::fclose(file_);
     file_ = nullptr;
     return static_cast<int32_t>(got);

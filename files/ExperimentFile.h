@@ -1,5 +1,6 @@
 // The experiment file (.tvl): an 8192-byte NUL-filled header of KEY=value lines (NPOINTS,
-// NMARKERS, MKPOINTn, MKTEXTn) followed by little-endian signed 16-bit samples.
+// NMARKERS, MKPOINTn, MKTEXTn) followed by little-endian signed 16-bit samples, and in files
+// saved now by a trailer (Trailer.h) that readers of header and samples never reach.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "Outcome.h"
 #include "Shared.h"
+#include "Trailer.h"
 
 namespace tavrel::files {
 
@@ -46,10 +48,12 @@ ExperimentHeader ParseHeader(const char* header);
 // Writes the file through SafeWriter: a failed save never leaves a cut-short file and never
 // destroys the earlier one; a target that is not a regular file is refused. `samples` holds
 // numPoints values (numPoints limited to 0..kMaxSamples). `markersStored`, if given, receives
-// how many markers the header holds (fewer than given when it was full; 0 on failure).
+// how many markers the header holds (fewer than given when it was full; 0 on failure). With
+// `sections`, a trailer bound to this header and these samples follows the samples.
 Outcome WriteExperimentFile(const std::filesystem::path& fileName, const int16_t* samples,
                             int32_t numPoints, const std::vector<TMarker>& markers,
-                            const ArrayFullWarning& warn, int32_t* markersStored = nullptr);
+                            const ArrayFullWarning& warn, int32_t* markersStored = nullptr,
+                            std::span<const TTrailerSection> sections = {});
 
 // Reads a file in two steps, so a caller can check the header before it resets anything:
 // Open() reads and parses the header, ReadSamples() then reads samples straight into the
@@ -69,13 +73,22 @@ public:
     const ExperimentHeader& Header() const { return header_; }
 
     // Reads up to `count` samples that follow the header into dst; returns how many whole
-    // samples the file held. Closes the file.
+    // samples the file held. When `count` is the header's NPOINTS and all of them were there,
+    // the bytes after them are read as the trailer (Trailer()). Closes the file.
     int32_t ReadSamples(int16_t* dst, int32_t count);
+    // The trailer found by ReadSamples: sections only when it is whole and belongs to this
+    // header and these samples; otherwise a problem to tell the user (never trusted).
+    const TTrailerRead& Trailer() const { return trailer_; }
+
+    // The most bytes a trailer may have; more is not one this program wrote.
+    static constexpr int64_t MaxTrailerBytes = 64 << 20;
 
 private:
     std::FILE* file_ = nullptr;
     std::string error_;
     ExperimentHeader header_;
+    std::vector<char> headerBytes_;
+    TTrailerRead trailer_;
 };
 
 } // namespace tavrel::files

@@ -42,6 +42,13 @@ TPreparation::TPreparation() {
 
 void TPreparation::Seed(uint64_t seed) {
     FRandom.seed(seed);
+    FDraws = 0;
+}
+
+void TPreparation::SeedAt(uint64_t seed, uint64_t draws) {
+    Seed(seed);
+    FRandom.discard(draws);
+    FDraws = draws;
 }
 
 double TPreparation::RandomNormal(double mean, double sd) {

@@ -135,6 +135,11 @@ public:
 
     // Restarts the random source with a fixed seed (tests, scripts).
     void Seed(uint64_t seed);
+    // Restarts it with `seed` and skips `draws` numbers: where it stood after RandomDraws()
+    // draws from that seed (a recording is replayed from there).
+    void SeedAt(uint64_t seed, uint64_t draws);
+    // Numbers drawn since the last seed.
+    uint64_t RandomDraws() const { return FDraws; }
 
     // Makes the preparation fresh: constants, concentrations, a drug table with newly drawn
     // potencies for tetrodotoxin and 3,4-diaminopyridine, Vm at the potassium reversal
@@ -198,7 +203,10 @@ public:
     std::optional<std::string> RemoveAllDrugs();
 
     // The program's uniform random source: a number in [0, 1) on a grid of 2^-53.
-    double Random() { return static_cast<double>(FRandom() >> 11) * 0x1p-53; }
+    double Random() {
+        ++FDraws;
+        return static_cast<double>(FRandom() >> 11) * 0x1p-53;
+    }
     // A normal deviate drawn from the same source.
     double RandomNormal(double mean, double sd);
 
@@ -213,6 +221,7 @@ public:
 
 private:
     std::mt19937_64 FRandom;
+    uint64_t FDraws = 0;
     bool FStimulusInProgress = false;
     bool FRepeatedStimulus = false;
     float FStimulusAmplitude = 6e-9f;

@@ -1,4 +1,5 @@
-// Whole-file helpers the tests share: read a file's bytes, write bytes as a file.
+// Whole-file helpers the tests share: read a file's bytes, write bytes as a file, the part of a
+// recording before its trailer.
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +20,14 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The bytes of a saved recording that readers of header and samples read: the file up to its
+// trailer (the whole file when it has none); 0 when it cannot be read.
+inline qint64 SizeBeforeTrailer(const QString& path) {
+    const QByteArray bytes = ReadAll(path);
+    const qsizetype trailer = bytes.indexOf("TVLTRAIL", 8192);
+    return trailer < 0 ? bytes.size() : trailer;
 }
 
 } // namespace testing

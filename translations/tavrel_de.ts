@@ -210,6 +210,40 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>tavrel: keine Anzeige gefunden; ein Versuchsskript läuft ohne Fenster mit --run SKRIPT (siehe --help)
 </translation>
     </message>
+    <message>
+        <source>Replay a saved recording from its journal and check that every sample comes out as stored (0 when it does).</source>
+        <translation>Eine gespeicherte Aufzeichnung aus ihrem Protokoll noch einmal aufzeichnen und prüfen, dass jeder Messpunkt wie gespeichert herauskommt (0, wenn ja).</translation>
+    </message>
+    <message>
+        <source>--replay needs a recording file</source>
+        <translation>--replay braucht eine Aufzeichnungsdatei</translation>
+    </message>
+    <message>
+        <source>--replay and --run cannot be combined</source>
+        <translation>--replay und --run lassen sich nicht zusammen verwenden</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>%1: replays exactly (%2 of its %3 samples recorded again, every one as stored)
+</source>
+        <translation>%1: lässt sich genau wiederholen (%2 ihrer %3 Messpunkte neu aufgezeichnet, jeder wie gespeichert)
+</translation>
+    </message>
+    <message>
+        <source>%1: does not replay exactly: sample %2 (at %3 ms) is %4 in the file but %5 in the replay
+</source>
+        <translation>%1: lässt sich nicht genau wiederholen: Messpunkt %2 (bei %3 ms) ist %4 in der Datei, aber %5 in der Wiederholung
+</translation>
+    </message>
+    <message>
+        <source>%1: cannot be replayed: %2
+</source>
+        <translation>%1: lässt sich nicht wiederholen: %2
+</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::HelpWindow</name>
@@ -243,10 +277,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>  Nerve Expt. (*.TVL)</source>
         <translation>  Nervenversuch (*.TVL)</translation>
-    </message>
-    <message>
-        <source> Array Full </source>
-        <translation> Datenfeld voll </translation>
     </message>
     <message>
         <source>Experiment controls</source>
@@ -949,10 +979,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>save the recording and its markers (.tvl)</source>
         <translation>die Aufzeichnung mit ihren Markierungen speichern (.tvl)</translation>
-    </message>
-    <message>
-        <source>Array Full: the header of %1 cannot hold every marker; the last ones were left out</source>
-        <translation>Datenfeld voll: der Kopf von %1 fasst nicht alle Markierungen; die letzten wurden weggelassen</translation>
     </message>
     <message>
         <source>run the recorder for a while</source>

@@ -487,8 +487,7 @@ bool TMainFrm::LoadExperimentFromFile(const QString& fileName) {
 }
 
 bool TMainFrm::SaveExperimentToFile(const QString& fileName) {
-    const Outcome r =
-        FCore->SaveExperimentToFile(fileName, [this] { FPrompts->Warn(tr(" Array Full ")); });
+    const Outcome r = FCore->SaveExperimentToFile(fileName);
     if (!r) {
         FPrompts->WarnWithDetails(
             tr("The recording could not be saved as %1.").arg(QFileInfo(fileName).fileName()),

@@ -145,7 +145,7 @@ void RunScriptTest::errorNamesScriptAndLine() {
     QCOMPARE(r.Status, 1);
     QCOMPARE(r.Err, QString("bad.tvs:4: unknown command 'recrod'\n"));
     QVERIFY(r.Out.isEmpty());
-    QCOMPARE(ReadAll(dir_->filePath("a.tvl")).size(), 8192 + 2 * 8);
+    QCOMPARE(testing::SizeBeforeTrailer(dir_->filePath("a.tvl")), 8192 + 2 * 8);
 }
 
 void RunScriptTest::demonstration() {

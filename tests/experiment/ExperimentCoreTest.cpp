@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ExperimentCore.h"
+#include "TestFiles.h"
 
 using tavrel::TChartMarker;
 using tavrel::TExperimentCore;
@@ -244,7 +245,7 @@ void ExperimentCoreTest::saveAndLoadRoundTrip() {
     const tavrel::Outcome saved = core.SaveExperimentToFile(path);
     QVERIFY2(saved.Ok, saved.Reason.c_str());
     QVERIFY(!core.UnsavedData());
-    QCOMPARE(QFileInfo(path).size(), 8192 + 2 * 320);
+    QCOMPARE(testing::SizeBeforeTrailer(path), 8192 + 2 * 320);
 
     TExperimentCore other(6);
     other.StartRecording();

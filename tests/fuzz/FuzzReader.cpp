@@ -1,5 +1,7 @@
 // Fuzz entry for the experiment-file reader: the input is a whole file. It is opened, its header
-// parsed and its samples read as a load does; whatever the bytes, the result must be usable.
+// parsed, its samples and trailer read as a load does; whatever the bytes, the result must be
+// usable and a trailer is trusted only whole. The input is also handed to the decoder of each
+// trailer section as that section's bytes (the checksum would keep most mutations from it).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "ExperimentFile.h"
+#include "RecordingTrailer.h"
 
 namespace fs = std::filesystem;
 using namespace tavrel::files;
@@ -73,10 +76,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto expect = static_cast<int16_t>(data[at] | (data[at + 1] << 8));
             Require(samples[static_cast<size_t>(i)] == expect, "sample value");
         }
+        const TTrailerRead& t = reader.Trailer();
+        const size_t end = kHeaderBytes + 2 * static_cast<size_t>(n);
+        Require(t.Present == (got == n && size > end), "a trailer where there are no bytes");
+        Require(!(t.Problem && !t.Sections.empty()), "sections of an untrusted trailer");
+        Require(!t.Present || t.Problem || std::string_view(reinterpret_cast<const char*>(data) + end,
+                                                            size - end)
+                                               .starts_with(kTrailerMark),
+                "a trailer trusted without its mark");
+        tavrel::DecodeRecord(t.Sections);
     } else {
         Require(!reader.Error().empty(), "a failed Open without a reason");
     }
     std::error_code ec;
     fs::remove(path, ec);
+
+    // Each section decoder on the raw bytes: it reads what it can or leaves the section out,
+    // and what it reads is written back to the same bytes.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (const char* tag : {"STIM", "BATH", "MARK", "JRNL"}) {
+        const std::vector<TTrailerSection> one = {{tag, 1, bytes}};
+        std::vector<std::string> problems;
+        const tavrel::TRecordingRecord r = tavrel::DecodeRecord(one, &problems);
+        const bool read = r.Stimuli || r.Bath || r.Markers || r.Journal;
+        Require(read != !problems.empty(), "a section neither read nor reported");
+        if (read)
+            Require(tavrel::EncodeRecord(r) == one, "a decoded section writes other bytes");
+    }
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "ScopeDisplay.h"
 #include "TavrelMain.h"
 #include "TavrelVersion.h"
+#include "TestFiles.h"
 #include "ValidatedEdit.h"
 
 using tavrel::TExperimentCore;
@@ -174,7 +175,7 @@ private slots:
     void stimulusEvokesActionPotential();
     void bathChangesLeaveMarkers();
     void saveThroughMenu();
-    void fullHeaderWarnsArrayFull();
+    void fullHeaderKeepsEveryMarker();
     void loadConfirmation_data();
     void loadConfirmation();
     void failedLoadAndSaveAreReported();
@@ -463,7 +464,7 @@ void TavrelMainTest::saveThroughMenu() {
     w.mnSaveExperiment->trigger();
     QCOMPARE(f.prompts->dialogs, QStringList{"Save Experiment|  Nerve Expt. (*.TVL)|TVL"});
     QVERIFY(f.prompts->questions.isEmpty());
-    QCOMPARE(QFileInfo(path).size(), 8192 + 2 * 50);
+    QCOMPARE(testing::SizeBeforeTrailer(path), 8192 + 2 * 50);
     QVERIFY(!w.Core().UnsavedData());
     // Cancelling the dialog writes nothing.
     w.mnSaveExperiment->trigger();
@@ -481,7 +482,7 @@ void TavrelMainTest::saveThroughMenu() {
     QCOMPARE(w.scDisplay->XOffset(), -1);
 }
 
-void TavrelMainTest::fullHeaderWarnsArrayFull() {
+void TavrelMainTest::fullHeaderKeepsEveryMarker() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     for (int i = 0; i < 300; ++i)
@@ -489,9 +490,16 @@ void TavrelMainTest::fullHeaderWarnsArrayFull() {
     QCOMPARE(w.Core().MarkerList().size(), 300);
     const QString path = dir.filePath("many-markers.tvl");
     QVERIFY(w.SaveExperimentToFile(path));
-    // The header cannot hold 300 markers: one warning, and the file is still written.
-    QCOMPARE(f.prompts->warnings, QStringList{" Array Full "});
-    QCOMPARE(QFileInfo(path).size(), 8192);
+    // The header cannot hold 300 markers; the trailer keeps them all, so nothing is lost and
+    // nothing is said.
+    QVERIFY(f.prompts->warnings.isEmpty());
+    QCOMPARE(testing::SizeBeforeTrailer(path), 8192);
+    tavrel::files::ExperimentFileReader header;
+    QVERIFY(header.Open(tavrel::NativePath(path)));
+    QVERIFY(header.Header().Markers.size() < 300);
+    const QList<TChartMarker> markers = w.Core().MarkerList();
+    QVERIFY(w.LoadExperimentFromFile(path));
+    QCOMPARE(w.Core().MarkerList(), markers);
 }
 
 void TavrelMainTest::loadConfirmation_data() {
@@ -527,7 +535,7 @@ void TavrelMainTest::loadConfirmation() {
     QCOMPARE(w.Core().NumPointsInBuf(), loads ? 1200 : 10);
     QCOMPARE(f.prompts->dialogs.contains("Load Experiment | Nerve Expt. (*.TVL)|TVL"), loads);
     if (SaveChoice(choice) == SaveChoice::Save) {
-        QCOMPARE(QFileInfo(saved).size(), saveFails ? 0 : 8192 + 2 * 10);
+        QCOMPARE(testing::SizeBeforeTrailer(saved), saveFails ? 0 : 8192 + 2 * 10);
         QCOMPARE(f.prompts->warnings.size(), saveFails ? 1 : 0);
     }
     QCOMPARE(w.Core().UnsavedData(), !loads);
@@ -660,7 +668,7 @@ void TavrelMainTest::newExperiment() {
                  QString("The recording has not been saved. Save it before starting a new "
                          "experiment?"));
     if (!saveAs.isEmpty())
-        QCOMPARE(QFileInfo(dir.filePath(saveAs)).size(), 8192 + 2 * 40);
+        QCOMPARE(testing::SizeBeforeTrailer(dir.filePath(saveAs)), 8192 + 2 * 40);
     QCOMPARE(w.Core().MarkerList().isEmpty(), reset);
     QCOMPARE(w.Core().NumPointsInBuf(), reset ? 0 : 40);
     CheckEnabling(w, kStopped);

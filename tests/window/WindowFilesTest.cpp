@@ -22,6 +22,7 @@
 #include "ExperimentCore.h"
 #include "ScopeDisplay.h"
 #include "TavrelVersion.h"
+#include "TestFiles.h"
 #include "ValidatedEdit.h"
 #include "WindowSettings.h"
 
@@ -218,7 +219,7 @@ void WindowFilesTest::closeWithUnsavedRecording() {
              QStringList{"The recording has not been saved. Save it before closing Tavrel?"});
     QCOMPARE(w.prompts->warnings.size(), warnings);
     if (choice == int(SaveChoice::Save) && closes)
-        QCOMPARE(QFileInfo(dir.filePath(saveAs)).size(), 8192 + 2 * 30);
+        QCOMPARE(testing::SizeBeforeTrailer(dir.filePath(saveAs)), 8192 + 2 * 30);
     QCOMPARE(w->Core().UnsavedData(), choice != int(SaveChoice::Save) || !closes);
 }
 

@@ -1,0 +1,192 @@
+#include "RecordingTrailer.h"
+
+namespace tavrel {
+
+using files::TBytesIn;
+using files::TBytesOut;
+using files::TTrailerSection;
+
+namespace {
+
+std::string EncodeStimuli(const std::vector<analysis::TStimulusEvent>& events, int32_t from) {
+    TBytesOut out;
+    out.I32(from);
+    out.U32(static_cast<uint32_t>(events.size()));
+    for (const analysis::TStimulusEvent& e : events) {
+        out.I32(e.StartSample);
+        out.F64(e.AmplitudeNA);
+        out.F64(e.DurationMs);
+        out.U8(e.Cut ? 1 : 0);
+    }
+    return std::move(out.Bytes);
+}
+
+std::string EncodeBath(const std::vector<TBathChange>& changes) {
+    TBytesOut out;
+    out.U32(static_cast<uint32_t>(changes.size()));
+    for (const TBathChange& c : changes) {
+        out.I32(c.Sample);
+        out.F64(c.NaMM);
+        out.F64(c.KMM);
+        out.U32(static_cast<uint32_t>(c.Drugs.size()));
+        for (const analysis::TDrugConcentration& d : c.Drugs) {
+            out.Str(d.Name);
+            out.F64(d.Molar);
+        }
+    }
+    return std::move(out.Bytes);
+}
+
+std::string EncodeMarkers(const std::vector<files::TMarker>& markers) {
+    TBytesOut out;
+    out.U32(static_cast<uint32_t>(markers.size()));
+    for (const files::TMarker& m : markers) {
+        out.I32(m.Index);
+        out.Str(m.Text);
+    }
+    return std::move(out.Bytes);
+}
+
+std::string EncodeJournal(const TJournal& j) {
+    TBytesOut out;
+    const TJournalStart& s = j.Start;
+    out.U64(s.Seed);
+    out.U64(s.Draws);
+    out.I32(s.From);
+    out.F32(s.Amplitude);
+    out.F32(s.Duration);
+    out.F32(s.Rate);
+    out.U8(s.Repeated ? 1 : 0);
+    out.U8(s.NoiseEnabled ? 1 : 0);
+    out.F32(s.NoiseWidth);
+    out.F32(s.SetUpNoise);
+    out.U32(static_cast<uint32_t>(j.Entries.size()));
+    for (const TJournalEntry& e : j.Entries) {
+        out.I32(e.Sample);
+        out.U16(e.Kind);
+        out.Str(e.Args);
+    }
+    return std::move(out.Bytes);
+}
+
+bool Bool(TBytesIn& in) {
+    const uint8_t v = in.U8();
+    if (v > 1)
+        in.Raw(SIZE_MAX); // no such flag: fails the read
+    return v == 1;
+}
+
+// A section whose bytes do not hold exactly what its tag says is left out.
+template <typename T, typename Read>
+std::optional<T> Decode(const TTrailerSection& s, Read read) {
+    TBytesIn in(s.Bytes);
+    T value = read(in);
+    if (in.Failed() || !in.AtEnd())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::vector<TTrailerSection> EncodeRecord(const TRecordingRecord& r) {
+    std::vector<TTrailerSection> sections;
+    if (r.Stimuli)
+        sections.push_back({"STIM", 1, EncodeStimuli(*r.Stimuli, r.StimuliFrom)});
+    if (r.Bath)
+        sections.push_back({"BATH", 1, EncodeBath(*r.Bath)});
+    if (r.Markers)
+        sections.push_back({"MARK", 1, EncodeMarkers(*r.Markers)});
+    if (r.Journal)
+        sections.push_back({"JRNL", 1, EncodeJournal(*r.Journal)});
+    return sections;
+}
+
+TRecordingRecord DecodeRecord(std::span<const TTrailerSection> sections,
+                              std::vector<std::string>* problems) {
+    TRecordingRecord r;
+    auto problem = [problems](const char* what) {
+        if (problems)
+            problems->push_back(std::string("the trailer's ") + what +
+                                " does not read as it should and is left out");
+    };
+    if (const TTrailerSection* s = files::FindSection(sections, "STIM", 1)) {
+        int32_t from = 0;
+        r.Stimuli = Decode<std::vector<analysis::TStimulusEvent>>(*s, [&from](TBytesIn& in) {
+            from = in.I32();
+            std::vector<analysis::TStimulusEvent> events(in.Count(21));
+            for (analysis::TStimulusEvent& e : events) {
+                e.StartSample = in.I32();
+                e.AmplitudeNA = in.F64();
+                e.DurationMs = in.F64();
+                e.Cut = Bool(in);
+            }
+            return events;
+        });
+        r.StimuliFrom = from;
+        if (!r.Stimuli || from < 0) {
+            r.Stimuli.reset();
+            r.StimuliFrom = 0;
+            problem("stimulus log");
+        }
+    }
+    if (const TTrailerSection* s = files::FindSection(sections, "BATH", 1)) {
+        r.Bath = Decode<std::vector<TBathChange>>(*s, [](TBytesIn& in) {
+            std::vector<TBathChange> changes(in.Count(24));
+            for (TBathChange& c : changes) {
+                c.Sample = in.I32();
+                c.NaMM = in.F64();
+                c.KMM = in.F64();
+                c.Drugs.resize(in.Count(12));
+                for (analysis::TDrugConcentration& d : c.Drugs) {
+                    d.Name = in.Str();
+                    d.Molar = in.F64();
+                }
+            }
+            return changes;
+        });
+        if (!r.Bath)
+            problem("list of bath changes");
+    }
+    if (const TTrailerSection* s = files::FindSection(sections, "MARK", 1)) {
+        r.Markers = Decode<std::vector<files::TMarker>>(*s, [](TBytesIn& in) {
+            std::vector<files::TMarker> markers(in.Count(8));
+            for (files::TMarker& m : markers) {
+                m.Index = in.I32();
+                m.Text = in.Str();
+            }
+            return markers;
+        });
+        if (!r.Markers)
+            problem("marker list");
+    }
+    if (const TTrailerSection* s = files::FindSection(sections, "JRNL", 1)) {
+        r.Journal = Decode<TJournal>(*s, [](TBytesIn& in) {
+            TJournal j;
+            TJournalStart& st = j.Start;
+            st.Seed = in.U64();
+            st.Draws = in.U64();
+            st.From = in.I32();
+            st.Amplitude = in.F32();
+            st.Duration = in.F32();
+            st.Rate = in.F32();
+            st.Repeated = Bool(in);
+            st.NoiseEnabled = Bool(in);
+            st.NoiseWidth = in.F32();
+            st.SetUpNoise = in.F32();
+            j.Entries.resize(in.Count(10));
+            for (TJournalEntry& e : j.Entries) {
+                e.Sample = in.I32();
+                e.Kind = in.U16();
+                e.Args = in.Str();
+            }
+            return j;
+        });
+        if (!r.Journal || r.Journal->Start.From < 0) {
+            r.Journal.reset();
+            problem("journal");
+        }
+    }
+    return r;
+}
+
+} // namespace tavrel

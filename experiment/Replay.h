@@ -1,0 +1,42 @@
+// Replaying a saved recording: a fresh core is rebuilt from the journal in the file's trailer and
+// records again; every sample must come out byte for byte as stored. Uses the experiment core
+// and files/; Qt Core only.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "RecordingTrailer.h"
+
+namespace tavrel {
+
+struct TReplayResult {
+    enum class Verdict {
+        Exact,         // every replayed sample equals the stored one
+        Differs,       // FirstDifference is the first sample that does not
+        NotReplayable, // no journal, or one this version cannot follow; Problem says why
+    };
+    Verdict Result = Verdict::NotReplayable;
+    int32_t FirstDifference = -1;
+    int32_t Stored = 0;     // samples in the recording
+    int32_t Replayed = 0;   // samples the replay recorded (from the journal's first sample on)
+    int32_t From = 0;       // the journal's first sample (those before were loaded)
+    // The samples at FirstDifference; none where the recording or the replay has no sample.
+    std::optional<int16_t> StoredValue, ReplayedValue;
+    std::string Problem;    // English, for NotReplayable
+    bool operator==(const TReplayResult&) const = default;
+};
+
+// Rebuilds the recording of `journal`: samples before its first sample are taken from
+// `recorded` (they were loaded, not recorded), the rest are recorded afresh and compared.
+TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> recorded);
+
+// Reads the file and replays its journal. A file that cannot be read, or has no journal that
+// can be trusted, is NotReplayable with the reason.
+TReplayResult ReplayFile(const QString& fileName);
+
+} // namespace tavrel
