@@ -15,7 +15,16 @@ bool StartStudentSession(TExperimentCore& core, const TClassInfo& info, const QS
                          .arg(id.left(80));
         return false;
     }
+    ApplyStudent(core, info, id);
+    core.InitialiseExperiment();
+    return true;
+}
+
+void ApplyStudent(TExperimentCore& core, const TClassInfo& info, const QString& studentId) {
+    const QString id = studentId.trimmed();
     core.Preparation().Factors = StudentFactors(info, id);
+    // A class's use-dependent compound shows its use-dependence.
+    core.Preparation().SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
     TClassSessionInfo session;
     session.ClassName = info.Name;
     session.ClassSeed = info.Seed;
@@ -23,8 +32,6 @@ bool StartStudentSession(TExperimentCore& core, const TClassInfo& info, const QS
     session.ClassFile =
         ClassFileBytes(info, static_cast<uint32_t>(model::StudentHash(info.Seed, "salt", 0)));
     core.SetClassSession(session);
-    core.InitialiseExperiment();
-    return true;
 }
 
 QString SessionTitle(const TClassSessionInfo& session) {

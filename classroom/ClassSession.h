@@ -14,6 +14,10 @@ namespace tavrel::classroom {
 bool StartStudentSession(TExperimentCore& core, const TClassInfo& info, const QString& studentId,
                          QString* error);
 
+// The student's nerve and the session on `core` without making a fresh experiment (a replay
+// does that itself). The ID must be valid.
+void ApplyStudent(TExperimentCore& core, const TClassInfo& info, const QString& studentId);
+
 // What the window's title shows: "CLASS – ID".
 QString SessionTitle(const TClassSessionInfo& session);
 
