@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #define XXH_INLINE_ALL
@@ -141,10 +143,11 @@ std::vector<TUnknown> DrawUnknowns(uint64_t classSeed, int count) {
         unknown.Profile = profile;
         if (profile != TCompoundProfile::NoEffect) {
             const auto [lo, hi] = PotencyRange(profile);
-            // Log-uniform, rounded to three significant digits as a teacher would write it.
-            const double raw = lo * std::pow(hi / lo, u);
-            const double scale = std::pow(10.0, std::floor(std::log10(raw)) - 2);
-            unknown.PotencyM = std::round(raw / scale) * scale;
+            // Log-uniform, rounded to three significant digits as a teacher would write it (the
+            // double nearest the decimal, so the key shows 3.74e-07, not 3.7400000000000004e-07).
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3g", lo * std::pow(hi / lo, u));
+            unknown.PotencyM = std::strtod(text, nullptr);
         }
         unknown.Compound = MakeCompound(kUnknownNames[i], profile, unknown.PotencyM.value_or(0));
         unknowns.push_back(std::move(unknown));
