@@ -9,6 +9,7 @@
 
 #include "Format.h"
 #include "NumberEntry.h"
+#include "ProtocolCommands.h"
 #include "SafeWrite.h"
 #include "ScriptLine.h"
 
@@ -60,6 +61,7 @@ QString Ms(double ms) {
 TScriptRunner::TScriptRunner(TExperimentCore& core, QTextStream& out, QTextStream& err)
     : FCore(core), FOut(out), FErr(err) {
     AddStandardCommands();
+    AddProtocolCommands(*this);
 }
 
 void TScriptRunner::AddCommand(const QString& name, const QString& usage, const QString& summary,

@@ -62,6 +62,8 @@ public:
 
     // For handlers.
     TExperimentCore& Core() { return FCore; }
+    // The summary stream (lines a command prints for the reader, such as a protocol's result).
+    QTextStream& Out() { return FOut; }
     // What the window's six entry boxes would hold (base units, within their limits).
     TEntryValues& Entries() { return FEntries; }
     const TEntryValues& Entries() const { return FEntries; }
