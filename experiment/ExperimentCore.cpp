@@ -70,6 +70,7 @@ void TExperimentCore::InitialiseExperiment() {
     StopRecording();
     FUnsavedData = false;
     FJournal = {start, {}};
+    FJournalBlock = model::TAnaesthesticBlock::Classic;
     FLoadedJournal.reset();
     FBathChanges.clear();
     emit ExperimentReset();
@@ -77,6 +78,15 @@ void TExperimentCore::InitialiseExperiment() {
 
 void TExperimentCore::Note(TJournalKind kind, std::string args) {
     FJournal.Entries.push_back({FNumPointsInBuf, static_cast<uint16_t>(kind), std::move(args)});
+}
+
+void TExperimentCore::NoteAnaestheticBlock() {
+    const model::TAnaesthesticBlock block = FPreparation->AnaestheticBlock();
+    if (block == FJournalBlock)
+        return;
+    FJournalBlock = block;
+    Note(TJournalKind::AnaestheticBlock,
+         std::string(1, block == model::TAnaesthesticBlock::UseDependent ? '\1' : '\0'));
 }
 
 void TExperimentCore::NoteBathChange() {
@@ -132,6 +142,8 @@ void TExperimentCore::StartRecording() {
     FUnsavedData = true;
     // Record makes the stimulator Ready: a train that ran before a stop does not go on.
     DropStimulus();
+    // A setting kept from before the fresh preparation is journaled before the first tick.
+    NoteAnaestheticBlock();
     Note(TJournalKind::RecordStart);
 }
 
@@ -203,6 +215,11 @@ void TExperimentCore::SeedRandom(uint64_t seed) {
     files::TBytesOut args;
     args.U64(seed);
     Note(TJournalKind::Seed, std::move(args.Bytes));
+}
+
+void TExperimentCore::SetAnaestheticBlock(model::TAnaesthesticBlock block) {
+    FPreparation->SetAnaestheticBlock(block);
+    NoteAnaestheticBlock();
 }
 
 void TExperimentCore::SetNoiseEnabled(bool on) {

@@ -114,6 +114,10 @@ public:
     // of the first call after a fresh preparation. On by default.
     void SetNoiseEnabled(bool on);
     bool NoiseEnabled() const { return FNoiseEnabled; }
+    // How local anaesthetics block: at rest only (Classic, the default) or use-dependently. A
+    // setting of the preparation that a fresh experiment keeps.
+    void SetAnaestheticBlock(model::TAnaesthesticBlock block);
+    model::TAnaesthesticBlock AnaestheticBlock() const { return FPreparation->AnaestheticBlock(); }
 
     // The stimulator's buttons and settings. "Stimulate Nerve" takes the amplitude (A) and
     // duration (s) at the click; it needs the recorder running (the button is disabled
@@ -212,6 +216,9 @@ private:
     void LogPulseIfBegun();
     void DropStimulus();
     void Note(TJournalKind kind, std::string args = {});
+    // Journals the anaesthetic-block setting when it differs from the one a replay would have.
+    void NoteAnaestheticBlock();
+    model::TAnaesthesticBlock FJournalBlock = model::TAnaesthesticBlock::Classic;
     void NoteBathChange();
     void RestoreFromTrailer(const files::TTrailerRead& trailer, QStringList* warnings);
     TJournal FJournal;

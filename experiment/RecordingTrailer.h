@@ -32,7 +32,7 @@ namespace tavrel {
 // a later kind takes a new number. Arguments (TBytesOut): Stimulate f32 amplitude A, f32
 // duration s; Repeated u8; Rate f32 Hz; Salt f32 Na mM, f32 K mM, u8 decimal separator;
 // StandardSalt u8 separator; AddDrug i32 table index, f32 dose M, u8 separator; Noise u8 on;
-// Seed u64. The others have none.
+// Seed u64; AnaestheticBlock u8 (0 classic, 1 use-dependent). The others have none.
 enum class TJournalKind : uint16_t {
     RecordStart = 1,
     RecordStop = 2,
@@ -46,6 +46,9 @@ enum class TJournalKind : uint16_t {
     RemoveDrugs = 10,
     Noise = 11,
     Seed = 12,
+    // The local-anaesthetic block setting; a fresh preparation starts classic, and the setting
+    // it keeps from before is journaled when recording starts.
+    AnaestheticBlock = 13,
 };
 
 // One action, done when the recording held `Sample` samples (before the tick that records

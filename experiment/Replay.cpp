@@ -64,6 +64,14 @@ bool Apply(TExperimentCore& core, const TJournalEntry& e) {
     case TJournalKind::Seed:
         core.SeedRandom(in.U64());
         break;
+    case TJournalKind::AnaestheticBlock: {
+        const uint8_t block = in.U8();
+        if (block > 1)
+            return false;
+        core.SetAnaestheticBlock(block == 1 ? model::TAnaesthesticBlock::UseDependent
+                                            : model::TAnaesthesticBlock::Classic);
+        break;
+    }
     default:
         return false;
     }

@@ -338,6 +338,32 @@ void TScriptRunner::AddStandardCommands() {
                    r.FNoiseOn = a.first() == "on";
                    r.Core().SetNoiseEnabled(r.FNoiseOn);
                });
+    AddCommand("anaesthetic-block", "anaesthetic-block classic|use-dependent",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner",
+                                 "local anaesthetics block at rest only, or use-dependently"),
+               [](TScriptRunner& r, const QStringList& a) {
+                   if (a.size() != 1 || (a.first() != "classic" && a.first() != "use-dependent"))
+                       r.FailUsage(tr("expected classic or use-dependent"));
+                   r.Core().SetAnaestheticBlock(a.first() == "classic"
+                                                    ? model::TAnaesthesticBlock::Classic
+                                                    : model::TAnaesthesticBlock::UseDependent);
+                   r.MarkTouched();
+               });
+    AddCommand("preparation", "preparation",
+               QT_TRANSLATE_NOOP("tavrel::TScriptRunner",
+                                 "print the nerve's drawn potencies (EC50, M)"),
+               [noArgs](TScriptRunner& r, const QStringList& a) {
+                   noArgs(r, a);
+                   const model::TPreparation& p = r.Core().Preparation();
+                   const auto ec50 = [](float molar) {
+                       return QString::fromStdString(Format("%.4g", {molar}));
+                   };
+                   r.FOut << "preparation: ttx_ec50_gna_M="
+                          << ec50(p.Drugs[model::TetrodotoxinIndex].EC50_GNa)
+                          << " dap_ec50_gk_M=" << ec50(p.Drugs[model::DiaminopyridineIndex].EC50_GK)
+                          << " lid_ec50_gna_M=" << ec50(p.Drugs[model::LidocaineIndex].EC50_GNa)
+                          << Qt::endl;
+               });
     AddCommand("new-experiment", "new-experiment",
                QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "a fresh preparation, recording emptied"),
                [noArgs](TScriptRunner& r, const QStringList& a) {

@@ -121,6 +121,8 @@ TProtocolEntry StrengthDurationProtocol();
 TProtocolEntry RefractoryProtocol();
 TProtocolEntry TrainFollowingProtocol();
 TProtocolEntry ConcentrationSeriesProtocol();
+TProtocolEntry ClampStepsProtocol();
+TProtocolEntry ClampConcentrationProtocol();
 
 // The drug's potency relative to tetrodotoxin's nominal one, as a power of ten, for default
 // concentrations: 1 for tetrodotoxin, 10 for 3,4-diaminopyridine ...

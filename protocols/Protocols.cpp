@@ -20,6 +20,8 @@ const std::vector<TProtocolEntry>& Entries() {
         e.push_back(RefractoryProtocol());
         e.push_back(TrainFollowingProtocol());
         e.push_back(ConcentrationSeriesProtocol());
+        e.push_back(ClampStepsProtocol());
+        e.push_back(ClampConcentrationProtocol());
         return e;
     }();
     return entries;
@@ -97,7 +99,7 @@ TParams DefaultParams(const TProtocolSpec& spec, const model::TPreparation& prep
     TParams params;
     const double scale = PotencyScale(prep, drugIndex);
     for (const TParamSpec& p : spec.Params) {
-        std::vector<double> values = p.Default;
+        std::vector<double> values = p.DrugDefault ? p.DrugDefault(prep, drugIndex) : p.Default;
         if (p.ScaledToDrug)
             for (double& v : values)
                 v = std::clamp(v * scale, p.Min, p.Max);

@@ -38,6 +38,11 @@ struct TParamSpec {
     double Min = 0, Max = 0;
     // The default is scaled to the chosen drug's potency (concentrations).
     bool ScaledToDrug = false;
+    // A default that depends on the chosen drug, used instead of Default when set (the clamp's
+    // test potential: a sodium blocker's current is read at another potential than a
+    // potassium blocker's). Called with the drug's table index.
+    std::function<std::vector<double>(const model::TPreparation& prep, int drugIndex)>
+        DrugDefault = {};
 };
 
 struct TProtocolSpec {

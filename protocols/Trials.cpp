@@ -34,6 +34,7 @@ void TContext::TrialDone(int64_t steps) {
 model::TPreparation SettledCopy(const model::TPreparation& prep) {
     model::TPreparation p = prep;
     p.StopStimulus();
+    p.SetClampPotential(std::nullopt);
     p.SetUpNoise = 0;
     p.Cell.Noise = 0;
     model::TCell& c = p.Cell;
@@ -45,8 +46,11 @@ model::TPreparation SettledCopy(const model::TPreparation& prep) {
     c.Noise = 0;
     c.Na.COut = c.Na.FinalCOut;
     c.K.COut = c.K.FinalCOut;
-    for (int i = 0; i < p.NumDrugs; ++i)
+    // Long at rest, no channel keeps a use-dependent block.
+    for (int i = 0; i < p.NumDrugs; ++i) {
         p.Drugs[i].BathConcentration = p.Drugs[i].FinalBathConcentration;
+        p.Drugs[i].PhasicBlock = 0;
+    }
     // At rest: the potential and the gates no longer move (1 ms blocks, at least 20 ms, at
     // most 2 s of model time; a membrane that oscillates is taken as it is then).
     const double dtMs = static_cast<double>(c.dt) * 1e3;

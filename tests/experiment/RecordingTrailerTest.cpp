@@ -70,6 +70,13 @@ void RecordingTrailerTest::savedAndLoaded_data() {
     QTest::newRow("new experiment in the middle")
         << "record 20 ms\nstimulate\nrecord 20 ms\nnew-experiment\nrecord 10 ms\nstimulate\n"
            "record 20 ms\n";
+    QTest::newRow("use-dependent lidocaine in a train, then classic")
+        << "anaesthetic-block use-dependent\ndrug LID 5e-4\nrecord 300 ms\namplitude 15 nA\n"
+           "repeated\nrate 20 Hz\nstimulate\nrecord 300 ms\nanaesthetic-block classic\n"
+           "record 150 ms\n";
+    QTest::newRow("use-dependent setting kept by a new experiment")
+        << "anaesthetic-block use-dependent\nrecord 10 ms\nnew-experiment\ndrug LID 5e-4\n"
+           "record 300 ms\namplitude 15 nA\nrepeated\nrate 20 Hz\nstimulate\nrecord 300 ms\n";
     QTest::newRow("more markers than the header holds")
         << QString("salt 120 20\nrecord 1 points\n").repeated(260) + "stimulate\nrecord 20 ms\n";
 }

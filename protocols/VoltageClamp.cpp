@@ -1,0 +1,223 @@
+// The clamp sweep and clamp-steps: a family of steps from a holding potential, the currents and
+// their parts, the I-V curve and the sodium reversal potential.
+#include "VoltageClamp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ProtocolKit.h"
+
+namespace tavrel::protocols {
+
+namespace {
+
+constexpr double Nano = 1e9;
+// More steps than this is a typing slip (a step of 0.1 mV over 250 mV is 2500 sweeps).
+constexpr int MaxClampSteps = 501;
+
+int StepsFor(double ms, double dtMs) {
+    return static_cast<int>(std::lround(ms / dtMs));
+}
+
+} // namespace
+
+TClampSweep RunClampSweep(const model::TPreparation& settled, double holdMv, double stepMv,
+                          double durationMs) {
+    model::TPreparation p = settled;
+    model::TCell& c = p.Cell;
+    c.NumStepsPerDisplayPoint = 1;
+    const double dtMs = static_cast<double>(c.dt) * 1e3;
+    TClampSweep s;
+    s.StepMv = stepMv;
+    s.IntervalMs = dtMs * ClampStepsPerSample;
+
+    p.SetClampPotential(static_cast<float>(holdMv * 1e-3));
+    const int settle = StepsFor(ClampSettleMs, dtMs);
+    for (int i = 0; i < settle; i++)
+        p.RunModel();
+
+    const int before = StepsFor(ClampBeforeMs, dtMs);
+    const int pulse = std::max(1, StepsFor(durationMs, dtMs));
+    const int tail = StepsFor(ClampTailMs, dtMs);
+    // Step k (1-based from the step's start; k <= 0 before it) ends at k dt.
+    s.StartMs = (1 - before + (ClampStepsPerSample - 1)) * dtMs;
+    double largestNa = -1;
+    for (int k = 1 - before; k <= pulse + tail; k++) {
+        if (k == 1)
+            p.SetClampPotential(static_cast<float>(stepMv * 1e-3));
+        if (k == pulse + 1)
+            p.SetClampPotential(static_cast<float>(holdMv * 1e-3));
+        p.RunModel();
+        const double total = c.Im * Nano, na = c.Na.I * Nano, potassium = c.K.I * Nano;
+        if ((k - (1 - before)) % ClampStepsPerSample == ClampStepsPerSample - 1) {
+            s.Total.push_back(total);
+            s.Na.push_back(na);
+            s.K.push_back(potassium);
+            s.Leak.push_back(c.Cl.I * Nano);
+        }
+        if (k >= 1 && k <= pulse) {
+            if (std::fabs(na) > largestNa) {
+                largestNa = std::fabs(na);
+                s.PeakNaNA = na;
+                s.PeakInwardNA = total;
+            }
+            if (k == pulse) {
+                s.SteadyOutwardNA = total;
+                s.SteadyKNA = potassium;
+            }
+        }
+    }
+    s.Steps = settle + before + pulse + tail;
+    return s;
+}
+
+std::optional<double> SodiumReversalMv(const std::vector<TClampSweep>& sweeps) {
+    std::vector<const TClampSweep*> sorted;
+    for (const TClampSweep& s : sweeps)
+        sorted.push_back(&s);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const TClampSweep* a, const TClampSweep* b) { return a->StepMv < b->StepMv; });
+    for (size_t i = 0; i + 1 < sorted.size(); i++) {
+        const TClampSweep& a = *sorted[i];
+        const TClampSweep& b = *sorted[i + 1];
+        if (a.PeakNaNA == 0 && b.PeakNaNA > 0)
+            return a.StepMv;
+        if (a.PeakNaNA < 0 && b.PeakNaNA >= 0 && b.StepMv > a.StepMv)
+            return a.StepMv + (b.StepMv - a.StepMv) * -a.PeakNaNA / (b.PeakNaNA - a.PeakNaNA);
+    }
+    return std::nullopt;
+}
+
+bool BlocksSodium(const model::TDrug& drug) {
+    return !(drug.EC50_GK < drug.EC50_GNa);
+}
+
+namespace {
+
+TResult Run(TContext& ctx) {
+    TResult r;
+    const double hold = ctx.Value("hold");
+    const double duration = ctx.Value("duration");
+    const std::vector<double>& range = ctx.List("steps");
+    if (range.size() != 3 || !(range[2] > 0) || range[1] < range[0]) {
+        r.Failure = QT_TRANSLATE_NOOP(
+            "tavrel::protocols",
+            "'steps' takes three values: FROM TO STEP (mV), with STEP above 0 and TO not below "
+            "FROM");
+        return r;
+    }
+    std::vector<double> potentials;
+    for (int k = 0;; k++) {
+        const double v = range[0] + k * range[2];
+        if (v > range[1] + 1e-9 * std::max(1.0, std::fabs(range[1])))
+            break;
+        if (static_cast<int>(potentials.size()) == MaxClampSteps) {
+            r.Failure = QT_TRANSLATE_NOOP("tavrel::protocols",
+                                          "'steps' gives more than 501 potentials");
+            return r;
+        }
+        potentials.push_back(v);
+    }
+
+    const model::TPreparation settled = SettledCopy(ctx.Original);
+    const int n = static_cast<int>(potentials.size());
+    ctx.Expect(n);
+    std::vector<TClampSweep> sweeps(static_cast<size_t>(n));
+    std::vector<char> done(static_cast<size_t>(n), 0);
+    ctx.ParallelFor(n, [&](int i) {
+        if (ctx.Cancelled())
+            return;
+        const auto at = static_cast<size_t>(i);
+        sweeps[at] = RunClampSweep(settled, hold, potentials[at], duration);
+        done[at] = 1;
+        ctx.TrialDone(sweeps[at].Steps);
+    });
+    std::vector<TClampSweep> family;
+    for (size_t i = 0; i < sweeps.size(); i++)
+        if (done[i])
+            family.push_back(std::move(sweeps[i]));
+
+    r.Table.Columns = {"step_mV", "peak_inward_nA", "steady_outward_nA", "peak_na_nA",
+                       "steady_k_nA"};
+    TSeries early{QT_TRANSLATE_NOOP("tavrel::protocols", "peak (early) current"), {}, {}, false};
+    TSeries late{QT_TRANSLATE_NOOP("tavrel::protocols", "steady (late) current"), {}, {}, false};
+    TSeries sodium{QT_TRANSLATE_NOOP("tavrel::protocols", "peak sodium current"), {}, {}, false};
+    std::optional<double> inwardAt;
+    double mostInward = 0;
+    for (const TClampSweep& s : family) {
+        r.Table.Rows.push_back(
+            {s.StepMv, s.PeakInwardNA, s.SteadyOutwardNA, s.PeakNaNA, s.SteadyKNA});
+        early.X.push_back(s.StepMv);
+        early.Y.push_back(s.PeakInwardNA);
+        late.X.push_back(s.StepMv);
+        late.Y.push_back(s.SteadyOutwardNA);
+        sodium.X.push_back(s.StepMv);
+        sodium.Y.push_back(s.PeakNaNA);
+        if (s.PeakInwardNA < mostInward) {
+            mostInward = s.PeakInwardNA;
+            inwardAt = s.StepMv;
+        }
+    }
+    const double eNa = static_cast<double>(settled.Cell.Na.VRev) * 1e3;
+    const double eK = static_cast<double>(settled.Cell.K.VRev) * 1e3;
+    r.Summary.push_back({"na_reversal_mV", SodiumReversalMv(family)});
+    r.Summary.push_back({"peak_inward_at_mV", inwardAt});
+    r.Summary.push_back({"e_na_mV", eNa});
+    r.Summary.push_back({"e_k_mV", eK});
+
+    TPlot iv{QT_TRANSLATE_NOOP("tavrel::protocols", "Current against step potential"),
+             QT_TRANSLATE_NOOP("tavrel::protocols", "step potential (mV)"),
+             QT_TRANSLATE_NOOP("tavrel::protocols", "current (nA, outward positive)"),
+             false, false, {early, late, sodium}, {}};
+    iv.References.push_back({"0 nA", 0.0, false});
+    iv.References.push_back({"E_Na", eNa, true});
+    iv.References.push_back({"E_K", eK, true});
+    r.Plots.push_back(std::move(iv));
+
+    // The family, one set of traces per part, so each can be shown or hidden.
+    const char* const titles[] = {
+        QT_TRANSLATE_NOOP("tavrel::protocols", "Total membrane current"),
+        QT_TRANSLATE_NOOP("tavrel::protocols", "Sodium current"),
+        QT_TRANSLATE_NOOP("tavrel::protocols", "Potassium current"),
+        QT_TRANSLATE_NOOP("tavrel::protocols", "Leak current"),
+    };
+    std::vector<double> TClampSweep::*const parts[] = {&TClampSweep::Total, &TClampSweep::Na,
+                                                        &TClampSweep::K, &TClampSweep::Leak};
+    for (int part = 0; part < 4 && !family.empty(); part++) {
+        TTraceSet set;
+        set.Title = titles[part];
+        set.Unit = "nA";
+        set.IntervalMs = family.front().IntervalMs;
+        set.StartMs = family.front().StartMs;
+        for (const TClampSweep& s : family) {
+            set.Labels.push_back(Number(s.StepMv) + " mV");
+            set.Traces.push_back(s.*parts[part]);
+        }
+        r.Sweeps.push_back(std::move(set));
+    }
+    return r;
+}
+
+} // namespace
+
+TProtocolEntry ClampStepsProtocol() {
+    TProtocolSpec spec;
+    spec.Name = "clamp-steps";
+    spec.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Voltage clamp: steps");
+    spec.Description = QT_TRANSLATE_NOOP(
+        "tavrel::protocols",
+        "The membrane is held at a potential and stepped to each of a series of potentials; the "
+        "membrane current and its parts (sodium, potassium, leak) are recorded. An ideal clamp: "
+        "the capacitive transient is left out. The sodium current reverses at E_Na.");
+    spec.Params = {
+        {"hold", QT_TRANSLATE_NOOP("tavrel::protocols", "Holding potential"), "mV", {-80.0},
+         false, -150.0, 50.0, false},
+        {"steps", QT_TRANSLATE_NOOP("tavrel::protocols", "Steps: from, to, by"), "mV",
+         {-100.0, 80.0, 10.0}, true, -150.0, 150.0, false},
+        {"duration", QT_TRANSLATE_NOOP("tavrel::protocols", "Step duration"), "ms", {20.0},
+         false, 1.0, 100.0, false},
+    };
+    return {spec, Run};
+}
+
+} // namespace tavrel::protocols

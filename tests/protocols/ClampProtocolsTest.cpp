@@ -1,0 +1,244 @@
+// The voltage-clamp protocols: the sodium reversal at E_Na in three baths, the blockers that
+// separate the currents, the IC50 of TTX and 3,4-DAP recovered from the current for every drawn
+// nerve, lidocaine's first-pulse potency, and plain failures.
+#include <QtTest>
+
+#include <cmath>
+#include <thread>
+
+#include "Preparation.h"
+#include "Protocols.h"
+#include "VoltageClamp.h"
+
+using namespace tavrel;
+using protocols::TParams;
+using protocols::TResult;
+
+namespace {
+
+constexpr int Ttx = model::TetrodotoxinIndex;
+constexpr int Dap = model::DiaminopyridineIndex;
+constexpr int Lid = model::LidocaineIndex;
+
+model::TPreparation Fresh(uint64_t seed = 5) {
+    model::TPreparation p;
+    p.Seed(seed);
+    p.InitialiseExperiment();
+    return p;
+}
+
+std::optional<double> Summary(const TResult& r, const std::string& key) {
+    for (const auto& item : r.Summary)
+        if (item.Key == key)
+            return item.Value;
+    return std::nullopt;
+}
+
+// The table's value in `column` of the row whose first cell is `first`.
+double Cell(const TResult& r, double first, int column) {
+    for (const auto& row : r.Table.Rows)
+        if (row.front() && std::fabs(*row.front() - first) < 1e-9)
+            return row.at(size_t(column)).value_or(std::nan(""));
+    return std::nan("");
+}
+
+// Two threads share the jobs, as the experiment's pool would.
+protocols::TRun TwoThreads() {
+    protocols::TRun run;
+    run.ParallelFor = [](int count, const std::function<void(int)>& job) {
+        std::atomic<int> next{0};
+        auto worker = [&] {
+            for (int i; (i = next++) < count;)
+                job(i);
+        };
+        std::thread other(worker);
+        worker();
+        other.join();
+    };
+    return run;
+}
+
+} // namespace
+
+class ClampProtocolsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void familyAndReversal_data();
+    void familyAndReversal();
+    void blockersSeparateTheCurrents();
+    void ic50FromTheCurrent_data();
+    void ic50FromTheCurrent();
+    void lidocaineFirstPulse();
+    void defaultsFollowTheDrug();
+    void failsPlainly_data();
+    void failsPlainly();
+};
+
+// The sodium current reverses within 1 mV of E_Na = (RT/F) ln(Na_out / Na_in) of the bath.
+void ClampProtocolsTest::familyAndReversal_data() {
+    QTest::addColumn<double>("naMM");
+    QTest::newRow("fresh bath, 145 mM") << 145.0;
+    QTest::newRow("120 mM") << 120.0;
+    QTest::newRow("60 mM") << 60.0;
+}
+
+void ClampProtocolsTest::familyAndReversal() {
+    QFETCH(double, naMM);
+    model::TPreparation p = Fresh();
+    if (naMM != 145)
+        p.NewSaltSolution(float(naMM), 5);
+    const TResult r = protocols::RunProtocol("clamp-steps", p, {}, -1, TwoThreads());
+    QVERIFY2(!r.Failure, r.Failure.value_or("").c_str());
+    QCOMPARE(r.Trials, 19); // -100 to +80 mV by 10
+    QCOMPARE(r.Table.Rows.size(), size_t(19));
+    const double rtf = (20.0 + 273.0) * 0.02354 / 273.0;
+    const double eNa = rtf * std::log(naMM / 12.0) * 1000;
+    const auto reversal = Summary(r, "na_reversal_mV");
+    QVERIFY(reversal);
+    QVERIFY2(std::fabs(*reversal - eNa) < 1.0, qPrintable(QString("%1 against %2")
+                                                              .arg(*reversal)
+                                                              .arg(eNa)));
+    QVERIFY(std::fabs(*Summary(r, "e_na_mV") - eNa) < 0.05);
+    // The early current is most inward between -20 and 0 mV; the late one is outward and
+    // grows with the step above -40 mV.
+    const double at = Summary(r, "peak_inward_at_mV").value_or(99);
+    QVERIFY2(at >= -20 && at <= 0, qPrintable(QString::number(at)));
+    for (double v = -30; v <= 80; v += 10)
+        QVERIFY(Cell(r, v, 2) > Cell(r, v - 10, 2));
+    // Four sets of traces (total, sodium, potassium, leak), one trace per step, each sampled
+    // over the step and its surroundings; the total is the sum of the parts.
+    QCOMPARE(r.Sweeps.size(), size_t(4));
+    for (const auto& set : r.Sweeps) {
+        QCOMPARE(set.Traces.size(), size_t(19));
+        QCOMPARE(set.Labels.front(), std::string("-100 mV"));
+        QCOMPARE(set.Traces.front().size(), size_t((2 + 20 + 5) / 0.04));
+    }
+    const auto& total = r.Sweeps[0].Traces[9];
+    for (size_t i = 0; i < total.size(); i++) {
+        const double parts = r.Sweeps[1].Traces[9][i] + r.Sweeps[2].Traces[9][i] +
+                             r.Sweeps[3].Traces[9][i];
+        QVERIFY(std::fabs(total[i] - parts) < 1e-4 * (1 + std::fabs(parts)));
+    }
+    QCOMPARE(r.Plots.size(), size_t(1));
+    QCOMPARE(r.Plots[0].References.size(), size_t(3));
+}
+
+// TTX 3 uM removes at least 95 % of the peak sodium current, 3,4-DAP 10 uM at least 85 % of the
+// steady potassium current, each leaving the other current as it was.
+void ClampProtocolsTest::blockersSeparateTheCurrents() {
+    for (uint64_t seed : {5, 6, 7}) {
+        const model::TPreparation p = Fresh(seed);
+        model::TPreparation ttx = p, dap = p;
+        ttx.AddDrug(Ttx, 3e-6f);
+        dap.AddDrug(Dap, 10e-6f);
+        const TResult control = protocols::RunProtocol("clamp-steps", p, {}, -1);
+        const TResult withTtx = protocols::RunProtocol("clamp-steps", ttx, {}, -1);
+        const TResult withDap = protocols::RunProtocol("clamp-steps", dap, {}, -1);
+        for (double v : {-30.0, -10.0, 10.0}) {
+            const double left = Cell(withTtx, v, 3) / Cell(control, v, 3);
+            QVERIFY2(left <= 0.05, qPrintable(QString("%1 mV: %2").arg(v).arg(left)));
+            QVERIFY(std::fabs(Cell(withTtx, v, 4) / Cell(control, v, 4) - 1) < 1e-3);
+        }
+        for (double v : {0.0, 40.0, 80.0}) {
+            const double left = Cell(withDap, v, 4) / Cell(control, v, 4);
+            QVERIFY2(left <= 0.15, qPrintable(QString("%1 mV: %2").arg(v).arg(left)));
+            QVERIFY(std::fabs(Cell(withDap, v, 3) / Cell(control, v, 3) - 1) < 1e-3);
+        }
+    }
+}
+
+// For ten drawn nerves, the IC50 from the current lies within 5 % of the nerve's drawn EC50 and
+// the slope within 0.9-1.1: the blocker's own potency, not the stimulus, sets the curve.
+void ClampProtocolsTest::ic50FromTheCurrent_data() {
+    QTest::addColumn<int>("drug");
+    QTest::newRow("TTX, sodium current") << Ttx;
+    QTest::newRow("3,4-DAP, potassium current") << Dap;
+}
+
+void ClampProtocolsTest::ic50FromTheCurrent() {
+    QFETCH(int, drug);
+    for (uint64_t seed = 100; seed < 110; seed++) {
+        const model::TPreparation p = Fresh(seed);
+        const double drawn = drug == Ttx ? p.Drugs[Ttx].EC50_GNa : p.Drugs[Dap].EC50_GK;
+        const TResult r = protocols::RunProtocol("clamp-concentration", p, {}, drug);
+        QVERIFY2(!r.Failure, r.Failure.value_or("").c_str());
+        const double ic50 = Summary(r, "ic50_M").value();
+        const double n = Summary(r, "hill_n").value();
+        QVERIFY2(std::fabs(ic50 / drawn - 1) < 0.05,
+                 qPrintable(QString("seed %1: %2 against %3").arg(seed).arg(ic50).arg(drawn)));
+        QVERIFY2(n >= 0.9 && n <= 1.1, qPrintable(QString::number(n)));
+        QVERIFY(Summary(r, "ci_low_M").value() <= ic50 && ic50 <= Summary(r, "ci_high_M").value());
+        // The control row first, with the whole current.
+        QCOMPARE(*r.Table.Rows.front()[0], 0.0);
+        QCOMPARE(*r.Table.Rows.front()[2], 1.0);
+        QCOMPARE(r.Trials, 10);
+    }
+}
+
+// Lidocaine on the first pulse from rest: about 0.5 mM either way; the use-dependent setting
+// adds only the little block of the pulse's own rise.
+void ClampProtocolsTest::lidocaineFirstPulse() {
+    model::TPreparation p = Fresh();
+    const TResult classic = protocols::RunProtocol("clamp-concentration", p, {}, Lid);
+    QVERIFY2(std::fabs(Summary(classic, "ic50_M").value() / 5e-4 - 1) < 0.01,
+             qPrintable(QString::number(Summary(classic, "ic50_M").value())));
+    p.SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
+    // A train just before leaves phasic block; every trial starts long at rest all the same.
+    p.Drugs[Lid].PhasicBlock = 0.5f;
+    const TResult phasic = protocols::RunProtocol("clamp-concentration", p, {}, Lid);
+    const double ic50 = Summary(phasic, "ic50_M").value();
+    QVERIFY2(ic50 < 5e-4 && ic50 > 5e-4 * 0.95, qPrintable(QString::number(ic50)));
+}
+
+void ClampProtocolsTest::defaultsFollowTheDrug() {
+    const model::TPreparation p = Fresh();
+    const auto* spec = protocols::FindProtocol("clamp-concentration");
+    QVERIFY(spec && spec->TakesDrug);
+    QCOMPARE(protocols::DefaultParams(*spec, p, Ttx).at("step"), std::vector<double>{-10});
+    QCOMPARE(protocols::DefaultParams(*spec, p, Dap).at("step"), std::vector<double>{40});
+    QCOMPARE(protocols::DefaultParams(*spec, p, Dap).at("concentrations").front(), 1e-8);
+    QVERIFY(protocols::FindProtocol("clamp-steps"));
+}
+
+void ClampProtocolsTest::failsPlainly_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("drug");
+    QTest::addColumn<TParams>("params");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("steps: two values")
+        << "clamp-steps" << -1 << TParams{{"steps", {-100, 60}}} << "takes three values";
+    QTest::newRow("steps: step 0") << "clamp-steps" << -1 << TParams{{"steps", {-100, 60, 0}}}
+                                   << "takes three values";
+    QTest::newRow("steps: down") << "clamp-steps" << -1 << TParams{{"steps", {60, -100, 10}}}
+                                 << "takes three values";
+    QTest::newRow("steps: thousands") << "clamp-steps" << -1
+                                      << TParams{{"steps", {-150, 150, 0.01}}} << "more than 501";
+    QTest::newRow("hold out of range") << "clamp-steps" << -1 << TParams{{"hold", {-300}}}
+                                       << "outside";
+    QTest::newRow("one concentration") << "clamp-concentration" << Ttx
+                                       << TParams{{"concentrations", {1e-7}}} << "at least 3";
+    QTest::newRow("no response") << "clamp-concentration" << Ttx
+                                 << TParams{{"concentrations", {1e-12, 3e-12, 1e-11}}}
+                                 << "No response";
+    QTest::newRow("complete block") << "clamp-concentration" << Ttx
+                                    << TParams{{"concentrations", {1e-4, 3e-4, 1e-3}}}
+                                    << "complete";
+    QTest::newRow("no sodium current at -150 mV") << "clamp-concentration" << Ttx
+                                                  << TParams{{"step", {-150}}} << "no sodium";
+}
+
+void ClampProtocolsTest::failsPlainly() {
+    QFETCH(QString, protocol);
+    QFETCH(int, drug);
+    QFETCH(TParams, params);
+    QFETCH(QString, failure);
+    const TResult r = protocols::RunProtocol(protocol.toStdString(), Fresh(), params, drug);
+    QVERIFY(r.Failure);
+    QVERIFY2(QString::fromStdString(*r.Failure).contains(failure), r.Failure->c_str());
+    for (const auto& item : r.Summary)
+        if (item.Key == "ic50_M")
+            QVERIFY(!item.Value);
+}
+
+QTEST_APPLESS_MAIN(ClampProtocolsTest)
+#include "ClampProtocolsTest.moc"
