@@ -148,14 +148,16 @@ Options ParseOptions(QCommandLineParser& parser, const QStringList& args) {
     const int modes = int(parser.isSet("make-class")) + int(parser.isSet("mark")) +
                       int(parser.isSet("class")) + int(parser.isSet("replay"));
     if (modes > 1)
-        fail(QT_TRANSLATE_NOOP("tavrel", "--make-class, --class, --mark and --replay cannot be combined"));
+        fail(QT_TRANSLATE_NOOP("tavrel",
+                               "--make-class, --class, --mark and --replay cannot be combined"));
     if (parser.isSet("make-class") && parser.isSet("run"))
         fail(QT_TRANSLATE_NOOP("tavrel", "--make-class and --run cannot be combined"));
     if (parser.isSet("mark") && parser.isSet("run"))
         fail(QT_TRANSLATE_NOOP("tavrel", "--mark and --run cannot be combined"));
     if ((parser.isSet("students") || parser.isSet("unknowns") || parser.isSet("out")) &&
         !parser.isSet("make-class"))
-        fail(QT_TRANSLATE_NOOP("tavrel", "--students, --unknowns and --out are only used with --make-class"));
+        fail(QT_TRANSLATE_NOOP("tavrel",
+                               "--students, --unknowns and --out are only used with --make-class"));
     if (parser.isSet("student") && !parser.isSet("class"))
         fail(QT_TRANSLATE_NOOP("tavrel", "--student is only used with --class"));
     if (parser.isSet("class") && parser.isSet("run") && o.Student.isEmpty())
@@ -248,7 +250,8 @@ int ReplayRecording(const QString& file) {
         return v ? QString::number(*v) : QCoreApplication::translate("tavrel", "missing");
     };
     // A class session's recording carries its class: the student's nerve is rebuilt from it.
-    const tavrel::TReplayResult r = tavrel::ReplayFile(file, tavrel::classroom::NerveOfRecordedClass());
+    const tavrel::TReplayResult r =
+        tavrel::ReplayFile(file, tavrel::classroom::NerveOfRecordedClass());
     switch (r.Result) {
     case Verdict::Exact:
         std::fputs(qPrintable(QCoreApplication::translate(

@@ -11,10 +11,6 @@ namespace tavrel::classroom {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tavrel::classroom", text);
-}
-
 // One CSV line split into fields; false when a quote is left open.
 bool SplitCsv(const QString& line, QStringList& fields) {
     fields.clear();
@@ -61,16 +57,22 @@ std::optional<TAnswers> ParseAnswers(const QByteArray& bytes, const QString& stu
                                      QString* error) {
     auto fail = [error](int line, const QString& why) -> std::optional<TAnswers> {
         if (error)
-            *error = line > 0 ? Tr("line %1: %2").arg(line).arg(why) : why;
+            *error = line > 0 ? QCoreApplication::translate("tavrel::classroom", "line %1: %2")
+                                    .arg(line)
+                                    .arg(why)
+                              : why;
         return std::nullopt;
     };
     if (bytes.size() > MaxAnswersBytes)
-        return fail(0, Tr("the answers file is too large"));
+        return fail(
+            0, QCoreApplication::translate("tavrel::classroom", "the answers file is too large"));
     if (bytes.contains('\0'))
-        return fail(0, Tr("the answers file is not text"));
+        return fail(
+            0, QCoreApplication::translate("tavrel::classroom", "the answers file is not text"));
     const QString text = QString::fromUtf8(bytes);
     if (text.toUtf8() != bytes && !bytes.startsWith("\xEF\xBB\xBF"))
-        return fail(0, Tr("the answers file is not UTF-8 text"));
+        return fail(0, QCoreApplication::translate("tavrel::classroom",
+                                                   "the answers file is not UTF-8 text"));
 
     TAnswers answers;
     answers.StudentId = studentId;
@@ -87,24 +89,30 @@ std::optional<TAnswers> ParseAnswers(const QByteArray& bytes, const QString& stu
             continue;
         QStringList f;
         if (!SplitCsv(line, f))
-            return fail(lineNo, Tr("a quote is not closed"));
+            return fail(lineNo,
+                        QCoreApplication::translate("tavrel::classroom", "a quote is not closed"));
         if (f.size() != 3)
-            return fail(lineNo, Tr("expected three columns: student_id,quantity,value"));
+            return fail(lineNo, QCoreApplication::translate(
+                                    "tavrel::classroom",
+                                    "expected three columns: student_id,quantity,value"));
         if (rows == 0 && f.at(0) == QLatin1String("student_id") &&
             f.at(1) == QLatin1String("quantity"))
             continue; // the header row
         if (++rows > MaxAnswerRows)
-            return fail(lineNo, Tr("too many rows"));
+            return fail(lineNo, QCoreApplication::translate("tavrel::classroom", "too many rows"));
         if (answers.StudentId.isEmpty())
             answers.StudentId = f.at(0);
         if (f.at(0) != answers.StudentId)
-            return fail(lineNo, Tr("the row names student %1, not %2")
+            return fail(lineNo, QCoreApplication::translate("tavrel::classroom",
+                                                            "the row names student %1, not %2")
                                     .arg(f.at(0).left(64), answers.StudentId));
         const QString& quantity = f.at(1);
         if (quantity.isEmpty() || quantity.size() > 64)
-            return fail(lineNo, Tr("the quantity is missing or too long"));
+            return fail(lineNo, QCoreApplication::translate("tavrel::classroom",
+                                                            "the quantity is missing or too long"));
         if (answers.Values.contains(quantity))
-            return fail(lineNo, Tr("%1 is given twice (first on line %2)")
+            return fail(lineNo, QCoreApplication::translate("tavrel::classroom",
+                                                            "%1 is given twice (first on line %2)")
                                     .arg(quantity)
                                     .arg(answers.Values.value(quantity).Line));
         TAnswer a;
@@ -114,7 +122,8 @@ std::optional<TAnswers> ParseAnswers(const QByteArray& bytes, const QString& stu
         answers.Values.insert(quantity, a);
     }
     if (rows == 0)
-        return fail(0, Tr("the answers file holds no answers"));
+        return fail(0, QCoreApplication::translate("tavrel::classroom",
+                                                   "the answers file holds no answers"));
     return answers;
 }
 

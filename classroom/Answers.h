@@ -12,8 +12,8 @@
 namespace tavrel::classroom {
 
 struct TAnswer {
-    QString Text;                  // as written, unquoted and trimmed
-    std::optional<double> Number;  // when the text is a number ("1.5", "2e-8", quoted "1,5")
+    QString Text;                 // as written, unquoted and trimmed
+    std::optional<double> Number; // when the text is a number ("1.5", "2e-8", quoted "1,5")
     int Line = 0;
 };
 

@@ -22,10 +22,6 @@ constexpr int kHeaderBytes = 20;
 constexpr int kChecksumBytes = 8;
 constexpr uint64_t kScrambleSeed = 0x7476636c61737321ull; // "tvclass!"
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tavrel::classroom", text);
-}
-
 // The keystream: XXH64 of (salt, block number) for each 8 bytes. Scrambling and unscrambling
 // are the same operation.
 void Scramble(char* data, qsizetype size, uint32_t salt) {
@@ -71,7 +67,7 @@ public:
     }
     uint64_t U(int bytes) {
         if (!Ok() || FBytes.size() - FPos < bytes) {
-            Fail(Tr("the class file is cut short"));
+            Fail(QCoreApplication::translate("tavrel::classroom", "the class file is cut short"));
             return 0;
         }
         uint64_t v = 0;
@@ -91,7 +87,8 @@ public:
         if (!Ok())
             return {};
         if (n > maxBytes || FBytes.size() - FPos < n) {
-            Fail(Tr("the class file holds a text that is too long"));
+            Fail(QCoreApplication::translate("tavrel::classroom",
+                                             "the class file holds a text that is too long"));
             return {};
         }
         const QByteArray s = FBytes.mid(FPos, n);
@@ -156,9 +153,10 @@ std::optional<TClassInfo> ParseClassFile(const QByteArray& bytes, QString* error
         return std::nullopt;
     };
     if (bytes.size() < 8 || std::memcmp(bytes.constData(), kMagic, 8) != 0)
-        return fail(Tr("this is not a class file"));
+        return fail(QCoreApplication::translate("tavrel::classroom", "this is not a class file"));
     if (bytes.size() < kHeaderBytes + kChecksumBytes)
-        return fail(Tr("the class file is cut short"));
+        return fail(
+            QCoreApplication::translate("tavrel::classroom", "the class file is cut short"));
     TPayloadReader header(bytes);
     header.U(8);
     const auto version = static_cast<int>(header.U(2));
@@ -167,21 +165,28 @@ std::optional<TClassInfo> ParseClassFile(const QByteArray& bytes, QString* error
     const auto length = static_cast<qsizetype>(header.U(4));
     if (version != ClassFileVersion)
         return fail(version > ClassFileVersion
-                        ? Tr("the class file was made by a newer version of the program")
-                        : Tr("the class file's format is unknown"));
+                        ? QCoreApplication::translate(
+                              "tavrel::classroom",
+                              "the class file was made by a newer version of the program")
+                        : QCoreApplication::translate("tavrel::classroom",
+                                                      "the class file's format is unknown"));
     if (length > MaxClassPayload)
-        return fail(Tr("the class file is damaged (its size is impossible)"));
+        return fail(QCoreApplication::translate(
+            "tavrel::classroom", "the class file is damaged (its size is impossible)"));
     if (bytes.size() < kHeaderBytes + length + kChecksumBytes)
-        return fail(Tr("the class file is cut short"));
+        return fail(
+            QCoreApplication::translate("tavrel::classroom", "the class file is cut short"));
     if (bytes.size() > kHeaderBytes + length + kChecksumBytes)
-        return fail(Tr("the class file is damaged (bytes after its end)"));
+        return fail(QCoreApplication::translate("tavrel::classroom",
+                                                "the class file is damaged (bytes after its end)"));
     uint64_t stored = 0;
     for (int i = 0; i < 8; i++)
-        stored |= static_cast<uint64_t>(static_cast<unsigned char>(
-                      bytes[kHeaderBytes + length + i]))
-                  << (8 * i);
+        stored |=
+            static_cast<uint64_t>(static_cast<unsigned char>(bytes[kHeaderBytes + length + i]))
+            << (8 * i);
     if (stored != XXH64(bytes.constData(), static_cast<size_t>(kHeaderBytes + length), 0))
-        return fail(Tr("the class file is damaged (its checksum does not match)"));
+        return fail(QCoreApplication::translate(
+            "tavrel::classroom", "the class file is damaged (its checksum does not match)"));
 
     QByteArray payload = bytes.mid(kHeaderBytes, length);
     Scramble(payload.data(), payload.size(), salt);
@@ -190,17 +195,20 @@ std::optional<TClassInfo> ParseClassFile(const QByteArray& bytes, QString* error
     const QByteArray name = r.String(MaxClassNameBytes);
     info.Name = QString::fromUtf8(name);
     if (r.Ok() && (name.isEmpty() || info.Name.toUtf8() != name))
-        r.Fail(Tr("the class file's name is not valid text"));
+        r.Fail(QCoreApplication::translate("tavrel::classroom",
+                                           "the class file's name is not valid text"));
     info.Seed = r.U(8);
     model::TClassVariation& v = info.Variation;
     for (double* cv : {&v.Size, &v.GNa, &v.GK, &v.Leak, &v.Potency}) {
         *cv = r.Double();
         if (r.Ok() && !InRange(*cv, 0, 0.5))
-            r.Fail(Tr("the class file's variation is out of range"));
+            r.Fail(QCoreApplication::translate("tavrel::classroom",
+                                               "the class file's variation is out of range"));
     }
     const auto count = static_cast<int>(r.U(1));
     if (r.Ok() && count > model::MaxUnknowns)
-        r.Fail(Tr("the class file holds too many compounds"));
+        r.Fail(QCoreApplication::translate("tavrel::classroom",
+                                           "the class file holds too many compounds"));
     QSet<QByteArray> names;
     for (int i = 0; i < count && r.Ok(); i++) {
         model::TCompound c;
@@ -215,29 +223,31 @@ std::optional<TClassInfo> ParseClassFile(const QByteArray& bytes, QString* error
         if (!r.Ok())
             break;
         if (!ValidCompoundName(cname) || names.contains(cname))
-            r.Fail(Tr("the class file names a compound wrongly"));
+            r.Fail(QCoreApplication::translate("tavrel::classroom",
+                                               "the class file names a compound wrongly"));
         else if (ud > 1 || !InRange(c.EC50Na, 1e-15, 1000) || !InRange(c.EC50K, 1e-15, 1000) ||
                  !InRange(c.KdInactivated, 1e-15, 1000) || !InRange(c.RecoveryTauS, 0, 1000))
-            r.Fail(Tr("a compound in the class file is out of range"));
+            r.Fail(QCoreApplication::translate("tavrel::classroom",
+                                               "a compound in the class file is out of range"));
         names.insert(cname);
         info.Compounds.push_back(std::move(c));
     }
     if (r.Ok() && !r.AtEnd())
-        r.Fail(Tr("the class file is damaged (bytes after its end)"));
+        r.Fail(QCoreApplication::translate("tavrel::classroom",
+                                           "the class file is damaged (bytes after its end)"));
     if (!r.Ok())
         return fail(r.Error());
     return info;
 }
 
 Outcome WriteClassFile(const QString& fileName, const TClassInfo& info) {
-    const QByteArray bytes = ClassFileBytes(
-        info, static_cast<uint32_t>(model::StudentHash(info.Seed, "salt", 0)));
+    const QByteArray bytes =
+        ClassFileBytes(info, static_cast<uint32_t>(model::StudentHash(info.Seed, "salt", 0)));
     return files::WriteFileSafely(NativePath(fileName), bytes.constData(),
                                   static_cast<size_t>(bytes.size()));
 }
 
-std::optional<QByteArray> ReadSmallFile(const QString& fileName, qint64 maxBytes,
-                                        QString* error) {
+std::optional<QByteArray> ReadSmallFile(const QString& fileName, qint64 maxBytes, QString* error) {
     auto fail = [&](const QString& why) -> std::optional<QByteArray> {
         if (error)
             *error = QStringLiteral("%1: %2").arg(fileName, why);
@@ -250,18 +260,18 @@ std::optional<QByteArray> ReadSmallFile(const QString& fileName, qint64 maxBytes
     if (!f.open(QIODevice::ReadOnly))
         return fail(f.errorString());
     if (f.size() > maxBytes)
-        return fail(Tr("the file is too large"));
+        return fail(QCoreApplication::translate("tavrel::classroom", "the file is too large"));
     QByteArray bytes = f.read(maxBytes + 1);
     if (bytes.size() > maxBytes)
-        return fail(Tr("the file is too large"));
+        return fail(QCoreApplication::translate("tavrel::classroom", "the file is too large"));
     if (f.error() != QFileDevice::NoError)
         return fail(f.errorString());
     return bytes;
 }
 
 std::optional<TClassInfo> ReadClassFile(const QString& fileName, QString* error) {
-    const auto bytes = ReadSmallFile(fileName, kHeaderBytes + MaxClassPayload + kChecksumBytes,
-                                     error);
+    const auto bytes =
+        ReadSmallFile(fileName, kHeaderBytes + MaxClassPayload + kChecksumBytes, error);
     if (!bytes)
         return std::nullopt;
     QString why;

@@ -15,10 +15,6 @@ namespace tavrel::classroom {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tavrel::classroom", text);
-}
-
 const char* const kFormat = "tavrel class key";
 
 QJsonObject VariationJson(const model::TClassVariation& v) {
@@ -43,7 +39,9 @@ public:
         const QJsonValue v = o.value(member);
         if (!v.isDouble() || !std::isfinite(v.toDouble()) || v.toDouble() < lo ||
             v.toDouble() > hi) {
-            Fail(Tr("%1: \"%2\" is missing or out of range").arg(where, member));
+            Fail(QCoreApplication::translate("tavrel::classroom",
+                                             "%1: \"%2\" is missing or out of range")
+                     .arg(where, member));
             return 0;
         }
         return v.toDouble();
@@ -51,7 +49,9 @@ public:
     QString Text(const QJsonObject& o, const QString& member, const QString& where) {
         const QJsonValue v = o.value(member);
         if (!v.isString() || v.toString().isEmpty()) {
-            Fail(Tr("%1: \"%2\" is missing or not a text").arg(where, member));
+            Fail(QCoreApplication::translate("tavrel::classroom",
+                                             "%1: \"%2\" is missing or not a text")
+                     .arg(where, member));
             return {};
         }
         return v.toString();
@@ -59,7 +59,9 @@ public:
     bool Bool(const QJsonObject& o, const QString& member, const QString& where) {
         const QJsonValue v = o.value(member);
         if (!v.isBool()) {
-            Fail(Tr("%1: \"%2\" is missing or not true/false").arg(where, member));
+            Fail(QCoreApplication::translate("tavrel::classroom",
+                                             "%1: \"%2\" is missing or not true/false")
+                     .arg(where, member));
             return false;
         }
         return v.toBool();
@@ -129,49 +131,56 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (doc.isNull())
-        return fail(Tr("the key is not valid JSON (%1 at byte %2)")
+        return fail(QCoreApplication::translate("tavrel::classroom",
+                                                "the key is not valid JSON (%1 at byte %2)")
                         .arg(parseError.errorString())
                         .arg(parseError.offset));
     const QJsonObject root = doc.object();
     if (!doc.isObject() || root.value("format").toString() != QLatin1String(kFormat))
-        return fail(Tr("this is not a class key"));
+        return fail(QCoreApplication::translate("tavrel::classroom", "this is not a class key"));
     if (root.value("version").toInt(-1) != KeyFormatVersion)
-        return fail(Tr("the key was made by another version of the program"));
+        return fail(QCoreApplication::translate(
+            "tavrel::classroom", "the key was made by another version of the program"));
 
     TJsonReader r;
     TClassKey key;
-    const QString top = Tr("key");
+    const QString top = QCoreApplication::translate("tavrel::classroom", "key");
     key.Class.Name = r.Text(root, "class", top);
     if (key.Class.Name.toUtf8().size() > MaxClassNameBytes)
-        r.Fail(Tr("key: the class's name is too long"));
+        r.Fail(
+            QCoreApplication::translate("tavrel::classroom", "key: the class's name is too long"));
     bool seedOk = false;
     key.Class.Seed = root.value("seed").toString().toULongLong(&seedOk);
     if (!seedOk)
-        r.Fail(Tr("key: \"seed\" is missing or not a whole number"));
+        r.Fail(QCoreApplication::translate("tavrel::classroom",
+                                           "key: \"seed\" is missing or not a whole number"));
     const QJsonObject v = root.value("variation").toObject();
-    const QString where = Tr("variation");
-    key.Class.Variation = {r.Number(v, "size_cv", 0, 0.5, where),
-                           r.Number(v, "gna_cv", 0, 0.5, where), r.Number(v, "gk_cv", 0, 0.5, where),
-                           r.Number(v, "leak_cv", 0, 0.5, where),
-                           r.Number(v, "potency_cv", 0, 0.5, where)};
+    const QString where = QCoreApplication::translate("tavrel::classroom", "variation");
+    key.Class.Variation = {
+        r.Number(v, "size_cv", 0, 0.5, where), r.Number(v, "gna_cv", 0, 0.5, where),
+        r.Number(v, "gk_cv", 0, 0.5, where), r.Number(v, "leak_cv", 0, 0.5, where),
+        r.Number(v, "potency_cv", 0, 0.5, where)};
     key.Tolerance = r.Number(root, "tolerance", 0, 1, top);
 
     if (!root.value("unknowns").isArray())
-        r.Fail(Tr("key: \"unknowns\" is missing"));
+        r.Fail(QCoreApplication::translate("tavrel::classroom", "key: \"unknowns\" is missing"));
     const QJsonArray unknowns = root.value("unknowns").toArray();
     if (unknowns.size() > model::MaxUnknowns)
-        r.Fail(Tr("key: too many unknowns"));
+        r.Fail(QCoreApplication::translate("tavrel::classroom", "key: too many unknowns"));
     QSet<QString> names;
     for (qsizetype i = 0; i < unknowns.size() && r.Ok(); i++) {
         const QJsonObject u = unknowns.at(i).toObject();
-        const QString at = Tr("unknown %1").arg(i + 1);
+        const QString at =
+            QCoreApplication::translate("tavrel::classroom", "unknown %1").arg(i + 1);
         model::TUnknown unknown;
         model::TCompound& c = unknown.Compound;
         const QString name = r.Text(u, "name", at);
         c.Name = name.toStdString();
         const auto profile = model::ProfileFromName(r.Text(u, "profile", at).toStdString());
         if (r.Ok() && !profile)
-            r.Fail(Tr("%1: the profile is none of the four").arg(at));
+            r.Fail(QCoreApplication::translate("tavrel::classroom",
+                                               "%1: the profile is none of the four")
+                       .arg(at));
         unknown.Profile = profile.value_or(model::TCompoundProfile::NoEffect);
         c.EC50Na = r.Number(u, "ec50_na_M", 1e-15, 1000, at);
         c.EC50K = r.Number(u, "ec50_k_M", 1e-15, 1000, at);
@@ -181,7 +190,8 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
         if (u.contains("potency_M"))
             unknown.PotencyM = r.Number(u, "potency_M", 1e-15, 1000, at);
         if (r.Ok() && names.contains(name))
-            r.Fail(Tr("%1: the name is used twice").arg(at));
+            r.Fail(QCoreApplication::translate("tavrel::classroom", "%1: the name is used twice")
+                       .arg(at));
         names.insert(name);
         key.Class.Compounds.push_back(c);
         key.Unknowns.push_back(std::move(unknown));
@@ -190,26 +200,32 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
     if (r.Ok()) {
         QString why;
         if (!ParseClassFile(ClassFileBytes(key.Class, 0), &why))
-            r.Fail(Tr("key: %1").arg(why));
+            r.Fail(QCoreApplication::translate("tavrel::classroom", "key: %1").arg(why));
     }
 
     if (!root.value("students").isObject())
-        r.Fail(Tr("key: \"students\" is missing"));
+        r.Fail(QCoreApplication::translate("tavrel::classroom", "key: \"students\" is missing"));
     const QJsonObject students = root.value("students").toObject();
     for (auto s = students.begin(); s != students.end() && r.Ok(); ++s) {
         if (!model::ValidStudentId(s.key().toStdString())) {
-            r.Fail(Tr("key: the student ID \"%1\" is not valid").arg(s.key()));
+            r.Fail(QCoreApplication::translate("tavrel::classroom",
+                                               "key: the student ID \"%1\" is not valid")
+                       .arg(s.key()));
             break;
         }
         if (!s.value().isObject()) {
-            r.Fail(Tr("student %1: not a set of values").arg(s.key()));
+            r.Fail(
+                QCoreApplication::translate("tavrel::classroom", "student %1: not a set of values")
+                    .arg(s.key()));
             break;
         }
         const QJsonObject values = s.value().toObject();
         TTrueValues truth;
         for (auto q = values.begin(); q != values.end(); ++q) {
             if (!q.value().isDouble() || !std::isfinite(q.value().toDouble())) {
-                r.Fail(Tr("student %1: \"%2\" is not a number").arg(s.key(), q.key()));
+                r.Fail(QCoreApplication::translate("tavrel::classroom",
+                                                   "student %1: \"%2\" is not a number")
+                           .arg(s.key(), q.key()));
                 break;
             }
             truth.insert(q.key(), q.value().toDouble());

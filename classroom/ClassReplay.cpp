@@ -6,21 +6,15 @@
 
 namespace tavrel::classroom {
 
-namespace {
-
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tavrel::classroom", text);
-}
-
-} // namespace
+namespace {} // namespace
 
 TReplayNerve NerveOfRecordedClass() {
-    return [](TExperimentCore& core,
-              const TRecordingRecord& record) -> std::optional<std::string> {
+    return [](TExperimentCore& core, const TRecordingRecord& record) -> std::optional<std::string> {
         if (!record.Class)
             return std::nullopt;
         QString error;
-        const auto info = ParseClassFile(QByteArray::fromStdString(record.Class->ClassFile), &error);
+        const auto info =
+            ParseClassFile(QByteArray::fromStdString(record.Class->ClassFile), &error);
         if (!info)
             return "the recording's class does not read: " + error.toStdString();
         const QString id = QString::fromStdString(record.Class->StudentId);
@@ -36,22 +30,27 @@ QString ReplayProblem(const TReplayResult& r) {
     case TReplayResult::Verdict::Exact:
         return {};
     case TReplayResult::Verdict::Differs:
-        return Tr("does not replay: sample %1 (at %2 ms) is %3 in the file but %4 in the replay")
+        return QCoreApplication::translate(
+                   "tavrel::classroom",
+                   "does not replay: sample %1 (at %2 ms) is %3 in the file but %4 in the replay")
             .arg(r.FirstDifference)
             .arg(QString::number(r.FirstDifference * TExperimentCore::SampleIntervalMs, 'f', 2))
-            .arg(r.StoredValue ? QString::number(*r.StoredValue) : Tr("missing"),
-                 r.ReplayedValue ? QString::number(*r.ReplayedValue) : Tr("missing"));
+            .arg(r.StoredValue ? QString::number(*r.StoredValue)
+                               : QCoreApplication::translate("tavrel::classroom", "missing"),
+                 r.ReplayedValue ? QString::number(*r.ReplayedValue)
+                                 : QCoreApplication::translate("tavrel::classroom", "missing"));
     case TReplayResult::Verdict::NotReplayable:
         break;
     }
-    return Tr("cannot be replayed: %1").arg(QString::fromStdString(r.Problem));
+    return QCoreApplication::translate("tavrel::classroom", "cannot be replayed: %1")
+        .arg(QString::fromStdString(r.Problem));
 }
 
 TReplayCheck ReplayAsStudent(const QString& file, const TClassKey& key, const QString& id) {
     std::optional<TClassRecord> recorded;
     const TReplayResult r = ReplayFile(
-        file, [&](TExperimentCore& core,
-                  const TRecordingRecord& record) -> std::optional<std::string> {
+        file,
+        [&](TExperimentCore& core, const TRecordingRecord& record) -> std::optional<std::string> {
             recorded = record.Class;
             ApplyStudent(core, key.Class, id);
             return std::nullopt;
@@ -63,14 +62,17 @@ TReplayCheck ReplayAsStudent(const QString& file, const TClassKey& key, const QS
         notes.append(ReplayProblem(r));
     if (r.Result != TReplayResult::Verdict::NotReplayable || recorded) {
         if (!recorded) {
-            notes.append(Tr("not recorded in a class session"));
+            notes.append(QCoreApplication::translate("tavrel::classroom",
+                                                     "not recorded in a class session"));
             check.Ok = false;
         } else if (recorded->ClassSeed != key.Class.Seed ||
                    QString::fromStdString(recorded->ClassName) != key.Class.Name) {
-            notes.append(Tr("recorded in another class"));
+            notes.append(
+                QCoreApplication::translate("tavrel::classroom", "recorded in another class"));
             check.Ok = false;
         } else if (QString::fromStdString(recorded->StudentId) != id) {
-            notes.append(Tr("carries the ID %1").arg(QString::fromStdString(recorded->StudentId)));
+            notes.append(QCoreApplication::translate("tavrel::classroom", "carries the ID %1")
+                             .arg(QString::fromStdString(recorded->StudentId)));
             check.Ok = false;
         }
     }

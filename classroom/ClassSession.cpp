@@ -24,7 +24,7 @@ void ApplyStudent(TExperimentCore& core, const TClassInfo& info, const QString& 
     const QString id = studentId.trimmed();
     core.Preparation().Factors = StudentFactors(info, id);
     // A class's use-dependent compound shows its use-dependence.
-    core.Preparation().SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
+    core.SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
     TClassSessionInfo session;
     session.ClassName = info.Name;
     session.ClassSeed = info.Seed;

@@ -8,13 +8,7 @@
 
 namespace tavrel::classroom {
 
-namespace {
-
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tavrel::classroom", text);
-}
-
-} // namespace
+namespace {} // namespace
 
 bool ValidClassName(const QString& name) {
     if (name.trimmed().isEmpty() || name.size() > 100 || name.startsWith(u'.') ||
@@ -34,11 +28,15 @@ std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTr
         return std::nullopt;
     };
     if (!ValidClassName(request.Name))
-        return fail(Tr("'%1' cannot be a class's name (no slashes, not empty, at most 100 "
-                       "characters)")
+        return fail(QCoreApplication::translate(
+                        "tavrel::classroom",
+                        "'%1' cannot be a class's name (no slashes, not empty, at most 100 "
+                        "characters)")
                         .arg(request.Name.left(120)));
     if (request.Unknowns < 0 || request.Unknowns > model::MaxUnknowns)
-        return fail(Tr("a class has 0 to %1 unknown compounds").arg(model::MaxUnknowns));
+        return fail(QCoreApplication::translate("tavrel::classroom",
+                                                "a class has 0 to %1 unknown compounds")
+                        .arg(model::MaxUnknowns));
     TClassKey key;
     key.Class.Name = request.Name;
     if (request.Seed) {
@@ -92,15 +90,20 @@ std::optional<QStringList> ParseStudentIds(const QByteArray& text, QString* erro
             continue;
         auto fail = [&](const QString& why) -> std::optional<QStringList> {
             if (error)
-                *error = Tr("line %1: %2").arg(i + 1).arg(why);
+                *error = QCoreApplication::translate("tavrel::classroom", "line %1: %2")
+                             .arg(i + 1)
+                             .arg(why);
             return std::nullopt;
         };
         if (!model::ValidStudentId(line.toStdString()))
-            return fail(Tr("'%1' is not a student ID: use 1 to 64 letters, digits, '-', '_' or "
-                           "'.'")
+            return fail(QCoreApplication::translate(
+                            "tavrel::classroom",
+                            "'%1' is not a student ID: use 1 to 64 letters, digits, '-', '_' or "
+                            "'.'")
                             .arg(line.left(80)));
         if (seen.contains(line))
-            return fail(Tr("%1 is listed twice").arg(line));
+            return fail(
+                QCoreApplication::translate("tavrel::classroom", "%1 is listed twice").arg(line));
         seen.insert(line);
         ids.append(line);
     }

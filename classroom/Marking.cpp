@@ -15,10 +15,6 @@ namespace tavrel::classroom {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("tavrel::classroom", text);
-}
-
 QString Number(double v) {
     return QString::number(v, 'g', 6);
 }
@@ -112,12 +108,15 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
         work.push_back({s.key(), {}, {}, {}, {}});
 
     // Each recording belongs to the longest ID its name starts with.
-    const QStringList files = dir.entryList({QStringLiteral("*.tvl"), QStringLiteral("*.csv")},
-                                            QDir::Files, QDir::Name);
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.tvl"), QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
         if (file.endsWith(QLatin1String(".csv"))) {
             if (!key.Students.contains(file.chopped(4)) && file != QLatin1String("marks.csv"))
-                marking.Warnings.append(Tr("%1 belongs to no student of the key").arg(file));
+                marking.Warnings.append(
+                    QCoreApplication::translate("tavrel::classroom",
+                                                "%1 belongs to no student of the key")
+                        .arg(file));
             continue;
         }
         TStudentWork* owner = nullptr;
@@ -127,7 +126,9 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
         if (owner)
             owner->Recordings.append(file);
         else
-            marking.Warnings.append(Tr("%1 belongs to no student of the key").arg(file));
+            marking.Warnings.append(QCoreApplication::translate(
+                                        "tavrel::classroom", "%1 belongs to no student of the key")
+                                        .arg(file));
     }
 
     // Answers, then every recording replayed, spread over the cores.
@@ -136,7 +137,9 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
         if (QFileInfo::exists(file))
             w.Answers = ReadAnswersFile(file, w.Id, &w.AnswersError);
         else
-            w.AnswersError = Tr("no answers file %1.csv").arg(w.Id);
+            w.AnswersError =
+                QCoreApplication::translate("tavrel::classroom", "no answers file %1.csv")
+                    .arg(w.Id);
         w.Replays.resize(static_cast<size_t>(w.Recordings.size()));
     }
     std::vector<std::pair<int, int>> jobs; // student, recording
@@ -147,8 +150,7 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
         parallelFor(static_cast<int>(jobs.size()), [&](int j) {
             TStudentWork& w = work[static_cast<size_t>(jobs[static_cast<size_t>(j)].first)];
             const int r = jobs[static_cast<size_t>(j)].second;
-            w.Replays[static_cast<size_t>(r)] =
-                replay(dir.filePath(w.Recordings.at(r)), key, w.Id);
+            w.Replays[static_cast<size_t>(r)] = replay(dir.filePath(w.Recordings.at(r)), key, w.Id);
         });
 
     for (const TStudentWork& w : work) {
@@ -167,17 +169,23 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
                 const bool known = truth.contains(q);
                 const QString trueText = known ? Number(truth.value(q)) : QString();
                 if (!w.Answers->Values.contains(q)) {
-                    add(q, {}, trueText, false, Tr("not reported"));
+                    add(q, {}, trueText, false,
+                        QCoreApplication::translate("tavrel::classroom", "not reported"));
                 } else if (!a.Number) {
-                    add(q, a.Text, trueText, false, Tr("not a number"));
+                    add(q, a.Text, trueText, false,
+                        QCoreApplication::translate("tavrel::classroom", "not a number"));
                 } else if (!known) {
-                    add(q, a.Text, {}, false, Tr("the key holds no true value"));
+                    add(q, a.Text, {}, false,
+                        QCoreApplication::translate("tavrel::classroom",
+                                                    "the key holds no true value"));
                 } else {
                     const double off = (*a.Number - truth.value(q)) / std::fabs(truth.value(q));
                     const bool ok = WithinTolerance(*a.Number, truth.value(q), key.Tolerance);
                     right += ok;
                     add(q, a.Text, trueText, ok,
-                        ok ? QString() : Tr("off by %1 %").arg(QString::number(100 * off, 'f', 0)));
+                        ok ? QString()
+                           : QCoreApplication::translate("tavrel::classroom", "off by %1 %")
+                                 .arg(QString::number(100 * off, 'f', 0)));
                 }
             }
             for (const model::TUnknown& u : key.Unknowns) {
@@ -185,33 +193,47 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
                 const QString q = IdentityQuantity(QString::fromStdString(u.Compound.Name));
                 const QString trueText = QString::fromUtf8(model::ProfileName(u.Profile));
                 if (!w.Answers->Values.contains(q)) {
-                    add(q, {}, trueText, false, Tr("not reported"));
+                    add(q, {}, trueText, false,
+                        QCoreApplication::translate("tavrel::classroom", "not reported"));
                     continue;
                 }
                 const QString given = w.Answers->Values.value(q).Text;
                 const auto profile = model::ProfileFromName(given.toStdString());
                 const bool ok = profile && *profile == u.Profile;
                 right += ok;
-                add(q, given, trueText, ok, ok ? QString()
-                                         : profile ? Tr("another profile")
-                                                   : Tr("names none of the four profiles"));
+                add(q, given, trueText, ok,
+                    ok        ? QString()
+                    : profile ? QCoreApplication::translate("tavrel::classroom", "another profile")
+                              : QCoreApplication::translate("tavrel::classroom",
+                                                            "names none of the four profiles"));
             }
             if (const auto from = CopiedFrom(key, w))
-                add(QStringLiteral("answers"), {}, {}, false, Tr("matches student %1").arg(*from));
+                add(QStringLiteral("answers"), {}, {}, false,
+                    QCoreApplication::translate("tavrel::classroom", "matches student %1")
+                        .arg(*from));
         }
         int replayed = 0;
         for (int r = 0; r < w.Recordings.size(); r++) {
             const TReplayCheck& c = w.Replays[static_cast<size_t>(r)];
             replayed += c.Ok;
             add(QStringLiteral("recording"), w.Recordings.at(r), {}, c.Ok,
-                c.Ok ? Tr("replays exactly") : c.Note);
+                c.Ok ? QCoreApplication::translate("tavrel::classroom", "replays exactly")
+                     : c.Note);
         }
         if (w.Recordings.isEmpty())
-            add(QStringLiteral("recording"), {}, {}, false, Tr("no recording submitted"));
+            add(QStringLiteral("recording"), {}, {}, false,
+                QCoreApplication::translate("tavrel::classroom", "no recording submitted"));
 
-        QString line = w.Answers ? Tr("%1: %2 of %3 answers right").arg(w.Id).arg(right).arg(asked)
-                                 : Tr("%1: %2").arg(w.Id, w.AnswersError);
-        line += Tr("; %1 of %2 recordings replay").arg(replayed).arg(w.Recordings.size());
+        QString line = w.Answers ? QCoreApplication::translate("tavrel::classroom",
+                                                               "%1: %2 of %3 answers right")
+                                       .arg(w.Id)
+                                       .arg(right)
+                                       .arg(asked)
+                                 : QCoreApplication::translate("tavrel::classroom", "%1: %2")
+                                       .arg(w.Id, w.AnswersError);
+        line += QCoreApplication::translate("tavrel::classroom", "; %1 of %2 recordings replay")
+                    .arg(replayed)
+                    .arg(w.Recordings.size());
         for (const TMarkRow& row : marking.Rows)
             if (row.StudentId == w.Id && row.Quantity == QLatin1String("answers") && w.Answers)
                 line += QStringLiteral("; ") + row.Note;
@@ -223,8 +245,11 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
 QByteArray MarksCsv(const TMarking& marking) {
     QString csv = QStringLiteral("student_id,quantity,reported,true,ok,note\n");
     for (const TMarkRow& r : marking.Rows)
-        csv += QStringList{CsvField(r.StudentId), CsvField(r.Quantity), CsvField(r.Reported),
-                           CsvField(r.True), r.Ok ? QStringLiteral("1") : QStringLiteral("0"),
+        csv += QStringList{CsvField(r.StudentId),
+                           CsvField(r.Quantity),
+                           CsvField(r.Reported),
+                           CsvField(r.True),
+                           r.Ok ? QStringLiteral("1") : QStringLiteral("0"),
                            CsvField(r.Note)}
                    .join(u',') +
                u'\n';

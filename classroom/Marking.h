@@ -38,9 +38,9 @@ using TParallelForFn = std::function<void(int count, const std::function<void(in
 void ParallelForAllCores(int count, const std::function<void(int)>& job);
 
 struct TMarking {
-    std::vector<TMarkRow> Rows;  // students in ID order, then files that belong to nobody
-    QStringList Summary;         // one line a student
-    QStringList Warnings;        // files in the folder that belong to no student of the key
+    std::vector<TMarkRow> Rows; // students in ID order, then files that belong to nobody
+    QStringList Summary;        // one line a student
+    QStringList Warnings;       // files in the folder that belong to no student of the key
 };
 
 // Marks the folder: ID.csv answers and ID*.tvl recordings of every student in the key (a

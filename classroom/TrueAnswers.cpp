@@ -67,8 +67,8 @@ std::optional<double> TargetCurrentIc50(const model::TPreparation& nerve, int dr
 TTrueValues TrueValues(const TClassKey& key, const QString& id) {
     TTrueValues values;
     const model::TPreparation nerve = StudentNerve(key.Class, id);
-    const protocols::TResult threshold = protocols::RunProtocol(
-        "threshold", nerve, {{"duration", {ThresholdDurationMs}}}, -1);
+    const protocols::TResult threshold =
+        protocols::RunProtocol("threshold", nerve, {{"duration", {ThresholdDurationMs}}}, -1);
     if (const auto v = SummaryValue(threshold, "threshold_nA"))
         values.insert(ThresholdQuantity, *v);
     const protocols::TResult sd = protocols::RunProtocol("strength-duration", nerve, {}, -1);

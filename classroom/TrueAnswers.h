@@ -29,7 +29,8 @@ std::optional<double> TargetCurrentIc50(const model::TPreparation& nerve, int dr
 // One student's true values, by quantity.
 TTrueValues TrueValues(const TClassKey& key, const QString& id);
 // Every listed student's, spread over the cores.
-QMap<QString, TTrueValues> TrueValuesOfClass(const TClassKey& key, const QStringList& ids,
-                                             const TParallelForFn& parallelFor = ParallelForAllCores);
+QMap<QString, TTrueValues>
+TrueValuesOfClass(const TClassKey& key, const QStringList& ids,
+                  const TParallelForFn& parallelFor = ParallelForAllCores);
 
 } // namespace tavrel::classroom

@@ -36,8 +36,8 @@ struct TReplayResult {
 
 // Makes the replay's core the preparation the recording was made on, before the journal starts
 // (a class session's student nerve): none when done, else why it cannot be.
-using TReplayNerve =
-    std::function<std::optional<std::string>(TExperimentCore& core, const TRecordingRecord& record)>;
+using TReplayNerve = std::function<std::optional<std::string>(TExperimentCore& core,
+                                                              const TRecordingRecord& record)>;
 
 // Rebuilds the recording of `journal`: samples before its first sample are taken from
 // `recorded` (they were loaded, not recorded), the rest are recorded afresh and compared.

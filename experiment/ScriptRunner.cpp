@@ -364,6 +364,7 @@ void TScriptRunner::AddStandardCommands() {
                           << " lid_ec50_gna_M=" << ec50(p.Drugs[model::LidocaineIndex].EC50_GNa)
                           << Qt::endl;
                });
+    RevealsPreparation("preparation");
     AddCommand("new-experiment", "new-experiment",
                QT_TRANSLATE_NOOP("tavrel::TScriptRunner", "a fresh preparation, recording emptied"),
                [noArgs](TScriptRunner& r, const QStringList& a) {

@@ -35,6 +35,9 @@ struct TDrug {
     float EC50_GNa = 0;               // halves the sodium conductance
     float EC50_GK = 0;                // halves the potassium conductance
     bool Antagonist = false;          // unused
+    // A class's unknown compound: its kind and potency are the student's to find, so nothing
+    // (protocol defaults, the current a protocol measures) is chosen by them.
+    bool Concealed = false;
 
     // Use-dependent (phasic) sodium-channel block, acting on top of the tonic block above when
     // the preparation's TAnaesthesticBlock is UseDependent; see RunModel.cpp for the scheme.

@@ -198,8 +198,8 @@ TPreparationFactors StudentFactors(uint64_t classSeed, const TClassVariation& v,
     f.FixedPotencies = true;
     for (size_t i = 0; i < compounds.size() && i < static_cast<size_t>(MaxUnknowns); i++) {
         const TCompound& c = compounds[i];
-        const double k = Factor(classSeed, id, DrawCompounds + 12 * static_cast<uint32_t>(i),
-                                v.Potency);
+        const double k =
+            Factor(classSeed, id, DrawCompounds + 12 * static_cast<uint32_t>(i), v.Potency);
         TDrug d;
         d.Name = "Compound " + c.Name;
         d.ShortName = c.Name;
@@ -207,6 +207,7 @@ TPreparationFactors StudentFactors(uint64_t classSeed, const TClassVariation& v,
         d.EC50_GNa = static_cast<float>(c.EC50Na >= 1000 ? c.EC50Na : c.EC50Na * k);
         d.EC50_GK = static_cast<float>(c.EC50K >= 1000 ? c.EC50K : c.EC50K * k);
         d.Antagonist = true;
+        d.Concealed = true;
         d.UseDependent = c.UseDependent;
         d.Kd_Inactivated = static_cast<float>(c.UseDependent ? c.KdInactivated * k : 0);
         d.RecoveryTau = static_cast<float>(c.UseDependent ? c.RecoveryTauS : 0);

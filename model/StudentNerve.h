@@ -27,7 +27,12 @@ struct TClassVariation {
 };
 
 // The kinds of unknown compound, and the answer a student gives for each.
-enum class TCompoundProfile { SodiumBlocker, UseDependentSodiumBlocker, PotassiumBlocker, NoEffect };
+enum class TCompoundProfile {
+    SodiumBlocker,
+    UseDependentSodiumBlocker,
+    PotassiumBlocker,
+    NoEffect
+};
 constexpr int NumCompoundProfiles = 4;
 // "sodium channel blocker", "use-dependent sodium channel blocker", "potassium channel
 // blocker", "no effect".
@@ -38,10 +43,10 @@ std::optional<TCompoundProfile> ProfileFromName(std::string_view name);
 // An unknown compound as the model runs it: a table drug's parameters and nothing of its
 // profile. EC50s in M; 1000 M means no effect on that conductance.
 struct TCompound {
-    std::string Name;         // "X": shown as "Compound X", and the name scripts use
-    double EC50Na = 1000;     // at rest
+    std::string Name;     // "X": shown as "Compound X", and the name scripts use
+    double EC50Na = 1000; // at rest
     double EC50K = 1000;
-    bool UseDependent = false; // block grows with use (inactivated channels bind tighter)
+    bool UseDependent = false;   // block grows with use (inactivated channels bind tighter)
     double KdInactivated = 1000; // M, for channels in the inactivated state
     double RecoveryTauS = 0;     // s, unbinding from the inactivated state
     bool operator==(const TCompound&) const = default;

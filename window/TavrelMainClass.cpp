@@ -58,9 +58,9 @@ void TMainFrm::mnOpenClassClick() {
 
 void TMainFrm::mnNewClassClick() {
     // 1. Where the two files go and the class's name: NAME.tvclass names both.
-    const QString classFile = FPrompts->ChooseSaveFile(
-        tr("New Class: the class file for the students"), tr("Class (*.tvclass)"),
-        QStringLiteral("tvclass"));
+    const QString classFile =
+        FPrompts->ChooseSaveFile(tr("New Class: the class file for the students"),
+                                 tr("Class (*.tvclass)"), QStringLiteral("tvclass"));
     if (classFile.isEmpty())
         return;
     classroom::TMakeClassRequest request;

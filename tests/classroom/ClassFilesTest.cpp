@@ -102,8 +102,8 @@ void ClassFilesTest::damagedClassFiles_data() {
     QTest::newRow("header only") << good.left(20) << "cut short";
     QTest::newRow("cut short") << good.left(good.size() - 9) << "cut short";
     QTest::newRow("one byte changed") << Replaced(good, 30, good[30] ^ 0x01) << "checksum";
-    QTest::newRow("checksum changed") << Replaced(good, good.size() - 1, good.back() ^ 0x40)
-                                      << "checksum";
+    QTest::newRow("checksum changed")
+        << Replaced(good, good.size() - 1, good.back() ^ 0x40) << "checksum";
     QTest::newRow("bytes after the end") << good + QByteArray("x") << "after its end";
     QTest::newRow("newer version") << Replaced(good, 8, 2) << "newer version";
     QTest::newRow("absurd length") << Replaced(good, 19, 0x7F) << "size is impossible";
@@ -146,9 +146,9 @@ void ClassFilesTest::keyRoundTrip() {
              QStringLiteral("X"));
     QCOMPARE(root.value("unknowns").toArray().at(0).toObject().value("profile").toString(),
              QString::fromUtf8(model::ProfileName(key.Unknowns[0].Profile)));
-    QCOMPARE(root.value("students").toObject().value("S001").toObject().value("rheobase_nA")
-                 .toDouble(),
-             2.5);
+    QCOMPARE(
+        root.value("students").toObject().value("S001").toObject().value("rheobase_nA").toDouble(),
+        2.5);
     QString error;
     const auto back = ParseKey(json, &error);
     QVERIFY2(back, qPrintable(error));
@@ -186,10 +186,10 @@ void ClassFilesTest::damagedKeys_data() {
     QTest::newRow("potency text") << edited("\"ec50_k_M\": ", "\"ec50_k_M\": \"a\", \"z\": ")
                                   << "\"ec50_k_M\"";
     QTest::newRow("student id") << edited("\"S002\"", "\"../x\"") << "not valid";
-    QTest::newRow("student value") << edited("\"threshold_nA\": 6", "\"threshold_nA\": \"6\"")
-                                   << "not a number";
-    QTest::newRow("compound name") << edited("\"name\": \"X\"", "\"name\": \"TTX\"")
-                                   << "names a compound wrongly";
+    QTest::newRow("student value")
+        << edited("\"threshold_nA\": 6", "\"threshold_nA\": \"6\"") << "not a number";
+    QTest::newRow("compound name")
+        << edited("\"name\": \"X\"", "\"name\": \"TTX\"") << "names a compound wrongly";
 }
 
 void ClassFilesTest::damagedKeys() {
@@ -215,8 +215,8 @@ void ClassFilesTest::answers_data() {
     QTest::newRow("two columns") << QByteArray("S1,threshold_nA\n") << "line 1: expected three"
                                  << 0;
     QTest::newRow("open quote") << QByteArray("S1,rheobase_nA,\"2.5\n") << "not closed" << 0;
-    QTest::newRow("another student") << QByteArray("S1,a,1\nS2,b,2\n")
-                                     << "line 2: the row names student S2" << 0;
+    QTest::newRow("another student")
+        << QByteArray("S1,a,1\nS2,b,2\n") << "line 2: the row names student S2" << 0;
     QTest::newRow("twice") << QByteArray("S1,a,1\nS1,b,1\nS1,a,2\n")
                            << "line 3: a is given twice (first on line 1)" << 0;
     QTest::newRow("binary") << QByteArray("S1,a,\0\x01", 7) << "not text" << 0;

@@ -47,7 +47,8 @@ std::vector<double> ClampTrain(const model::TPreparation& nerve, int drug, doubl
 // What a student concludes from the measurements.
 TCompoundProfile Identify(const model::TPreparation& nerve, int drug) {
     const double probe = 1e-3; // M, far above every realistic potency
-    const double k = TargetCurrent(nerve, drug, probe, false) / TargetCurrent(nerve, drug, 0, false);
+    const double k =
+        TargetCurrent(nerve, drug, probe, false) / TargetCurrent(nerve, drug, 0, false);
     if (k < 0.5)
         return TCompoundProfile::PotassiumBlocker;
     const double na0 = TargetCurrent(nerve, drug, 0, true);
@@ -97,6 +98,17 @@ void IdentifyProfilesTest::everyProfileIdentified() {
     for (const model::TUnknown& u : unknowns)
         info.Compounds.push_back(u.Compound);
     const model::TPreparation nerve = StudentNerve(info, student);
+    // Nothing the protocols offer differs between the unknowns: no default is scaled to a
+    // compound's potency or chosen by its kind.
+    for (const protocols::TProtocolSpec& spec : protocols::Protocols()) {
+        if (!spec.TakesDrug)
+            continue;
+        const int first = model::LidocaineIndex + 1;
+        for (int drug = first + 1; drug < first + 4; drug++)
+            QVERIFY2(protocols::DefaultParams(spec, nerve, drug) ==
+                         protocols::DefaultParams(spec, nerve, first),
+                     spec.Name.c_str());
+    }
     for (size_t i = 0; i < unknowns.size(); i++) {
         const int drug = model::LidocaineIndex + 1 + static_cast<int>(i);
         const TCompoundProfile found = Identify(nerve, drug);

@@ -9,9 +9,10 @@
 
 #include "ClassReplay.h"
 #include "ClassSession.h"
-#include "Marking.h"
 #include "ExperimentFile.h"
 #include "MakeClass.h"
+#include "Marking.h"
+#include "ScriptRunner.h"
 #include "TestFiles.h"
 #include "Trailer.h"
 #include "TrueAnswers.h"
@@ -77,9 +78,8 @@ void EditSample(const QString& file, int sample, int16_t value) {
     QVERIFY(at > 0);
     files::TBindingHash old;
     old.Add(bytes.constData(), static_cast<size_t>(at));
-    const files::TTrailerRead trailer =
-        files::ParseTrailer(std::string_view(bytes.constData() + at, bytes.size() - at),
-                            old.Value());
+    const files::TTrailerRead trailer = files::ParseTrailer(
+        std::string_view(bytes.constData() + at, bytes.size() - at), old.Value());
     QVERIFY(!trailer.Problem);
     std::memcpy(bytes.data() + files::kHeaderBytes + 2 * sample, &value, 2);
     files::TBindingHash binding;
@@ -95,8 +95,9 @@ void WriteAnswers(const QString& file, const QString& id, const TClassKey& key,
         csv += QStringLiteral("%1,%2,%3\n").arg(id, v.key(), QString::number(v.value(), 'g', 4));
     for (const model::TUnknown& u : key.Unknowns) {
         const QString q = IdentityQuantity(QString::fromStdString(u.Compound.Name));
-        csv += QStringLiteral("%1,%2,%3\n")
-                   .arg(id, q, identities.value(q, QString::fromUtf8(model::ProfileName(u.Profile))));
+        csv +=
+            QStringLiteral("%1,%2,%3\n")
+                .arg(id, q, identities.value(q, QString::fromUtf8(model::ProfileName(u.Profile))));
     }
     testing::WriteAll(file, csv.toUtf8());
 }
@@ -128,8 +129,7 @@ void MarkingTest::sessionRecordingReplays() {
 
     // On its own (the class comes from the recording) and as the student's work: exact.
     const TReplayResult alone = ReplayFile(a, NerveOfRecordedClass());
-    QVERIFY2(alone.Result == TReplayResult::Verdict::Exact,
-             qPrintable(ReplayProblem(alone)));
+    QVERIFY2(alone.Result == TReplayResult::Verdict::Exact, qPrintable(ReplayProblem(alone)));
     QVERIFY(alone.Replayed > 400);
     QVERIFY(ReplayAsStudent(a, *key, "S001").Ok);
     // Without the class it is not taken for a standard recording.
@@ -175,10 +175,9 @@ void MarkingTest::markingFlagsExactlyThePlantedFaults() {
             values[ChronaxieQuantity] *= 0.5;
         if (id == "S012") { // a wrong identity
             const model::TUnknown& x = key->Unknowns.front();
-            identities.insert(IdentityQuantity("X"),
-                              x.Profile == model::TCompoundProfile::NoEffect
-                                  ? "sodium channel blocker"
-                                  : "no effect");
+            identities.insert(IdentityQuantity("X"), x.Profile == model::TCompoundProfile::NoEffect
+                                                         ? "sodium channel blocker"
+                                                         : "no effect");
         }
         if (id == "S025") // S003's values, handed in as S025's
             values = key->Students.value("S003");
@@ -224,14 +223,16 @@ void MarkingTest::trueAnswersFromTheProtocols() {
     request.Name = "Truth";
     request.Seed = 4;
     request.StudentIds = {"A1", "B2"};
-    const auto key = NewClassKey(request, [](const TClassKey& k, const QStringList& ids) {
-        return TrueValuesOfClass(k, ids);
-    }, nullptr);
+    const auto key = NewClassKey(
+        request,
+        [](const TClassKey& k, const QStringList& ids) { return TrueValuesOfClass(k, ids); },
+        nullptr);
     QVERIFY(key);
     for (const QString& id : request.StudentIds) {
         const TTrueValues v = key->Students.value(id);
         QVERIFY(v.value(ThresholdQuantity) > 1 && v.value(ThresholdQuantity) < 50);
-        QVERIFY(v.value(RheobaseQuantity) > 0.5 && v.value(RheobaseQuantity) < v.value(ThresholdQuantity));
+        QVERIFY(v.value(RheobaseQuantity) > 0.5 &&
+                v.value(RheobaseQuantity) < v.value(ThresholdQuantity));
         QVERIFY(v.value(ChronaxieQuantity) > 0.05 && v.value(ChronaxieQuantity) < 5);
         // The block acts on the conductance as 1 / (1 + C / EC50): the fitted IC50 on the
         // target current is the student's own EC50.
@@ -243,9 +244,8 @@ void MarkingTest::trueAnswersFromTheProtocols() {
             if (!v.contains(q))
                 continue;
             const model::TDrug& d = nerve.Drugs[model::LidocaineIndex + 1 + i];
-            const double ec50 = u.Profile == model::TCompoundProfile::PotassiumBlocker
-                                    ? d.EC50_GK
-                                    : d.EC50_GNa;
+            const double ec50 =
+                u.Profile == model::TCompoundProfile::PotassiumBlocker ? d.EC50_GK : d.EC50_GNa;
             QVERIFY2(std::fabs(v.value(q) / ec50 - 1) < 0.05,
                      qPrintable(QStringLiteral("%1 %2 %3").arg(q).arg(v.value(q)).arg(ec50)));
         }
@@ -263,12 +263,34 @@ void MarkingTest::sessionRevealsNothing() {
     QTemporaryDir dir;
     const QString file = dir.filePath("S1.tvl");
     Record(key->Class, "S1", file, 3);
-    const QByteArray bytes = testing::ReadAll(file);
+
+    // A script of the session: what it prints, and what it writes.
+    TExperimentCore core(3);
+    QVERIFY(StartStudentSession(core, key->Class, "S1", nullptr));
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    TScriptRunner runner(core, outStream, errStream);
+    const QString csv = dir.filePath("S1.csv");
+    QCOMPARE(runner.RunText(QStringLiteral("record 5 ms\ndrug X 1e-6 M\nrecord 5 ms\n"
+                                           "export-responses \"%1\"\n")
+                                .arg(csv),
+                            "class.tvs"),
+             0);
+    // The nerve's drawn values are the class's task: the command that prints them refuses.
+    QCOMPARE(runner.RunText("preparation\n", "peek.tvs"), 1);
+    QVERIFY2(err.contains("peek.tvs:1: 'preparation' is not available in a class session"),
+             qPrintable(err));
+
+    const QByteArray bytes =
+        testing::ReadAll(file) + testing::ReadAll(csv) + out.toUtf8() + err.toUtf8();
     for (int p = 0; p < model::NumCompoundProfiles; p++)
         QVERIFY(!bytes.contains(model::ProfileName(static_cast<model::TCompoundProfile>(p))));
-    for (const model::TUnknown& u : key->Unknowns)
-        if (u.PotencyM)
-            QVERIFY(!bytes.contains(QByteArray::number(*u.PotencyM, 'g', 3)));
+    for (const model::TUnknown& u : key->Unknowns) {
+        if (!u.PotencyM)
+            continue;
+        QVERIFY(!bytes.contains(QByteArray::number(*u.PotencyM, 'g', 3)));
+        QVERIFY(!bytes.contains(QByteArray::number(*u.PotencyM, 'g', 3).toUpper()));
+    }
 }
 
 QTEST_GUILESS_MAIN(MarkingTest)
