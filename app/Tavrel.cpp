@@ -14,6 +14,7 @@
 #include "ClassReplay.h"
 #include "ClassSession.h"
 #include "ExperimentCore.h"
+#include "OutcomeText.h"
 #include "Replay.h"
 #include "ScriptRunner.h"
 #include "TavrelMain.h"
@@ -277,8 +278,14 @@ int ReplayRecording(const QString& file) {
     case Verdict::NotReplayable:
         break;
     }
+    QString why = QString::fromStdString(r.Problem);
+    if (!r.FileProblem)
+        why = tavrel::OutcomeMessage(r.FileProblem, file);
+    else if (r.NoJournal)
+        why = QCoreApplication::translate(
+            "tavrel", "the file keeps no journal to replay (it was saved by an older version)");
     std::fputs(qPrintable(QCoreApplication::translate("tavrel", "%1: cannot be replayed: %2\n")
-                              .arg(file, QString::fromStdString(r.Problem))),
+                              .arg(file, why)),
                stderr);
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "ExperimentCore.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 
 #include "Format.h"
 #include "Samples.h"
+#include "OutcomeText.h"
 #include "SafeWrite.h"
 
 namespace tavrel {
@@ -34,7 +36,8 @@ std::string HeaderBytes(const QString& s) {
 
 TExperimentCore::TExperimentCore(std::optional<uint64_t> seed, QObject* parent)
     : QObject(parent), FPreparation(std::make_unique<model::TPreparation>()),
-      FADC(new int16_t[ADCBufferSize]), FSeed(seed ? *seed : ClockSeed()) {
+      FADC(new int16_t[ADCBufferSize]), FSeed(seed ? *seed : ClockSeed()),
+      FSeedGiven(seed.has_value()) {
     FPreparation->Seed(FSeed);
     InitialiseExperiment();
 }
@@ -211,6 +214,7 @@ bool TExperimentCore::AppendPoint(float vm) {
 
 void TExperimentCore::SeedRandom(uint64_t seed) {
     FSeed = seed;
+    FSeedGiven = true;
     FPreparation->Seed(seed);
     files::TBytesOut args;
     args.U64(seed);
@@ -373,7 +377,7 @@ Outcome TExperimentCore::LoadExperimentFromFile(const QString& fileName, QString
     files::ExperimentFileReader reader;
     // Check the header before touching anything: an unreadable or short file changes nothing.
     if (!reader.Open(path))
-        return Outcome::Failure(reader.Error());
+        return reader.Result();
     InitialiseExperiment();
     const files::ExperimentHeader& h = reader.Header();
     for (const files::TMarker& m : h.Markers)
@@ -397,21 +401,24 @@ Outcome TExperimentCore::LoadExperimentFromFile(const QString& fileName, QString
                                         "header gives; the rest read as 0")
                              .arg(read)
                              .arg(h.NumPoints));
-    RestoreFromTrailer(reader.Trailer(), warnings);
+    RestoreFromTrailer(reader.Trailer(), QFileInfo(fileName).fileName(), warnings);
     // Whatever is recorded from here on follows a fresh preparation, after the loaded samples.
     FJournal.Start.From = FNumPointsInBuf;
     FUnsavedData = false;
     return Outcome::Success();
 }
 
-void TExperimentCore::RestoreFromTrailer(const files::TTrailerRead& trailer,
+void TExperimentCore::RestoreFromTrailer(const files::TTrailerRead& trailer, const QString& name,
                                          QStringList* warnings) {
-    auto warn = [warnings](const std::string& text) {
+    // Said as a damaged trailer is said everywhere, with what was wrong in brackets.
+    auto warn = [warnings, &name](const std::string& problem) {
         if (warnings)
-            warnings->append(QString::fromStdString(text));
+            warnings->append(
+                OutcomeSentence(Outcome::Failure(OutcomeKind::DamagedTrailer, problem), name) +
+                QStringLiteral(" (") + QString::fromStdString(problem) + u')');
     };
     if (trailer.Problem)
-        warn(*trailer.Problem + "; it is ignored");
+        warn(*trailer.Problem);
     if (trailer.Sections.empty())
         return;
     std::vector<std::string> problems;

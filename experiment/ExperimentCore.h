@@ -110,6 +110,8 @@ public:
     void SeedRandom(uint64_t seed);
     // The seed given last (or drawn from the clock at construction).
     uint64_t Seed() const { return FSeed; }
+    // Whether a seed was given (at construction or since): the run can be repeated exactly.
+    bool SeedGiven() const { return FSeedGiven; }
     // Off keeps the model's Noise at 0 in every RunModel from now on, also through the set-up
     // of the first call after a fresh preparation. On by default.
     void SetNoiseEnabled(bool on);
@@ -220,7 +222,8 @@ private:
     void NoteAnaestheticBlock();
     model::TAnaesthesticBlock FJournalBlock = model::TAnaesthesticBlock::Classic;
     void NoteBathChange();
-    void RestoreFromTrailer(const files::TTrailerRead& trailer, QStringList* warnings);
+    void RestoreFromTrailer(const files::TTrailerRead& trailer, const QString& name,
+                            QStringList* warnings);
     TJournal FJournal;
     std::optional<TJournal> FLoadedJournal; // a loaded file's, kept while nothing is recorded
     std::vector<TBathChange> FBathChanges;
@@ -229,6 +232,7 @@ private:
     bool FNoiseEnabled = true;
     uint64_t FSeed = 0;
     std::optional<TClassSessionInfo> FClassSession;
+    bool FSeedGiven = false;
     float FNoiseWidth = 5e-10f; // the model's noise width, put back when noise is on again
 };
 

@@ -154,26 +154,42 @@ TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> re
 TReplayResult ReplayFile(const QString& fileName, const TReplayNerve& nerve) {
     const std::filesystem::path path = NativePath(fileName);
     files::ExperimentFileReader reader;
-    if (!reader.Open(path))
-        return NotReplayable(reader.Error(), 0);
+    if (!reader.Open(path)) {
+        TReplayResult r = NotReplayable(reader.Error(), 0);
+        r.FileProblem = reader.Result();
+        return r;
+    }
     const int32_t n = reader.Header().NumPoints;
     std::vector<int16_t> samples(static_cast<size_t>(n));
     const int32_t got = reader.ReadSamples(samples.data(), n);
-    if (got < n)
-        return NotReplayable(Format("the file is cut short: it holds %d of the %d samples its "
-                                    "header gives",
-                                    {got, n}),
-                             got);
+    if (got < n) {
+        TReplayResult r = NotReplayable(
+            Format("the file is cut short: it holds %d of the %d samples its header gives",
+                   {got, n}),
+            got);
+        r.FileProblem = Outcome::Failure(OutcomeKind::ReadError, r.Problem);
+        return r;
+    }
     const files::TTrailerRead& trailer = reader.Trailer();
-    if (trailer.Problem)
-        return NotReplayable(*trailer.Problem, n);
+    if (trailer.Problem) {
+        TReplayResult r = NotReplayable(*trailer.Problem, n);
+        r.FileProblem = Outcome::Failure(OutcomeKind::DamagedTrailer, r.Problem);
+        return r;
+    }
     std::vector<std::string> problems;
     const TRecordingRecord record = DecodeRecord(trailer.Sections, &problems);
-    if (!record.Journal)
-        return NotReplayable(problems.empty() ? std::string("the file keeps no journal to "
-                                                            "replay (it was saved without one)")
-                                              : problems.front(),
-                             n);
+    if (!record.Journal) {
+        if (!problems.empty()) {
+            TReplayResult r = NotReplayable(problems.front(), n);
+            r.FileProblem = Outcome::Failure(OutcomeKind::DamagedTrailer, r.Problem);
+            return r;
+        }
+        TReplayResult r = NotReplayable("the file keeps no journal to replay (it was saved "
+                                        "without one)",
+                                        n);
+        r.NoJournal = true;
+        return r;
+    }
     if (record.Class && !nerve)
         return NotReplayable("the recording was made in a class session; its student's nerve "
                              "comes from the class",

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "Outcome.h"
 #include "RecordingTrailer.h"
 
 namespace tavrel {
@@ -31,7 +32,8 @@ struct TReplayResult {
     // The samples at FirstDifference; none where the recording or the replay has no sample.
     std::optional<int16_t> StoredValue, ReplayedValue;
     std::string Problem;    // English, for NotReplayable
-    bool operator==(const TReplayResult&) const = default;
+    Outcome FileProblem;    // not Ok when the file itself could not be read or its trailer used
+    bool NoJournal = false; // the file keeps no journal (saved by an older version)
 };
 
 // Makes the replay's core the preparation the recording was made on, before the journal starts

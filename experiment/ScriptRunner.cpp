@@ -10,6 +10,7 @@
 #include "Format.h"
 #include "NumberEntry.h"
 #include "ProtocolCommands.h"
+#include "OutcomeText.h"
 #include "SafeWrite.h"
 #include "ScriptLine.h"
 
@@ -107,10 +108,11 @@ void TScriptRunner::Fail(const QString& message) {
     throw TScriptError(message);
 }
 
-void TScriptRunner::Fail(const Outcome& outcome) {
-    QString message = QString::fromStdString(outcome.Reason);
-    // The detail is shown unless the reason already says it.
-    if (!outcome.Detail.empty() && outcome.Reason.find(outcome.Detail) == std::string::npos)
+void TScriptRunner::Fail(const Outcome& outcome, const QString& fileName) {
+    QString message = OutcomeMessage(outcome, fileName);
+    // A failure of no particular kind shows its detail unless the reason already says it.
+    if (outcome.Kind == OutcomeKind::Other && !outcome.Detail.empty() &&
+        outcome.Reason.find(outcome.Detail) == std::string::npos)
         message += QStringLiteral(" (") + QString::fromStdString(outcome.Detail) + u')';
     Fail(message);
 }
@@ -191,7 +193,7 @@ int TScriptRunner::RunFile(const QString& path) {
     // A pipe or a device would block or never end: only a regular file is read.
     const Outcome source = files::CheckInputSource(NativePath(path));
     if (!source) {
-        Report(QString::fromStdString(source.Reason));
+        Report(OutcomeMessage(source, path));
         return 1;
     }
     QFile f(path);
@@ -380,7 +382,7 @@ void TScriptRunner::AddStandardCommands() {
                    QStringList warnings;
                    const Outcome res = r.Core().LoadExperimentFromFile(file, &warnings);
                    if (!res)
-                       Fail(res);
+                       Fail(res, file);
                    for (const QString& w : warnings)
                        r.Warn(QStringLiteral("%1: %2").arg(file, w));
                    r.Restart();
@@ -393,7 +395,7 @@ void TScriptRunner::AddStandardCommands() {
             const QString file = oneFile(r, a);
             const Outcome res = r.Core().SaveExperimentToFile(file);
             if (!res)
-                Fail(res);
+                Fail(res, file);
             r.NoteWritten(file);
         });
     AddCommand("record", "record DURATION ms|s|points",
@@ -521,7 +523,7 @@ void TScriptRunner::AddStandardCommands() {
                    r.ReadTimeSpan(a, 1, from, to);
                    const Outcome written = r.Core().ExportCsv(file, from, to);
                    if (!written)
-                       Fail(written);
+                       Fail(written, file);
                    r.NoteWritten(file);
                });
 
@@ -535,7 +537,7 @@ void TScriptRunner::AddStandardCommands() {
                    r.ReadTimeSpan(a, 1, from, to);
                    const Outcome written = r.Core().ExportResponses(file, from, to);
                    if (!written)
-                       Fail(written);
+                       Fail(written, file);
                    r.NoteWritten(file);
                });
 }

@@ -76,8 +76,9 @@ public:
     void Warn(const QString& message);
     // Stops the run with "SCRIPT:LINE: message".
     [[noreturn]] static void Fail(const QString& message);
-    // Stops the run with the reason of a failed outcome and its detail.
-    [[noreturn]] static void Fail(const Outcome& outcome);
+    // Stops the run with the sentence for a failed outcome about `fileName` (in the user's
+    // language) and the system's words for its error.
+    [[noreturn]] static void Fail(const Outcome& outcome, const QString& fileName);
     // The usage text of the command being run, for argument errors.
     [[noreturn]] void FailUsage(const QString& problem) const;
     // Remembers a written file for the summary (shown as an absolute path).

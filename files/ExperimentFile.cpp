@@ -44,7 +44,19 @@ size_t Digits(int32_t v) {
     return static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
 }
 
-// Finds MKPOINTn= and MKTEXTn= as FindKeyword would, without scanning the whole header once per
+// Where the line that goes on at `pos` ends: at CR or LF, so that a header edited by hand with
+// LF (or CR) line ends reads as one written with CR LF; kHeaderSize when neither follows.
+int LineEnd(const char* header, int pos) {
+    const auto* end = static_cast<const char*>(
+        std::memchr(header + pos, '\r', static_cast<size_t>(kHeaderSize - pos)));
+    const auto* lf = static_cast<const char*>(
+        std::memchr(header + pos, '\n', static_cast<size_t>((end ? end - header : kHeaderSize) - pos)));
+    if (lf)
+        end = lf;
+    return end ? static_cast<int>(end - header) : kHeaderSize;
+}
+
+// Finds MKPOINTn= and MKTEXTn= as FindKeyword would (but a value ends at CR or LF), without scanning the whole header once per
 // keyword (a 200-marker header would take 400 scans). One pass notes where each such keyword
 // occurs literally. FindKeyword's scan does not back up, so an occurrence counts only if the
 // scan is not inside a partial match when it gets there. Both families have their 'M' only at
@@ -88,10 +100,7 @@ public:
             if (!Starts(msIndex, kw))
                 continue;
             const int pos = ms_[static_cast<size_t>(msIndex)] + static_cast<int>(kw.size());
-            const void* cr = std::memchr(buf_ + pos, '\r', static_cast<size_t>(kHeaderSize - pos));
-            const int stop =
-                cr ? static_cast<int>(static_cast<const char*>(cr) - buf_) : kHeaderSize;
-            return std::string_view{buf_ + pos, static_cast<size_t>(stop - pos)};
+            return std::string_view{buf_ + pos, static_cast<size_t>(LineEnd(buf_, pos) - pos)};
         }
         return std::nullopt;
     }
@@ -150,6 +159,31 @@ private:
     std::vector<int> first_[2];
     std::vector<int> last_[2];
 };
+
+// Whether the number run ExtractInt would take from `s` is a whole number within 32 bits.
+bool IsWholeNumber(std::string_view s) {
+    constexpr std::string_view numberChars = "+-.0123456789Ee";
+    const size_t from = s.find_first_of(numberChars);
+    if (from == std::string_view::npos)
+        return false;
+    size_t to = s.find_first_not_of(numberChars, from);
+    std::string_view run = s.substr(from, to == std::string_view::npos ? s.npos : to - from);
+    if (run.starts_with('+'))
+        run.remove_prefix(1);
+    int32_t v = 0;
+    const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), v);
+    return ec == std::errc() && end == run.data() + run.size();
+}
+
+// Whether the header block begins as a header of KEY=value lines does: a keyword of capital
+// letters and digits and its "=". A PDF, a picture or any text without one is not a recording.
+bool LooksLikeKeyValueHeader(const char* header) {
+    int i = 0;
+    while (i < 32 && ((header[i] >= 'A' && header[i] <= 'Z') ||
+                      (i > 0 && header[i] >= '0' && header[i] <= '9')))
+        ++i;
+    return i > 0 && header[i] == '=';
+}
 
 std::string ErrnoText(int e) {
     return std::generic_category().message(e);
@@ -264,6 +298,14 @@ ExperimentHeader ParseHeader(const char* header) {
         numPoints = kMaxSamples;
     }
     h.NumPoints = numPoints;
+    // An unreadable count reads as 1, as the header rules say; that is said, not passed over.
+    if (std::string raw; FindKeyword(header, kHeaderSize, "NPOINTS=", raw) && !raw.empty()) {
+        raw = raw.substr(0, raw.find_first_of("\n\0", 0, 2));
+        if (!IsWholeNumber(raw))
+            h.Warnings.push_back(Format("NPOINTS=%s is not a count of samples this program can "
+                                        "read; read as %d",
+                                        {raw.substr(0, 40), numPoints}));
+    }
 
     int32_t numMarkers = 0;
     ReadInt(header, kHeaderSize, "NMARKERS=", numMarkers);
@@ -347,31 +389,39 @@ bool ExperimentFileReader::Open(const fs::path& fileName) {
         std::fclose(file_);
         file_ = nullptr;
     }
-    error_.clear();
+    outcome_ = Outcome::Success();
     header_ = {};
     trailer_ = {};
     headerBytes_.clear();
     // Refuse a folder, pipe or device before opening it; the non-blocking open and the check of
     // what was opened close the gap in which the name could be swapped for a pipe.
     if (const Outcome check = CheckInputSource(fileName); !check) {
-        error_ = check.Reason;
+        outcome_ = check;
         return false;
     }
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        error_ = Format("cannot open %s: %s", {fileName.string(), ErrnoText(errno)});
+        const int e = errno;
+        outcome_ = Outcome::Failure(KindOfSystemError(e, OutcomeKind::ReadError),
+                                    Format("cannot open %s: %s", {fileName.string(), ErrnoText(e)}),
+                                    {}, e);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        error_ = Format("cannot open %s: it is not a regular file", {fileName.string()});
+        outcome_ = Outcome::Failure(
+            OutcomeKind::NotRegularFile,
+            Format("cannot open %s: it is not a regular file", {fileName.string()}));
         return false;
     }
     (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file_ = ::fdopen(fd, "rb");
     if (!file_) {
-        error_ = Format("cannot open %s: %s", {fileName.string(), ErrnoText(errno)});
+        const int e = errno;
+        outcome_ = Outcome::Failure(KindOfSystemError(e, OutcomeKind::ReadError),
+                                    Format("cannot open %s: %s", {fileName.string(), ErrnoText(e)}),
+                                    {}, e);
         ::close(fd);
         return false;
     }
@@ -380,8 +430,19 @@ bool ExperimentFileReader::Open(const fs::path& fileName) {
     if (got != header.size()) {
         std::fclose(file_);
         file_ = nullptr;
-        error_ = Format("not an experiment file: %s (%d bytes, shorter than the %d-byte header)",
-                        {fileName.string(), static_cast<long long>(got), kHeaderBytes});
+        outcome_ = Outcome::Failure(
+            OutcomeKind::TooShort,
+            Format("not an experiment file: %s (%d bytes, shorter than the %d-byte header)",
+                   {fileName.string(), static_cast<long long>(got), kHeaderBytes}));
+        return false;
+    }
+    if (!LooksLikeKeyValueHeader(header.data())) {
+        std::fclose(file_);
+        file_ = nullptr;
+        outcome_ = Outcome::Failure(
+            OutcomeKind::NotARecording,
+            Format("not a recording: %s does not begin with the header of an experiment file",
+                   {fileName.string()}));
         return false;
     }
     header_ = ParseHeader(header.data());

@@ -67,9 +67,12 @@ public:
 
     // False, with Error() set, when the file cannot be opened, is not a regular file (a folder,
     // a pipe, a device: refused before opening, so a pipe never blocks) or is shorter than its
-    // header ("cannot open …", "not an experiment file: …").
+    // header ("cannot open …", "not an experiment file: …"), or does not begin as the header of
+    // a recording does (a keyword of capital letters and its "=": "not a recording: …").
     bool Open(const std::filesystem::path& fileName);
-    const std::string& Error() const { return error_; }
+    const std::string& Error() const { return outcome_.Reason; }
+    // The failure with its kind (NotFound, NotRegularFile, TooShort, NotARecording ...).
+    const Outcome& Result() const { return outcome_; }
     const ExperimentHeader& Header() const { return header_; }
 
     // Reads up to `count` samples that follow the header into dst; returns how many whole
@@ -85,7 +88,7 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
-    std::string error_;
+    Outcome outcome_;
     ExperimentHeader header_;
     std::vector<char> headerBytes_;
     TTrailerRead trailer_;

@@ -36,16 +36,22 @@ std::string KindOf(mode_t mode) {
     return "it is not a regular file";
 }
 
-// The file a link points to, so saving replaces that file and keeps the link.
+// The file a link points to, so saving replaces that file and keeps the link; a link whose
+// target does not exist yet gets it made. Links to links are followed (at most 40, as the
+// system does).
 fs::path Resolve(const fs::path& p) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    fs::path at = p;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
         std::error_code ec;
-        fs::path resolved = fs::canonical(p, ec);
-        if (!ec)
-            return resolved;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec)
+            break;
+        at = next.is_absolute() ? next : at.parent_path() / next;
     }
-    return p;
+    return at;
 }
 
 int Close(int& fd) {
@@ -116,13 +122,16 @@ Outcome CheckOutputTarget(const fs::path& target) {
         const int e = errno;
         if (e == ENOENT)
             return Outcome::Success();
-        return Outcome::Failure("cannot write " + target.string() + ": " + ErrnoText(e),
-                                "stat " + target.string() + ": " + ErrnoText(e));
+        return Outcome::Failure(KindOfSystemError(e, OutcomeKind::WriteError),
+                                "cannot write " + target.string() + ": " + ErrnoText(e),
+                                "stat " + target.string() + ": " + ErrnoText(e), e, true);
     }
     if (!S_ISREG(st.st_mode))
-        return Outcome::Failure("cannot write " + target.string() + ": " + KindOf(st.st_mode),
+        return Outcome::Failure(OutcomeKind::NotRegularFile,
+                                "cannot write " + target.string() + ": " + KindOf(st.st_mode),
                                 "only a regular file is replaced; " + target.string() +
-                                    " is left as it is");
+                                    " is left as it is",
+                                0, true);
     return Outcome::Success();
 }
 
@@ -130,11 +139,13 @@ Outcome CheckInputSource(const fs::path& source) {
     struct stat st {};
     if (::stat(source.c_str(), &st) != 0) {
         const int e = errno;
-        return Outcome::Failure("cannot open " + source.string() + ": " + ErrnoText(e),
-                                "stat " + source.string() + ": " + ErrnoText(e));
+        return Outcome::Failure(KindOfSystemError(e, OutcomeKind::ReadError),
+                                "cannot open " + source.string() + ": " + ErrnoText(e),
+                                "stat " + source.string() + ": " + ErrnoText(e), e);
     }
     if (!S_ISREG(st.st_mode))
-        return Outcome::Failure("cannot open " + source.string() + ": " + KindOf(st.st_mode),
+        return Outcome::Failure(OutcomeKind::NotRegularFile,
+                                "cannot open " + source.string() + ": " + KindOf(st.st_mode),
                                 "only a regular file is read");
     return Outcome::Success();
 }
@@ -146,8 +157,9 @@ SafeWriter::~SafeWriter() {
 }
 
 Outcome SafeWriter::Fail(const std::string& what, int err, const std::string& detail) {
-    Outcome o = Outcome::Failure(what + " " + shown_.string() + ": " + ErrnoText(err),
-                                 detail.empty() ? ErrnoText(err) : detail);
+    Outcome o = Outcome::Failure(KindOfSystemError(err, OutcomeKind::WriteError),
+                                 what + " " + shown_.string() + ": " + ErrnoText(err),
+                                 detail.empty() ? ErrnoText(err) : detail, err, true);
     if (!failed_) {
         failed_ = true;
         failure_ = o;
@@ -157,8 +169,8 @@ Outcome SafeWriter::Fail(const std::string& what, int err, const std::string& de
 
 Outcome SafeWriter::Open() {
     if (fd_ >= 0 || committed_ || failed_)
-        return Outcome::Failure("cannot write " + shown_.string() +
-                                ": it is already being written");
+        return Outcome::Failure(OutcomeKind::WriteError, "cannot write " + shown_.string() +
+                                ": it is already being written", {}, 0, true);
     if (Outcome check = CheckOutputTarget(shown_); !check) {
         failed_ = true;
         failure_ = check;
@@ -172,8 +184,12 @@ Outcome SafeWriter::Open() {
         return Fail("cannot write", errno);
 
     const fs::path dir = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
-    const int err = CreateTemporary(dir, 0666, work_, fd_);
+    // A file with several names: a rename would give this name a new file and leave the others
+    // with the old content, so it is written in place, and every name sees the new content.
+    const bool severalLinks = exists && st.st_nlink > 1;
+    const int err = CreateTemporary(dir, severalLinks ? 0600 : 0666, work_, fd_);
     if (err == 0) {
+        inPlace_ = severalLinks;
         buffer_.reserve(kBufferBytes);
         return Outcome::Success();
     }
@@ -213,7 +229,8 @@ Outcome SafeWriter::Write(const void* data, std::size_t size) {
     if (failed_)
         return failure_;
     if (fd_ < 0)
-        return Outcome::Failure("cannot write " + shown_.string() + ": it is not open");
+        return Outcome::Failure(OutcomeKind::WriteError,
+                                "cannot write " + shown_.string() + ": it is not open", {}, 0, true);
     const char* p = static_cast<const char*>(data);
     if (buffer_.size() + size <= kBufferBytes) {
         buffer_.insert(buffer_.end(), p, p + size);
@@ -241,7 +258,8 @@ Outcome SafeWriter::Commit() {
         return failure_;
     }
     if (fd_ < 0)
-        return Outcome::Failure("cannot write " + shown_.string() + ": it is not open");
+        return Outcome::Failure(OutcomeKind::WriteError,
+                                "cannot write " + shown_.string() + ": it is not open", {}, 0, true);
     Outcome o = FlushBuffer();
     if (o)
         o = inPlace_ ? CommitInPlace() : CommitByRename();
@@ -344,7 +362,9 @@ Outcome SafeWriter::CommitInPlace() {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         Close(fd);
-        return Outcome::Failure("cannot write " + shown_.string() + ": " + KindOf(st.st_mode));
+        return Outcome::Failure(OutcomeKind::NotRegularFile,
+                                "cannot write " + shown_.string() + ": " + KindOf(st.st_mode), {}, 0,
+                                true);
     }
     std::vector<char> old;
     if (canRestore) {

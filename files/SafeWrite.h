@@ -21,9 +21,11 @@ Outcome CheckInputSource(const std::filesystem::path& source);
 // Writes a file so that a failure never leaves a cut-short file or destroys the earlier one.
 // Normal path: a temporary file beside the target (its name always fits NAME_MAX), every write
 // checked, flushed and fsync'ed, then renamed over the target keeping its owner and mode where the
-// system allows. A writable target in a read-only folder: a careful in-place write instead (the
-// new content is first written in full to a temporary file in the temporary folder; the old
-// content is kept in memory and put back if writing over the target fails).
+// system allows. A link is followed and its target replaced, so the link stays (a dangling link's
+// target is made). A writable target in a read-only folder, or a file with several hard links: a
+// careful in-place write instead (the new content is first written in full to a temporary file,
+// beside the target or in the temporary folder; the old content is kept in memory and put back
+// if writing over the target fails), so every link sees the new content.
 // Not thread-safe; one writer per output.
 class SafeWriter {
 public:
@@ -41,7 +43,8 @@ public:
     Outcome Commit(); // flush, fsync, rename (or copy in place)
     void Abort();
 
-    // Whether Open() chose the in-place path (the target's folder cannot take a new file).
+    // Whether Open() chose the in-place path (the target's folder cannot take a new file, or the
+    // target has several hard links).
     bool InPlace() const { return inPlace_; }
 
 private:

@@ -87,6 +87,53 @@
     </message>
 </context>
 <context>
+    <name>Outcome</name>
+    <message>
+        <source>The folder for %1 could not be found.</source>
+        <translation>Der Ordner für %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be found.</source>
+        <translation>Die Datei %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file (it is a folder, a pipe or a device); it was left alone.</source>
+        <translation>%1 ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät); sie wurde nicht angerührt.</translation>
+    </message>
+    <message>
+        <source>You are not allowed to write %1.</source>
+        <translation>Sie haben keine Berechtigung, %1 zu schreiben.</translation>
+    </message>
+    <message>
+        <source>You are not allowed to read the file %1.</source>
+        <translation>Sie haben keine Berechtigung, die Datei %1 zu lesen.</translation>
+    </message>
+    <message>
+        <source>%1 is not a Tavrel recording: it is too short.</source>
+        <translation>%1 ist keine Tavrel-Aufzeichnung: sie ist zu kurz.</translation>
+    </message>
+    <message>
+        <source>%1 is not a Tavrel recording.</source>
+        <translation>%1 ist keine Tavrel-Aufzeichnung.</translation>
+    </message>
+    <message>
+        <source>There is no room left on the disk for %1; an earlier file of that name is kept as it was.</source>
+        <translation>Auf dem Datenträger ist kein Platz mehr für %1; eine frühere Datei dieses Namens bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source>The part of %1 after its samples (its stimuli, bath changes, markers and journal) is damaged or was changed by another program; it was left aside.</source>
+        <translation>Der Teil von %1 nach den Messpunkten (Reize, Badwechsel, Markierungen und Protokoll) ist beschädigt oder wurde von einem anderen Programm geändert; er wurde beiseitegelassen.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be read.</source>
+        <translation>Die Datei %1 konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1 could not be written; an earlier file of that name is kept as it was.</source>
+        <translation>%1 konnte nicht geschrieben werden; eine frühere Datei dieses Namens bleibt, wie sie war.</translation>
+    </message>
+</context>
+<context>
     <name>TQtPrompts</name>
     <message>
         <source>Printer Setup</source>
@@ -233,6 +280,10 @@ Mehr dazu mit &apos;tavrel --help&apos;.
 </source>
         <translation>%1: lässt sich nicht genau wiederholen: Messpunkt %2 (bei %3 ms) ist %4 in der Datei, aber %5 in der Wiederholung
 </translation>
+    </message>
+    <message>
+        <source>the file keeps no journal to replay (it was saved by an older version)</source>
+        <translation>die Datei enthält kein Protokoll zum Wiederholen (sie wurde von einer älteren Version gespeichert)</translation>
     </message>
     <message>
         <source>%1: cannot be replayed: %2
@@ -729,24 +780,8 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Die Aufzeichnung wurde nicht gespeichert. Vor dem Laden einer anderen speichern?</translation>
     </message>
     <message>
-        <source>The file %1 could not be found.</source>
-        <translation>Die Datei %1 wurde nicht gefunden.</translation>
-    </message>
-    <message>
-        <source>%1 is not a file that holds a recording.</source>
-        <translation>%1 ist keine Datei, die eine Aufzeichnung enthält.</translation>
-    </message>
-    <message>
-        <source>You are not allowed to read the file %1.</source>
-        <translation>Sie haben keine Berechtigung, die Datei %1 zu lesen.</translation>
-    </message>
-    <message>
-        <source>This file is not a Tavrel recording: it is too short.</source>
-        <translation>Diese Datei ist keine Tavrel-Aufzeichnung: Sie ist zu kurz.</translation>
-    </message>
-    <message>
-        <source>The recording %1 could not be opened.</source>
-        <translation>Die Aufzeichnung %1 konnte nicht geöffnet werden.</translation>
+        <source>The settings file %1 is not a regular file: the defaults are used and no settings are kept.</source>
+        <translation>Die Einstellungsdatei %1 ist keine gewöhnliche Datei: Es gelten die Voreinstellungen, und keine Einstellung wird gespeichert.</translation>
     </message>
     <message>
         <source>The file %1 was cut short: only %2 of its %3 samples could be read, and the missing %4 are shown as 0 mV.</source>

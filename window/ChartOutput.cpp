@@ -1,4 +1,5 @@
 #include "ChartOutput.h"
+#include "OutcomeText.h"
 
 #include "ExperimentCore.h"
 #include "Prompts.h"
@@ -10,7 +11,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -82,6 +85,47 @@ Outcome CheckPdfComplete(const std::filesystem::path& pdf, const QString& fileNa
                                 " bytes, without the end marker of a PDF");
 }
 
+// The PDF's creation date as this program's settings want it: SOURCE_DATE_EPOCH's when that is
+// set, else `fixed` (a seeded run's), else none (the printer writes the present time).
+std::optional<QDateTime> PdfCreationDate(const std::optional<QDateTime>& fixed) {
+    bool ok = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+    if (ok)
+        return QDateTime::fromSecsSinceEpoch(epoch, QTimeZone::utc());
+    return fixed;
+}
+
+// Writes `date` (in UTC) over the PDF's "/CreationDate (D:...)" in place. The new text is as
+// long as the old, because the file's cross-reference table counts bytes; a date that would not
+// fit leaves the file as it is.
+Outcome StampPdfCreationDate(const std::filesystem::path& pdf, const QDateTime& date,
+                             const QString& fileName) {
+    QFile f(QFile::decodeName(QByteArray::fromStdString(pdf.native())));
+    if (!f.open(QIODevice::ReadWrite))
+        return Outcome::Failure(OutcomeKind::WriteError,
+                                "cannot write " + fileName.toStdString() + ": " +
+                                    f.errorString().toStdString(),
+                                {}, 0, true);
+    const QByteArray bytes = f.readAll();
+    const QByteArray key = "/CreationDate (D:";
+    const qsizetype at = bytes.indexOf(key);
+    const qsizetype end = at < 0 ? -1 : bytes.indexOf(')', at + key.size());
+    if (end < 0)
+        return Outcome::Success();
+    const QByteArray old = bytes.mid(at + key.size(), end - at - key.size());
+    QByteArray stamp = date.toUTC().toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1();
+    const QByteArray zone = old.mid(stamp.size());
+    stamp += zone == "Z" ? QByteArray("Z") : zone.size() == 7 ? QByteArray("+00'00'") : zone;
+    if (stamp.size() != old.size())
+        return Outcome::Success();
+    if (!f.seek(at + key.size()) || f.write(stamp) != stamp.size() || !f.flush())
+        return Outcome::Failure(OutcomeKind::WriteError,
+                                "cannot write " + fileName.toStdString() + ": " +
+                                    f.errorString().toStdString(),
+                                {}, 0, true);
+    return Outcome::Success();
+}
+
 QString TitleOr(const QString& title) {
     return title.isEmpty() ? UntitledRecording() : title;
 }
@@ -96,7 +140,7 @@ void NameDocument(QPrinter& printer, const QString& title) {
 // writes the work file, which replaces the target only once it is a complete PDF. The printer
 // is left naming `fileName`, as the user chose it.
 Outcome PrintPdfSafely(TScopeDisplay& chart, QPrinter& printer, const QString& fileName,
-                       const QString& title) {
+                       const QString& title, const std::optional<QDateTime>& date = {}) {
     NameDocument(printer, title);
     const std::filesystem::path path = NativePath(fileName);
     if (Outcome target = files::CheckOutputTarget(path); !target)
@@ -120,6 +164,12 @@ Outcome PrintPdfSafely(TScopeDisplay& chart, QPrinter& printer, const QString& f
         writer.Abort();
         return complete;
     }
+    if (const auto created = PdfCreationDate(date))
+        if (Outcome stamped = StampPdfCreationDate(writer.WorkPath(), *created, fileName);
+            !stamped) {
+            writer.Abort();
+            return stamped;
+        }
     return writer.Commit();
 }
 
@@ -269,7 +319,7 @@ Outcome CopyChartImage(TScopeDisplay& chart, const QString& title) {
 }
 
 Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName, const RecordingSpan* span,
-                        const QString& title) {
+                        const QString& title, const std::optional<QDateTime>& date) {
     if (fileName.isEmpty())
         return Failure(QCoreApplication::translate("ChartOutput", "No file name was given."));
     std::unique_ptr<TScopeDisplay> spanChart;
@@ -282,7 +332,7 @@ Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName, const Rec
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     QPrinter* previous = target.Printer();
-    const Outcome r = PrintPdfSafely(target, printer, fileName, title);
+    const Outcome r = PrintPdfSafely(target, printer, fileName, title, date);
     target.SetPrinter(previous);
     if (previous) // the margins belong to the chart's own printer again
         PrepareChartForPrint(target);
@@ -324,8 +374,12 @@ Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName, const Re
     return files::WriteFileSafely(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QString OutcomeText(const Outcome& outcome) {
+QString OutcomeText(const Outcome& outcome, const QString& fileName) {
     QString text = QString::fromStdString(outcome.Reason);
+    // A failure of a known kind about a named file: first the sentence in the user's language.
+    if (!fileName.isEmpty() && outcome.Kind != OutcomeKind::Other &&
+        outcome.Kind != OutcomeKind::None)
+        text = OutcomeMessage(outcome, QFileInfo(fileName).fileName()) + u'\n' + text;
     if (!outcome.Detail.empty() && outcome.Reason.find(outcome.Detail) == std::string::npos)
         text += u'\n' + QString::fromStdString(outcome.Detail);
     return text;
@@ -352,10 +406,11 @@ void ConfigureRecordingChart(TScopeDisplay& chart) {
     chart.SetXOffset(0);
 }
 
-Outcome PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName) {
+Outcome PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName,
+                            const std::optional<QDateTime>& date) {
     TScopeDisplay chart;
     ConfigureRecordingChart(chart);
-    return PrintChartToPdf(chart, fileName, &span);
+    return PrintChartToPdf(chart, fileName, &span, QString(), date);
 }
 
 Outcome ExportRecordingImage(const RecordingSpan& span, const QString& fileName) {

@@ -4,10 +4,13 @@
 // earlier file as it was. Depends on experiment/, scope/ and Qt PrintSupport.
 #pragma once
 
+#include <QDateTime>
 #include <QSize>
 #include <QString>
+#include <QTimeZone>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,8 +27,9 @@ class TPrompts;
 // The size the recording chart is designed at, in the window and off screen.
 inline constexpr QSize kRecordingChartSize{409, 393};
 
-// The reason of a failed outcome for a message box: the reason, then its detail.
-QString OutcomeText(const Outcome& outcome);
+// The reason of a failed outcome for a message box: the reason, then its detail; with the
+// file's name and a failure of a known kind, first the translated sentence for that kind.
+QString OutcomeText(const Outcome& outcome, const QString& fileName = {});
 
 // A stretch of the recording for a script's output, in place of the chart's own window.
 struct RecordingSpan {
@@ -63,8 +67,11 @@ Outcome CopyChartImage(TScopeDisplay& chart, const QString& title = QString());
 
 // Script print-pdf FILE [FROM TO]: the printed page (settings as Print) into a PDF file. With a
 // span the page shows that stretch of the recording; the chart itself is left as it is.
+// The PDF's creation date is SOURCE_DATE_EPOCH's when that is set, else `date` when given (a
+// seeded run passes kSeededRunDate, so that it repeats byte for byte), else the present time.
 Outcome PrintChartToPdf(TScopeDisplay& chart, const QString& fileName,
-                        const RecordingSpan* span = nullptr, const QString& title = QString());
+                        const RecordingSpan* span = nullptr, const QString& title = QString(),
+                        const std::optional<QDateTime>& date = {});
 // Script export-image FILE [FROM TO]: the Copy Image picture (settings as Copy Image) into an
 // SVG or PNG file, chosen by the file's extension.
 Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName,
@@ -76,7 +83,10 @@ Outcome ExportChartImage(TScopeDisplay& chart, const QString& fileName,
 void ConfigureRecordingChart(TScopeDisplay& chart);
 // For scripts, which have no chart on screen: the stretch `span` of a recording drawn on a chart
 // set up as above, as the printed page or the picture. Samples from `from` to `to` inclusive.
-Outcome PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName);
+Outcome PrintRecordingToPdf(const RecordingSpan& span, const QString& fileName,
+                            const std::optional<QDateTime>& date = {});
+// The creation date of a PDF printed by a seeded run: 2000-01-01 00:00 UTC.
+inline const QDateTime kSeededRunDate{QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc()};
 Outcome ExportRecordingImage(const RecordingSpan& span, const QString& fileName);
 
 } // namespace tavrel

@@ -8,6 +8,7 @@
 
 #include "ExperimentCore.h"
 #include "HelpWindow.h"
+#include "OutcomeText.h"
 #include "ResponsesPage.h"
 #include "ScopeDisplay.h"
 #include "TavrelVersion.h"
@@ -98,6 +99,11 @@ TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core
             restoreGeometry(geometry);
         FPrompts->SetStartFolder(TWindowSettings::LastFolder());
         UpdateRecentMenu();
+        if (!TWindowSettings::Usable())
+            statusBar()->showMessage(
+                tr("The settings file %1 is not a regular file: the defaults are used and no "
+                   "settings are kept.")
+                    .arg(QDir::toNativeSeparators(TWindowSettings::FileName())));
     }
 }
 
@@ -300,10 +306,10 @@ void TMainFrm::FormShow() {
     }
     // 4. A fresh preparation, recorder stopped.
     InitialiseExperiment();
-    // 5. The file named on the command line, when it is an experiment file.
+    // 5. The file named on the command line, whatever its name: a recording is known by its
+    // content, and a file that is none (or is missing) is refused with a plain message.
     const QString& P = FCommandLineFile;
-    if (!P.isEmpty() && QFileInfo(P).suffix().toLower() == QStringLiteral("tvl") &&
-        QFileInfo::exists(P))
+    if (!P.isEmpty())
         LoadExperimentFromFile(P);
     // 6. From here on the recorder ticks.
     Timer->start();
@@ -403,14 +409,13 @@ void TMainFrm::mnSaveExperimentClick() {
 
 namespace {
 
-// A local .tvl file among dropped URLs; empty when there is none.
+// The first local file among dropped URLs, whatever its name: a recording is known by its
+// content, and anything else is refused with a plain message when loaded. Empty when none.
 QString DroppedRecording(const QMimeData* mime) {
     if (!mime || !mime->hasUrls())
         return {};
     for (const QUrl& url : mime->urls())
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile())
-                                         .suffix()
-                                         .compare(QLatin1String("tvl"), Qt::CaseInsensitive) == 0)
+        if (url.isLocalFile())
             return url.toLocalFile();
     return {};
 }
@@ -432,25 +437,6 @@ void TMainFrm::dropEvent(QDropEvent* event) {
     QTimer::singleShot(0, this, [this, file] { LoadAfterConfirmation(file); });
 }
 
-namespace {
-
-// One plain sentence on why `fileName` could not be loaded, from what the file is.
-QString LoadFailureSentence(const QString& fileName) {
-    const QFileInfo f(fileName);
-    const QString name = f.fileName();
-    if (!f.exists())
-        return TMainFrm::tr("The file %1 could not be found.").arg(name);
-    if (!f.isFile())
-        return TMainFrm::tr("%1 is not a file that holds a recording.").arg(name);
-    if (!f.isReadable())
-        return TMainFrm::tr("You are not allowed to read the file %1.").arg(name);
-    if (f.size() < files::kHeaderBytes)
-        return TMainFrm::tr("This file is not a Tavrel recording: it is too short.");
-    return TMainFrm::tr("The recording %1 could not be opened.").arg(name);
-}
-
-} // namespace
-
 bool TMainFrm::LoadExperimentFromFile(const QString& fileName) {
     // A file that cannot be read changes nothing; the user is told which and why.
     QStringList warnings;
@@ -459,12 +445,16 @@ bool TMainFrm::LoadExperimentFromFile(const QString& fileName) {
     const QString details = [&] {
         QStringList lines{QDir::toNativeSeparators(fileName)};
         if (!r)
-            lines << OutcomeText(r);
+            lines << QString::fromStdString(r.Reason);
         return (lines + warnings).join(u'\n');
     }();
     if (!r) {
-        FPrompts->WarnWithDetails(LoadFailureSentence(fileName), details);
-        if (FOwnExperiment && !QFileInfo::exists(fileName))
+        FPrompts->WarnWithDetails(OutcomeSentence(r, QFileInfo(fileName).fileName()), details);
+        // A file that is gone, or is no recording, leaves the recent files.
+        const bool noRecording =
+            r.Kind == OutcomeKind::NotFound || r.Kind == OutcomeKind::NotARecording ||
+            r.Kind == OutcomeKind::TooShort || r.Kind == OutcomeKind::NotRegularFile;
+        if (FOwnExperiment && (noRecording || !QFileInfo::exists(fileName)))
             TWindowSettings::RemoveRecentFile(fileName);
         UpdateRecentMenu();
         return false;
@@ -500,7 +490,7 @@ bool TMainFrm::SaveExperimentToFile(const QString& fileName) {
     if (!r) {
         FPrompts->WarnWithDetails(
             tr("The recording could not be saved as %1.").arg(QFileInfo(fileName).fileName()),
-            QDir::toNativeSeparators(fileName) + u'\n' + OutcomeText(r));
+            QDir::toNativeSeparators(fileName) + u'\n' + OutcomeText(r, fileName));
         return false;
     }
     RememberFile(fileName);

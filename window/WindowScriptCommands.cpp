@@ -63,10 +63,12 @@ void AddWindowCommands(TScriptRunner& runner) {
                               r.FailUsage(TScriptRunner::tr("missing file name"));
                           double from = 0, to = 0;
                           r.ReadTimeSpan(a, 1, from, to);
-                          const auto result =
-                              PrintRecordingToPdf(SpanOf(r.Core(), from, to), a.first());
+                          // A seeded run repeats byte for byte, its PDF's date included.
+                          const auto result = PrintRecordingToPdf(
+                              SpanOf(r.Core(), from, to), a.first(),
+                              r.Core().SeedGiven() ? std::optional(kSeededRunDate) : std::nullopt);
                           if (!result)
-                              TScriptRunner::Fail(result);
+                              TScriptRunner::Fail(result, a.first());
                           r.NoteWritten(a.first());
                       });
 
@@ -83,7 +85,7 @@ void AddWindowCommands(TScriptRunner& runner) {
             r.ReadTimeSpan(a, 1, from, to);
             const auto result = ExportRecordingImage(SpanOf(r.Core(), from, to), a.first());
             if (!result)
-                TScriptRunner::Fail(result);
+                TScriptRunner::Fail(result, a.first());
             r.NoteWritten(a.first());
         });
 
@@ -96,7 +98,7 @@ void AddWindowCommands(TScriptRunner& runner) {
                                         : TScriptRunner::tr("too many arguments"));
             const std::filesystem::path path = NativePath(a.first());
             if (const Outcome target = files::CheckOutputTarget(path); !target)
-                TScriptRunner::Fail(target);
+                TScriptRunner::Fail(target, a.first());
             if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
                 TScriptRunner::Fail(TScriptRunner::tr(
                     "screenshot needs the program's window system (run with tavrel)"));
@@ -118,7 +120,7 @@ void AddWindowCommands(TScriptRunner& runner) {
             if (const Outcome written = files::WriteFileSafely(
                     path, png.constData(), static_cast<std::size_t>(png.size()));
                 !written)
-                TScriptRunner::Fail(written);
+                TScriptRunner::Fail(written, a.first());
             r.NoteWritten(a.first());
         });
 }

@@ -17,6 +17,11 @@ QStringList WithRecentFile(QStringList list, const QString& file, int max = kMax
 
 class TWindowSettings {
 public:
+    // The settings file ($XDG_CONFIG_HOME/tavrel/tavrel.conf), found without opening it.
+    static QString FileName();
+    // False when that file exists but is not a regular file (a pipe, a device, a folder): it is
+    // then never opened, the getters give the defaults and the setters keep nothing.
+    static bool Usable();
     static QStringList RecentFiles();
     static void AddRecentFile(const QString& file);
     static void RemoveRecentFile(const QString& file);

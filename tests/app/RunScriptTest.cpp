@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "ExperimentCore.h"
+#include "ExperimentFile.h"
 #include "TavrelVersion.h"
 #include "TestFiles.h"
 
@@ -71,6 +73,10 @@ private slots:
     void sourcesThatAreNotFiles_data();
     void sourcesThatAreNotFiles();
     void unseededRunsDifferAndNameTheirSeed();
+    void pdfDateRepeats_data();
+    void pdfDateRepeats();
+    void replay_data();
+    void replay();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -95,7 +101,7 @@ void RunScriptTest::badOptions_data() {
     QTest::newRow("bad seed") << QStringList{"--run", "x.tvs", "--seed", "abc"} << 2
                               << "--seed needs";
     QTest::newRow("missing script")
-        << QStringList{"--run", "none.tvs"} << 1 << "none.tvs:0: cannot open none.tvs: ";
+        << QStringList{"--run", "none.tvs"} << 1 << "none.tvs:0: The file none.tvs could not be found (No such file";
     QTest::newRow("window without display") << QStringList{} << 1 << "no display";
 }
 
@@ -229,15 +235,15 @@ void RunScriptTest::sourcesThatAreNotFiles_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("message");
     QTest::newRow("a pipe") << "pipe"
-                            << "pipe:0: cannot open pipe: ";
+                            << "pipe:0: pipe is not a regular file";
     QTest::newRow("endless device") << "/dev/zero"
-                                    << "/dev/zero:0: cannot open /dev/zero: ";
+                                    << "/dev/zero:0: /dev/zero is not a regular file";
     QTest::newRow("a folder") << "."
-                              << ".:0: cannot open .: ";
+                              << ".:0: . is not a regular file";
     QTest::newRow("one endless line") << "zeros.tvs"
                                       << "zeros.tvs:1: line is longer than 65536 bytes";
     QTest::newRow("loading a pipe") << "load.tvs"
-                                    << "load.tvs:1: cannot open pipe";
+                                    << "load.tvs:1: pipe is not a regular file";
 }
 
 void RunScriptTest::sourcesThatAreNotFiles() {
@@ -276,6 +282,80 @@ void RunScriptTest::unseededRunsDifferAndNameTheirSeed() {
     // A seed line at the top of the script is the run's seed, whatever the clock gave.
     Write(dir_->filePath("seeded.tvs"), "seed 5\nrecord 20 points\n");
     QVERIFY(Tavrel({"--run", "seeded.tvs"}, dir_->path()).Out.endsWith("; seed 5\n"));
+}
+
+void RunScriptTest::replay_data() {
+    QTest::addColumn<int>("kind"); // 0 as saved, 1 a sample changed, 2 no journal, 3 no file
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("as saved") << 0 << 0 << "r.tvl: replays exactly (";
+    QTest::newRow("a sample differs")
+        << 1 << 1 << "r.tvl: does not replay exactly: sample 200 (at 24.00 ms) is ";
+    QTest::newRow("an old file") << 2 << 1 << "r.tvl: cannot be replayed: the file keeps no journal";
+    QTest::newRow("no such file") << 3 << 1 << "r.tvl: cannot be replayed: ";
+}
+
+void RunScriptTest::replay() {
+    QFETCH(int, kind);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    Write(dir_->filePath("r.tvs"), "repeated\nrate 200 Hz\nstimulate\nrecord 40 ms\nsave r.tvl\n");
+    QCOMPARE(Tavrel({"--run", "r.tvs"}, dir_->path()).Status, 0);
+    if (kind > 0) {
+        TExperimentCore core(2);
+        QVERIFY(core.LoadExperimentFromFile(dir_->filePath("r.tvl")).Ok);
+        std::vector<int16_t> samples(core.ADC(), core.ADC() + core.NumPointsInBuf());
+        samples[200] = static_cast<int16_t>(samples[200] + 3);
+        // A file whose trailer belongs to its samples, but whose samples the journal does not make.
+        const auto sections = kind == 1 ? tavrel::EncodeRecord(core.Record())
+                                        : std::vector<tavrel::files::TTrailerSection>{};
+        QVERIFY(tavrel::files::WriteExperimentFile(tavrel::NativePath(dir_->filePath("r.tvl")),
+                                                   samples.data(), core.NumPointsInBuf(), {}, {},
+                                                   nullptr, sections)
+                    .Ok);
+        if (kind == 3)
+            QVERIFY(QFile::remove(dir_->filePath("r.tvl")));
+    }
+    const Result r = Tavrel({"--replay", "r.tvl"}, dir_->path());
+    QCOMPARE(r.Status, status);
+    const QString said = status == 0 ? r.Out : r.Err;
+    QVERIFY2(said.startsWith(message), qPrintable(said));
+    QCOMPARE(said.count('\n'), 1);
+}
+
+void RunScriptTest::pdfDateRepeats_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("epoch"); // SOURCE_DATE_EPOCH, empty: unset
+    QTest::addColumn<QByteArray>("date");  // the PDF's creation date
+    QTest::newRow("seeded run") << QStringList{"--seed", "3"} << QByteArray() << QByteArray("D:20000101000000");
+    QTest::newRow("SOURCE_DATE_EPOCH") << QStringList{} << QByteArray("1700000000")
+                                       << QByteArray("D:20231114221320");
+    QTest::newRow("SOURCE_DATE_EPOCH over a seed")
+        << QStringList{"--seed", "3"} << QByteArray("1700000000") << QByteArray("D:20231114221320");
+}
+
+// A seeded run repeats every byte, its PDF too: the creation date is SOURCE_DATE_EPOCH's when set
+// and a fixed one in a seeded run.
+void RunScriptTest::pdfDateRepeats() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, epoch);
+    QFETCH(QByteArray, date);
+    Write(dir_->filePath("p.tvs"), "record 5 ms\nprint-pdf p.pdf\n");
+    const auto unset = qScopeGuard([] { qunsetenv("SOURCE_DATE_EPOCH"); });
+    if (!epoch.isEmpty())
+        qputenv("SOURCE_DATE_EPOCH", epoch);
+    QByteArray first;
+    for (int run = 0; run < 2; ++run) {
+        const Result r = Tavrel(QStringList{"--run", "p.tvs"} + args, dir_->path());
+        QCOMPARE(r.Status, 0);
+        const QByteArray pdf = ReadAll(dir_->filePath("p.pdf"));
+        QVERIFY2(pdf.contains("/CreationDate (" + date), pdf.left(400).constData());
+        if (run == 0)
+            first = pdf;
+        else if (!args.isEmpty())
+            QCOMPARE(pdf, first);
+        QTest::qWait(1100); // a clock date would move on
+    }
 }
 
 QTEST_GUILESS_MAIN(RunScriptTest)

@@ -267,6 +267,8 @@ void ExperimentCoreTest::failedLoadChangesNothing_data() {
     QTest::newRow("missing") << QByteArray() << "cannot open";
     QTest::newRow("empty") << QByteArray("") << "not an experiment file";
     QTest::newRow("short header") << QByteArray(8191, '\0') << "not an experiment file";
+    QTest::newRow("a PDF renamed") << QByteArray("%PDF-1.4\n").append(QByteArray(20000, 'x'))
+                                   << "not a recording";
 }
 
 void ExperimentCoreTest::failedLoadChangesNothing() {
@@ -336,16 +338,21 @@ void ExperimentCoreTest::failedSaveKeepsUnsaved() {
     QVERIFY2(r.Reason.find("x.tvl") != std::string::npos, r.Reason.c_str());
     QVERIFY(core.UnsavedData());
 
-    // A header that cannot hold every marker warns once and keeps the whole pairs that fit.
+    QCOMPARE(int(r.Kind), int(tavrel::OutcomeKind::NotFound));
+    QVERIFY(r.Writing);
+
+    // A header that cannot hold every marker keeps the whole pairs that fit, for readers of the
+    // header alone; the trailer keeps every one, so a load gives them all back.
     for (int i = 0; i < 400; ++i)
         core.AddChartMarker("a fairly long note for marker " + QString::number(i));
-    int warnings = 0;
-    QVERIFY(core.SaveExperimentToFile(dir.filePath("full.tvl"), [&] { ++warnings; }).Ok);
-    QCOMPARE(warnings, 1);
+    QVERIFY(core.SaveExperimentToFile(dir.filePath("full.tvl")).Ok);
+    tavrel::files::ExperimentFileReader header;
+    QVERIFY(header.Open(tavrel::NativePath(dir.filePath("full.tvl"))));
+    const size_t inHeader = header.Header().Markers.size();
+    QVERIFY(inHeader > 100 && inHeader < 400);
     TExperimentCore other(3);
     QVERIFY(other.LoadExperimentFromFile(dir.filePath("full.tvl")).Ok);
-    QVERIFY(other.MarkerList().size() > 100 && other.MarkerList().size() < 400);
-    QCOMPARE(other.MarkerList(), core.MarkerList().mid(0, other.MarkerList().size()));
+    QCOMPARE(other.MarkerList(), core.MarkerList());
 }
 
 QTEST_GUILESS_MAIN(ExperimentCoreTest)

@@ -125,9 +125,9 @@ void ExportResponsesTest::failedWritesReported_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("message");
     QTest::newRow("pipe") << "pipe"
-                          << "s.tvs:2: cannot write pipe: ";
+                          << "s.tvs:2: pipe is not a regular file";
     QTest::newRow("folder") << "sub"
-                            << "s.tvs:2: cannot write sub: ";
+                            << "s.tvs:2: sub is not a regular file";
     QTest::newRow("missing folder") << "nowhere/r.csv"
                                     << "s.tvs:2: ";
 }

@@ -203,7 +203,7 @@ void RecordingTrailerTest::untrustedTrailerIsIgnored() {
     QStringList warnings;
     QVERIFY(loaded.LoadExperimentFromFile(File("r.tvl"), &warnings).Ok);
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.first().contains("ignored"), qPrintable(warnings.first()));
+    QVERIFY2(warnings.first().contains("left aside"), qPrintable(warnings.first()));
     // Read as a file without a trailer: the responses are found in the trace.
     QCOMPARE(loaded.StimulusLog().size(), size_t(0));
     for (const auto& row : loaded.Responses())

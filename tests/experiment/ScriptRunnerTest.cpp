@@ -175,11 +175,11 @@ void ScriptRunnerTest::errorsNameTheLine_data() {
     QTest::newRow("half a span") << "export-csv a.csv 5"
                                  << "s.tvs:1: missing TO";
     QTest::newRow("unreadable file") << "load nothing.tvl"
-                                     << "s.tvs:1: cannot open nothing.tvl";
+                                     << "s.tvs:1: The file nothing.tvl could not be found (No such file";
     QTest::newRow("not a file") << "load ."
-                                << "s.tvs:1: cannot open";
+                                << "s.tvs:1: . is not a regular file";
     QTest::newRow("cannot save") << "save no/such/dir/a.tvl"
-                                 << "s.tvs:1: cannot create no/such/dir/a.tvl: No such file";
+                                 << "s.tvs:1: The folder for no/such/dir/a.tvl could not be found";
 }
 
 void ScriptRunnerTest::errorsNameTheLine() {
@@ -305,11 +305,11 @@ void ScriptRunnerTest::pipesAreNeitherReadNorReplaced_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
     QTest::newRow("load") << "load pipe"
-                          << "s.tvs:2: cannot open pipe: ";
+                          << "s.tvs:2: pipe is not a regular file";
     QTest::newRow("save") << "save pipe"
-                          << "s.tvs:2: cannot write pipe: ";
+                          << "s.tvs:2: pipe is not a regular file";
     QTest::newRow("export-csv") << "export-csv pipe"
-                                << "s.tvs:2: cannot write pipe: ";
+                                << "s.tvs:2: pipe is not a regular file";
 }
 
 void ScriptRunnerTest::pipesAreNeitherReadNorReplaced() {

@@ -2,6 +2,7 @@
 // gives: logged while recording, found in the trace after a load.
 #include <QtTest>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -151,15 +152,17 @@ void StimulusLogTest::clearedByNewExperimentAndLoad() {
     core.StimulateNerve(6e-9f, 0.0015f);
     core.RecordTick();
     QCOMPARE(core.StimulusLog().size(), size_t{1});
+    // A load replaces the log with the file's own.
     QVERIFY(core.LoadExperimentFromFile(dir.filePath("a.tvl")).Ok);
-    QVERIFY(core.StimulusLog().empty());
-    QCOMPARE(core.StimulusLogFrom(), 101);
+    QCOMPARE(core.StimulusLog().size(), size_t{1});
+    QCOMPARE(core.StimulusLog().front().StartSample, 1);
+    QCOMPARE(core.StimulusLogFrom(), 0);
 }
 
 void StimulusLogTest::loadedRecordingIsDetected() {
-    // Three pulses: two fire; the file keeps no log, so the loaded recording's rows are the two
-    // action potentials found in the trace, at the logged onsets. Recording on after the load
-    // adds logged rows.
+    // Three pulses: two fire. A file that keeps no log (one of an older version, without the
+    // trailer) gives the two action potentials found in the trace, at the logged onsets.
+    // Recording on after the load adds logged rows.
     QTemporaryDir dir;
     TExperimentCore core(3);
     core.SetNoiseEnabled(false);
@@ -185,6 +188,10 @@ void StimulusLogTest::loadedRecordingIsDetected() {
     QCOMPARE(logged[1].Fired, std::optional<bool>(false));
     QCOMPARE(logged[2].Fired, std::optional<bool>(true));
     QVERIFY(core.SaveExperimentToFile(dir.filePath("r.tvl")).Ok);
+    {
+        QFile f(dir.filePath("r.tvl"));
+        QVERIFY(f.resize(8192 + 2 * core.NumPointsInBuf()));
+    }
 
     TExperimentCore loaded(4);
     QVERIFY(loaded.LoadExperimentFromFile(dir.filePath("r.tvl")).Ok);

@@ -150,8 +150,22 @@ void ExperimentFileTest::crafted_data() {
     QTest::newRow("no NPOINTS line, markers still read")
         << Crafted("NMARKERS=1\r\nMKPOINT0=5\r\nMKTEXT0=a\r\n", 8192, two) << 0 << 0
         << Markers{{"a", 5}} << 0;
-    QTest::newRow("NPOINTS not a number gives 1")
-        << Crafted("NPOINTS=abc\r\n", 8192, two) << 1 << 1 << Markers{} << 0;
+    QTest::newRow("NPOINTS not a number gives 1, said")
+        << Crafted("NPOINTS=abc\r\n", 8192, two) << 1 << 1 << Markers{} << 1;
+    QTest::newRow("NPOINTS beyond 32 bits gives 1, said")
+        << Crafted("NPOINTS=99999999999999999999\r\n", 8192, two) << 1 << 1 << Markers{} << 1;
+    QTest::newRow("NPOINTS with a unit is read")
+        << Crafted("NPOINTS= 2 points\r\n", 8192, two) << 2 << 2 << Markers{} << 0;
+    // Hand-edited headers: any of the three line ends ends a line, and a marker's text with it.
+    const QByteArray lines = "NPOINTS=2|NMARKERS=2|MKPOINT0=1|MKTEXT0=TTX= 1E-6 M|MKPOINT1=2|"
+                             "MKTEXT1=[Na]=120, [K]=20 mM|";
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+        QByteArray text = lines;
+        text.replace('|', end);
+        QTest::addRow("line ends %s", QByteArray(end).toPercentEncoding().constData())
+            << Crafted(text, 8192, two) << 2 << 2
+            << Markers{{"TTX= 1E-6 M", 1}, {"[Na]=120, [K]=20 mM", 2}} << 0;
+    }
     QTest::newRow("negative NPOINTS is 0")
         << Crafted("NPOINTS=-5\r\nNMARKERS=0\r\n", 8192, two) << 0 << 0 << Markers{} << 1;
     QTest::newRow("huge NPOINTS limited to the buffer")
@@ -181,8 +195,6 @@ void ExperimentFileTest::crafted_data() {
     Markers many(size_t(MaxMarkersInHeader()), TMarker{"", 0});
     QTest::newRow("absurd NMARKERS limited")
         << Crafted("NPOINTS=2\r\nNMARKERS=2147483647\r\n", 8192, two) << 2 << 2 << many << 1;
-    QTest::newRow("garbage header")
-        << Crafted(QByteArray(8192, '\x7F'), 8192, two) << 0 << 0 << Markers{} << 0;
 }
 
 void ExperimentFileTest::crafted() {
@@ -219,12 +231,20 @@ void ExperimentFileTest::markerLookupMatchesHelpers() {
         Markers m;
         int32_t index = 0;
         std::string text;
+        // The helpers' values run to CR; the reader's also end at LF.
+        auto find = [&header](const std::string& keyword, std::string& value) {
+            if (!FindKeyword(header.constData(), kHeaderSize, keyword, value))
+                return false;
+            value = value.substr(0, value.find('\n'));
+            return true;
+        };
         for (int32_t i = 0; i < count; ++i) {
-            ReadInt(header.constData(), kHeaderSize, "MKPOINT" + std::to_string(i) + "=", index);
+            if (std::string found; find("MKPOINT" + std::to_string(i) + "=", found) &&
+                                   !found.empty())
+                index = ExtractInt(found);
             // A present MKTEXT line sets the text, even to nothing.
             std::string found;
-            if (FindKeyword(header.constData(), kHeaderSize, "MKTEXT" + std::to_string(i) + "=",
-                            found))
+            if (find("MKTEXT" + std::to_string(i) + "=", found))
                 text = found;
             m.push_back({text.substr(0, text.find('\0')), index});
         }
@@ -264,6 +284,17 @@ void ExperimentFileTest::unreadable_data() {
     QTest::newRow("empty") << "empty.tvl" << QByteArray("") << "not an experiment file";
     QTest::newRow("short") << "short.tvl" << Crafted("NPOINTS=0\r\n", 8191, {})
                            << "not an experiment file";
+    // Whatever its length, a file whose first bytes are not a header's keyword is no recording.
+    QTest::newRow("garbage header") << "g.tvl" << Crafted(QByteArray(8192, '\x7F'), 8192, {})
+                                    << "not a recording";
+    QTest::newRow("a PDF") << "paper.tvl" << Crafted("%PDF-1.4\n%\xE2\xE3\n1 0 obj", 20000, {})
+                           << "not a recording";
+    QTest::newRow("plain text") << "notes.tvl"
+                                << Crafted("Notes of the practical: NPOINTS=3\n", 9000, {})
+                                << "not a recording";
+    QTest::newRow("all NUL") << "zero.tvl" << QByteArray(9000, '\0') << "not a recording";
+    QTest::newRow("keyword in lower case") << "lower.tvl" << Crafted("npoints=3\r\n", 8192, {})
+                                           << "not a recording";
 }
 
 void ExperimentFileTest::unreadable() {
@@ -277,6 +308,13 @@ void ExperimentFileTest::unreadable() {
     QVERIFY(!reader.Open(Path(path)));
     QVERIFY2(QString::fromStdString(reader.Error()).startsWith(reason), reader.Error().c_str());
     QCOMPARE(reader.ReadSamples(nullptr, 10), 0);
+    // The kind a window or a script turns into a sentence.
+    using tavrel::OutcomeKind;
+    const OutcomeKind kind = name == "missing.tvl"          ? OutcomeKind::NotFound
+                             : name == "."                  ? OutcomeKind::NotRegularFile
+                             : reason == "not a recording" ? OutcomeKind::NotARecording
+                                                            : OutcomeKind::TooShort;
+    QCOMPARE(int(reader.Result().Kind), int(kind));
 }
 
 void ExperimentFileTest::fullHeaderStoresWholePairs() {

@@ -124,6 +124,7 @@ private slots:
     void producerWritesByName();
     void keepsModeAndOwner();
     void readOnlyFolderWritesInPlace();
+    void savesThroughLink_data();
     void savesThroughLink();
 
 private:
@@ -392,13 +393,49 @@ void SafeWriteTest::readOnlyFolderWritesInPlace() {
     QVERIFY(QFile::setPermissions(File("ro"), QFile::Permissions(0x7700)));
 }
 
-// Saving through a link replaces the file it points to and keeps the link.
+// Saving through a link replaces the file it points to and keeps the link; saving a file with
+// several hard links writes it in place, so that every name sees the new content.
+void SafeWriteTest::savesThroughLink_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("symbolic link") << "symlink";
+    QTest::newRow("link to a link") << "chain";
+    QTest::newRow("dangling link") << "dangling";
+    QTest::newRow("link into another folder") << "folder";
+    QTest::newRow("two hard links") << "hard";
+}
+
 void SafeWriteTest::savesThroughLink() {
-    WriteAll(File("real.tvl"), "old");
-    QVERIFY(QFile::link("real.tvl", File("link.tvl")));
-    QVERIFY(WriteFileSafely(Path(File("link.tvl")), "new", 3));
-    QVERIFY(QFileInfo(File("link.tvl")).isSymLink());
-    QCOMPARE(ReadAll(File("real.tvl")), QByteArray("new"));
+    QFETCH(QString, kind);
+    QVERIFY(QDir(dir_->path()).mkdir("sub"));
+    const QString real = kind == "folder" ? File("sub/real.tvl") : File("real.tvl");
+    if (kind != "dangling")
+        WriteAll(real, "old content");
+    if (kind == "hard")
+        QCOMPARE(::link(real.toLocal8Bit().constData(), File("link.tvl").toLocal8Bit().constData()),
+                 0);
+    else if (kind == "chain") {
+        QVERIFY(QFile::link("real.tvl", File("middle.tvl")));
+        QVERIFY(QFile::link("middle.tvl", File("link.tvl")));
+    } else
+        QVERIFY(QFile::link(kind == "folder" ? "sub/real.tvl" : "real.tvl", File("link.tvl")));
+
+    const Outcome o = WriteFileSafely(Path(File("link.tvl")), "new", 3);
+    QVERIFY2(o.Ok, o.Reason.c_str());
+    QCOMPARE(ReadAll(real), QByteArray("new"));
+    QCOMPARE(ReadAll(File("link.tvl")), QByteArray("new"));
+    if (kind == "hard") {
+        struct stat st {};
+        QCOMPARE(::stat(File("link.tvl").toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(st.st_nlink, nlink_t(2)); // still one file with two names
+    } else {
+        QVERIFY(QFileInfo(File("link.tvl")).isSymLink());
+    }
+    if (kind == "chain")
+        QVERIFY(QFileInfo(File("middle.tvl")).isSymLink());
+    // No temporary file is left behind.
+    const QStringList left = QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& f : left)
+        QVERIFY2(!f.startsWith(".tv"), qPrintable(f));
 }
 
 QTEST_APPLESS_MAIN(SafeWriteTest)

@@ -61,7 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ExperimentFileReader reader;
     const bool opened = reader.Open(path);
-    Require(opened == (size >= static_cast<size_t>(kHeaderBytes)), "Open disagrees with size");
+    // A whole header block that begins with a keyword and its "=" opens; nothing else does.
+    size_t word = 0;
+    while (word < size && word < 32 &&
+           ((data[word] >= 'A' && data[word] <= 'Z') ||
+            (word > 0 && data[word] >= '0' && data[word] <= '9')))
+        ++word;
+    const bool keyValue = word > 0 && word < size && data[word] == '=';
+    Require(opened == (size >= static_cast<size_t>(kHeaderBytes) && keyValue),
+            "Open disagrees with size or the header's first bytes");
     if (opened) {
         Require(reader.Error().empty(), "an error after a successful Open");
         CheckHeader(reader.Header());

@@ -136,7 +136,7 @@ void ScriptOutputTest::pipesAreNotReplaced() {
     TExperimentCore core(1);
     const Run r = RunScript(core, "record 50 points\n" + command + "\n", dir.path());
     QCOMPARE(r.Status, 1);
-    QVERIFY2(r.Err.startsWith("s.tvs:2: cannot write " + name + ": "), qPrintable(r.Err));
+    QVERIFY2(r.Err.startsWith("s.tvs:2: " + name + " is not a regular file"), qPrintable(r.Err));
     struct stat st {};
     QCOMPARE(stat(pipe.constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));

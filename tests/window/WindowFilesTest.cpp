@@ -19,6 +19,8 @@
 #include <QSettings>
 #include <QStatusBar>
 
+#include <sys/stat.h>
+
 #include "ExperimentCore.h"
 #include "ScopeDisplay.h"
 #include "TavrelVersion.h"
@@ -89,6 +91,9 @@ private slots:
     void printerSetupFileIsUsedByPrint();
     void printerSetupButtonReadsOK();
     void documentTitleAndCreator();
+    void filesAreOpenedByContent_data();
+    void filesAreOpenedByContent();
+    void settingsFileThatIsNoFile();
 
 private:
     QTemporaryDir dir;
@@ -445,6 +450,65 @@ void WindowFilesTest::documentTitleAndCreator() {
     QVERIFY(mime);
     const QByteArray svg = mime->data("image/svg+xml");
     QVERIFY2(svg.contains("<title>squid.tvl</title>"), svg.left(400).constData());
+}
+
+void WindowFilesTest::filesAreOpenedByContent_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // empty: a real recording of 30 samples
+    QTest::addColumn<QString>("warning");  // empty: it loads
+    QTest::newRow("a recording named rec.dat") << "rec.dat" << QByteArray() << "";
+    QTest::newRow("a recording without an extension") << "recording" << QByteArray() << "";
+    QTest::newRow("a PDF named .tvl") << "paper.tvl"
+                                      << QByteArray("%PDF-1.4\n").append(QByteArray(9000, 'x'))
+                                      << "paper.tvl is not a Tavrel recording.";
+    QTest::newRow("notes") << "notes.txt" << QByteArray("Practical notes\n").repeated(600)
+                           << "notes.txt is not a Tavrel recording.";
+    QTest::newRow("too short") << "short.tvl" << QByteArray("NPOINTS=3\r\n")
+                               << "short.tvl is not a Tavrel recording: it is too short.";
+}
+
+// Given on the command line, a file is loaded by what it holds, whatever its name; a file that
+// holds no recording is refused with a plain sentence and stays out of the recent files.
+void WindowFilesTest::filesAreOpenedByContent() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, warning);
+    const QString path = dir.filePath(name);
+    if (bytes.isEmpty())
+        WriteRecording(dir, name, 30);
+    else
+        testing::WriteAll(path, bytes);
+    Window w = OpenWindow(path);
+    if (warning.isEmpty()) {
+        QVERIFY(w.prompts->warnings.isEmpty());
+        QCOMPARE(w->Core().NumPointsInBuf(), 30);
+        QCOMPARE(w->CurrentFile(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(w->mnRecent->actions().size(), 1);
+    } else {
+        QCOMPARE(w.prompts->warnings, QStringList{warning});
+        QCOMPARE(w->Core().NumPointsInBuf(), 0);
+        QVERIFY(w->CurrentFile().isEmpty());
+        QVERIFY(w->mnRecent->actions().isEmpty());
+        QVERIFY(!w->windowTitle().contains(name));
+    }
+}
+
+// A settings file that is a pipe would hold the window up for ever: it is never opened, the
+// defaults serve, and the status bar says so.
+void WindowFilesTest::settingsFileThatIsNoFile() {
+    QVERIFY(QDir(settings.path()).mkpath("tavrel"));
+    const QString conf = settings.path() + "/tavrel/tavrel.conf";
+    QCOMPARE(mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
+    QVERIFY(!tavrel::TWindowSettings::Usable());
+    Window w = OpenWindow();
+    QVERIFY2(w->statusBar()->currentMessage().contains("is not a regular file"),
+             qPrintable(w->statusBar()->currentMessage()));
+    const QString saved = dir.filePath("kept.tvl");
+    w.prompts->files << saved;
+    w->mnSaveExperiment->trigger();
+    QVERIFY(QFileInfo::exists(saved));
+    QVERIFY(w->mnRecent->actions().isEmpty()); // nothing is kept, nothing is read
+    QVERIFY(QFileInfo(conf).exists() && !QFileInfo(conf).isFile());
 }
 
 QTEST_MAIN(WindowFilesTest)
