@@ -79,7 +79,7 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
     if (!file.isEmpty()) {
         // Refused before the run, not after it.
         if (const Outcome target = files::CheckOutputTarget(NativePath(file)); !target)
-            TScriptRunner::Fail(target);
+            TScriptRunner::Fail(target, file);
     }
 
     TProtocolRunner runner;
@@ -93,7 +93,7 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
         const std::string csv = protocols::TableCsv(result.Table);
         const Outcome written = files::WriteFileSafely(NativePath(file), csv.data(), csv.size());
         if (!written)
-            TScriptRunner::Fail(written);
+            TScriptRunner::Fail(written, file);
         r.NoteWritten(file);
     }
     r.Out() << EscapeControls(QString::fromStdString(protocols::SummaryLine(spec.Name, result)))
