@@ -5,9 +5,11 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include "ClassKey.h"
+#include "ExperimentCore.h"
 #include "MakeClass.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
