@@ -1,5 +1,6 @@
 // The program's entry: `tavrel [FILE.tvl]` starts the window; `tavrel --run SCRIPT [--seed N]`
-// runs an experiment script without a display; `tavrel --replay FILE.tvl` checks that a saved
+// runs an experiment script without a display (in a class with --class and --student);
+// --make-class and --mark make and mark a class; `tavrel --replay FILE.tvl` checks that a saved
 // recording replays exactly; --help and --version print and exit.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,6 +11,9 @@
 #include <optional>
 
 #include "About.h"
+#include "ClassCommands.h"
+#include "ClassReplay.h"
+#include "ClassSession.h"
 #include "ExperimentCore.h"
 #include "OutcomeText.h"
 #include "Replay.h"
@@ -28,6 +32,14 @@ struct Options {
     QString Replay;
     std::optional<uint64_t> Seed;
     QString File; // an experiment file to open in the window
+    // The class pack.
+    QString MakeClass; // the class's name
+    QString Students;  // a file of student IDs
+    int Unknowns = 4;
+    QString Out = QStringLiteral(".");
+    QString ClassFile; // a class to work in
+    QString Student;
+    QString MarkKey; // the key to mark with; File is the submissions folder then
     QString Error;
 };
 
@@ -54,6 +66,40 @@ void AddOptions(QCommandLineParser& parser) {
                                     "Without it the clock seeds the run; the run's summary "
                                     "names the seed."),
                       QStringLiteral("N")});
+    parser.addOption({"make-class",
+                      QCoreApplication::translate(
+                          "tavrel", "Make a class: NAME.tvclass for the students and NAME.tvkey "
+                                    "(readable JSON, for the teacher only) with the unknowns and "
+                                    "each listed student's true answers."),
+                      QStringLiteral("NAME")});
+    parser.addOption({"students",
+                      QCoreApplication::translate(
+                          "tavrel", "With --make-class: a file of student IDs, one a line."),
+                      QStringLiteral("IDS.txt")});
+    parser.addOption({"unknowns",
+                      QCoreApplication::translate(
+                          "tavrel", "With --make-class: how many unknown compounds (0 to 20, "
+                                    "4 without it)."),
+                      QStringLiteral("N")});
+    parser.addOption({"out",
+                      QCoreApplication::translate(
+                          "tavrel", "With --make-class: the folder for the two files (the "
+                                    "present folder without it)."),
+                      QStringLiteral("DIR")});
+    parser.addOption({"class",
+                      QCoreApplication::translate(
+                          "tavrel", "Work in a class: every new experiment is the student's own "
+                                    "nerve (with --student; also with --run)."),
+                      QStringLiteral("NAME.tvclass")});
+    parser.addOption({"student",
+                      QCoreApplication::translate("tavrel", "With --class: the student's ID."),
+                      QStringLiteral("ID")});
+    parser.addOption({"mark",
+                      QCoreApplication::translate(
+                          "tavrel", "Mark a class: each student's ID.csv answers and replays of "
+                                    "their ID*.tvl recordings in the folder named; writes "
+                                    "marks.csv there and a line a student."),
+                      QStringLiteral("NAME.tvkey")});
     parser.addPositionalArgument(
         QStringLiteral("FILE.tvl"),
         QCoreApplication::translate("tavrel", "An experiment file to open in the window."),
@@ -82,13 +128,52 @@ Options ParseOptions(QCommandLineParser& parser, const QStringList& args) {
         const qulonglong seed = parser.value("seed").toULongLong(&ok);
         if (!ok)
             o.Error = QCoreApplication::translate("tavrel", "--seed needs a whole number");
-        else if (!parser.isSet("run"))
-            o.Error = QCoreApplication::translate("tavrel", "--seed is only used with --run");
+        else if (!parser.isSet("run") && !parser.isSet("make-class"))
+            o.Error = QCoreApplication::translate("tavrel",
+                                                  "--seed is only used with --run or --make-class");
         o.Seed = seed;
     }
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty())
         o.File = files.first();
+
+    // The class pack's options, each only where it means something.
+    auto fail = [&o](const char* text) {
+        if (o.Error.isEmpty())
+            o.Error = QCoreApplication::translate("tavrel", text);
+    };
+    o.MakeClass = parser.value("make-class");
+    o.Students = parser.value("students");
+    o.ClassFile = parser.value("class");
+    o.Student = parser.value("student");
+    o.MarkKey = parser.value("mark");
+    const int modes = int(parser.isSet("make-class")) + int(parser.isSet("mark")) +
+                      int(parser.isSet("class")) + int(parser.isSet("replay"));
+    if (modes > 1)
+        fail(QT_TRANSLATE_NOOP("tavrel",
+                               "--make-class, --class, --mark and --replay cannot be combined"));
+    if (parser.isSet("make-class") && parser.isSet("run"))
+        fail(QT_TRANSLATE_NOOP("tavrel", "--make-class and --run cannot be combined"));
+    if (parser.isSet("mark") && parser.isSet("run"))
+        fail(QT_TRANSLATE_NOOP("tavrel", "--mark and --run cannot be combined"));
+    if ((parser.isSet("students") || parser.isSet("unknowns") || parser.isSet("out")) &&
+        !parser.isSet("make-class"))
+        fail(QT_TRANSLATE_NOOP("tavrel",
+                               "--students, --unknowns and --out are only used with --make-class"));
+    if (parser.isSet("student") && !parser.isSet("class"))
+        fail(QT_TRANSLATE_NOOP("tavrel", "--student is only used with --class"));
+    if (parser.isSet("class") && parser.isSet("run") && o.Student.isEmpty())
+        fail(QT_TRANSLATE_NOOP("tavrel", "--class with --run needs --student ID"));
+    if (parser.isSet("unknowns")) {
+        bool ok = false;
+        o.Unknowns = parser.value("unknowns").toInt(&ok);
+        if (!ok || o.Unknowns < 0 || o.Unknowns > 20)
+            fail(QT_TRANSLATE_NOOP("tavrel", "--unknowns needs a whole number from 0 to 20"));
+    }
+    if (parser.isSet("out"))
+        o.Out = parser.value("out");
+    if (parser.isSet("mark") && files.size() != 1)
+        fail(QT_TRANSLATE_NOOP("tavrel", "--mark needs the key and one folder of submissions"));
     return o;
 }
 
@@ -129,11 +214,31 @@ void ScriptMessages(QtMsgType type, const QMessageLogContext& context, const QSt
         gPreviousHandler(type, context, message);
 }
 
+// Reads the class of --class; prints why not.
+std::optional<tavrel::classroom::TClassInfo> ReadClass(const QString& file) {
+    QString error;
+    auto info = tavrel::classroom::ReadClassFile(file, &error);
+    if (!info)
+        std::fputs(qPrintable(QCoreApplication::translate("tavrel", "tavrel: %1\n").arg(error)),
+                   stderr);
+    return info;
+}
+
 int RunScript(const Options& o) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     // Without --seed the clock seeds the run; the summary names the seed used.
     tavrel::TExperimentCore core(o.Seed);
+    if (!o.ClassFile.isEmpty()) {
+        const auto info = ReadClass(o.ClassFile);
+        QString error;
+        if (!info)
+            return 1;
+        if (!tavrel::classroom::StartStudentSession(core, *info, o.Student, &error)) {
+            err << QCoreApplication::translate("tavrel", "tavrel: %1").arg(error) << Qt::endl;
+            return 1;
+        }
+    }
     tavrel::TScriptRunner runner(core, out, err);
     tavrel::AddWindowCommands(runner);
     return runner.RunFile(o.Script);
@@ -146,7 +251,9 @@ int ReplayRecording(const QString& file) {
     auto Value = [](std::optional<int16_t> v) {
         return v ? QString::number(*v) : QCoreApplication::translate("tavrel", "missing");
     };
-    const tavrel::TReplayResult r = tavrel::ReplayFile(file);
+    // A class session's recording carries its class: the student's nerve is rebuilt from it.
+    const tavrel::TReplayResult r =
+        tavrel::ReplayFile(file, tavrel::classroom::NerveOfRecordedClass());
     switch (r.Result) {
     case Verdict::Exact:
         std::fputs(qPrintable(QCoreApplication::translate(
@@ -224,6 +331,20 @@ int main(int argc, char** argv) {
         tavrel::InstallTranslations();
         return ReplayRecording(o.Replay);
     }
+    if (!o.MakeClass.isEmpty() || !o.MarkKey.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        tavrel::InstallTranslations();
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        if (!o.MarkKey.isEmpty())
+            return tavrel::classroom::RunMark(o.MarkKey, o.File, out, err);
+        tavrel::classroom::TMakeClassRequest request;
+        request.Name = o.MakeClass;
+        request.Unknowns = o.Unknowns;
+        request.OutDir = o.Out;
+        request.Seed = o.Seed;
+        return tavrel::classroom::RunMakeClass(request, o.Students, out, err);
+    }
     // Scripts never need a display; later script commands render charts off screen.
     if (!o.Script.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -249,6 +370,12 @@ int main(int argc, char** argv) {
     if (!o.Script.isEmpty())
         return RunScript(o);
     tavrel::TMainFrm window(o.File);
+    if (!o.ClassFile.isEmpty()) {
+        const auto info = ReadClass(o.ClassFile);
+        if (!info)
+            return 1;
+        window.OpenClass(*info, o.Student);
+    }
     window.show();
     return app.exec();
 }

@@ -134,6 +134,10 @@ TRecordingRecord TExperimentCore::Record() const {
     // A loaded recording with nothing recorded since is replayed by the journal it came with.
     r.Journal = FLoadedJournal && FNumPointsInBuf == FJournal.Start.From ? *FLoadedJournal
                                                                           : FJournal;
+    if (FClassSession)
+        r.Class = TClassRecord{FClassSession->ClassName.toStdString(), FClassSession->ClassSeed,
+                               FClassSession->StudentId.toStdString(),
+                               FClassSession->ClassFile.toStdString()};
     return r;
 }
 

@@ -5,6 +5,7 @@
 // record alike. Uses model/, files/, analysis/, Qt Core; knows no window and no chart.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -30,6 +31,17 @@ struct TChartMarker {
     QString Text;
     int32_t Index = 0;
     bool operator==(const TChartMarker&) const = default;
+};
+
+// A class session: the class and the student whose nerve the preparation is (its factors are
+// set by whoever starts the session). Recordings carry it; nothing that prints the drawn values
+// of the nerve may run while it is set.
+struct TClassSessionInfo {
+    QString ClassName;
+    uint64_t ClassSeed = 0;
+    QString StudentId;
+    QByteArray ClassFile; // the class file's bytes, so a recording can be replayed on its own
+    bool operator==(const TClassSessionInfo&) const = default;
 };
 
 // A file name as the system takes it (the local 8-bit encoding).
@@ -86,6 +98,13 @@ public:
     // Stores one sample (Vm in volts) at ADC[NumPointsInBuf]. Returns false (storing nothing)
     // when the buffer is full; emits BufferFull() then, and also when this sample filled it.
     bool AppendPoint(float vm);
+
+    // The class session this experiment belongs to, if any. Setting it changes nothing else: the
+    // preparation's factors are set by the caller, and take effect at InitialiseExperiment.
+    void SetClassSession(std::optional<TClassSessionInfo> session) {
+        FClassSession = std::move(session);
+    }
+    const std::optional<TClassSessionInfo>& ClassSession() const { return FClassSession; }
 
     // Restarts the program's random source with a fixed seed; later draws follow it.
     void SeedRandom(uint64_t seed);
@@ -215,6 +234,7 @@ private:
     bool FRecording = false;
     bool FNoiseEnabled = true;
     uint64_t FSeed = 0;
+    std::optional<TClassSessionInfo> FClassSession;
     bool FSeedGiven = false;
     float FNoiseWidth = 5e-10f; // the model's noise width, put back when noise is on again
 };

@@ -98,6 +98,14 @@ std::vector<TTrailerSection> EncodeRecord(const TRecordingRecord& r) {
         sections.push_back({"MARK", 1, EncodeMarkers(*r.Markers)});
     if (r.Journal)
         sections.push_back({"JRNL", 1, EncodeJournal(*r.Journal)});
+    if (r.Class) {
+        TBytesOut out;
+        out.Str(r.Class->ClassName);
+        out.U64(r.Class->ClassSeed);
+        out.Str(r.Class->StudentId);
+        out.Str(r.Class->ClassFile);
+        sections.push_back({"CLAS", 1, std::move(out.Bytes)});
+    }
     return sections;
 }
 
@@ -185,6 +193,18 @@ TRecordingRecord DecodeRecord(std::span<const TTrailerSection> sections,
             r.Journal.reset();
             problem("journal");
         }
+    }
+    if (const TTrailerSection* s = files::FindSection(sections, "CLAS", 1)) {
+        r.Class = Decode<TClassRecord>(*s, [](TBytesIn& in) {
+            TClassRecord c;
+            c.ClassName = in.Str();
+            c.ClassSeed = in.U64();
+            c.StudentId = in.Str();
+            c.ClassFile = in.Str();
+            return c;
+        });
+        if (!r.Class)
+            problem("class session");
     }
     return r;
 }

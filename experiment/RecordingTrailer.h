@@ -12,6 +12,8 @@
 //   JRNL v1  the journal: the start state (u64 seed, u64 draws, i32 first sample, f32
 //            amplitude A, f32 duration s, f32 rate Hz, u8 repeated, u8 noise on, f32 noise
 //            width A, f32 set-up noise A), u32 count, per entry i32 sample, u16 kind, str args
+//   CLAS v1  a class session's recording: str class name, u64 class seed, str student ID,
+//            str the class file's bytes (scrambled as the file is: it names no profile)
 #pragma once
 
 #include <cstdint>
@@ -86,6 +88,15 @@ struct TBathChange {
     bool operator==(const TBathChange&) const = default;
 };
 
+// The class session a recording was made in: whose nerve it is.
+struct TClassRecord {
+    std::string ClassName; // UTF-8
+    uint64_t ClassSeed = 0;
+    std::string StudentId;
+    std::string ClassFile; // the class file's bytes
+    bool operator==(const TClassRecord&) const = default;
+};
+
 // What the trailer keeps; an absent part was not in the file (or was not trusted).
 struct TRecordingRecord {
     std::optional<std::vector<analysis::TStimulusEvent>> Stimuli;
@@ -93,6 +104,7 @@ struct TRecordingRecord {
     std::optional<std::vector<TBathChange>> Bath;
     std::optional<std::vector<files::TMarker>> Markers; // texts in UTF-8
     std::optional<TJournal> Journal;
+    std::optional<TClassRecord> Class; // made in a class session
 };
 
 std::vector<files::TTrailerSection> EncodeRecord(const TRecordingRecord& record);

@@ -88,7 +88,8 @@ TReplayResult NotReplayable(std::string why, int32_t stored) {
 
 } // namespace
 
-TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> recorded) {
+TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> recorded,
+                            const TReplayNerve& nerve, const TRecordingRecord& record) {
     const auto stored = static_cast<int32_t>(
         std::min(recorded.size(), static_cast<size_t>(TExperimentCore::ADCBufferSize)));
     const int32_t from = journal.Start.From;
@@ -97,6 +98,9 @@ TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> re
                                     {from, stored}),
                              stored);
     auto core = std::make_unique<TExperimentCore>(journal.Start.Seed);
+    if (nerve)
+        if (const std::optional<std::string> problem = nerve(*core, record))
+            return NotReplayable(*problem, stored);
     core->BeginReplay(journal.Start, recorded.first(static_cast<size_t>(from)));
     int32_t previous = from;
     for (const TJournalEntry& e : journal.Entries) {
@@ -147,7 +151,7 @@ TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> re
     return r;
 }
 
-TReplayResult ReplayFile(const QString& fileName) {
+TReplayResult ReplayFile(const QString& fileName, const TReplayNerve& nerve) {
     const std::filesystem::path path = NativePath(fileName);
     files::ExperimentFileReader reader;
     if (!reader.Open(path)) {
@@ -186,7 +190,11 @@ TReplayResult ReplayFile(const QString& fileName) {
         r.NoJournal = true;
         return r;
     }
-    return ReplayJournal(*record.Journal, samples);
+    if (record.Class && !nerve)
+        return NotReplayable("the recording was made in a class session; its student's nerve "
+                             "comes from the class",
+                             n);
+    return ReplayJournal(*record.Journal, samples, nerve, record);
 }
 
 } // namespace tavrel

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,8 @@
 #include "RecordingTrailer.h"
 
 namespace tavrel {
+
+class TExperimentCore;
 
 struct TReplayResult {
     enum class Verdict {
@@ -33,12 +36,21 @@ struct TReplayResult {
     bool NoJournal = false; // the file keeps no journal (saved by an older version)
 };
 
+// Makes the replay's core the preparation the recording was made on, before the journal starts
+// (a class session's student nerve): none when done, else why it cannot be.
+using TReplayNerve = std::function<std::optional<std::string>(TExperimentCore& core,
+                                                              const TRecordingRecord& record)>;
+
 // Rebuilds the recording of `journal`: samples before its first sample are taken from
 // `recorded` (they were loaded, not recorded), the rest are recorded afresh and compared.
-TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> recorded);
+// `nerve`, when given, prepares the core first (with `record`).
+TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> recorded,
+                            const TReplayNerve& nerve = {}, const TRecordingRecord& record = {});
 
 // Reads the file and replays its journal. A file that cannot be read, or has no journal that
 // can be trusted, is NotReplayable with the reason.
-TReplayResult ReplayFile(const QString& fileName);
+// A class session's recording needs `nerve` to rebuild the student's nerve; without one it is
+// NotReplayable.
+TReplayResult ReplayFile(const QString& fileName, const TReplayNerve& nerve = {});
 
 } // namespace tavrel

@@ -285,6 +285,7 @@ std::vector<TScriptCommand> BathCommands() {
 
 void AddStandardCommands(TScriptRunner& runner) {
     runner.AddCommands(RecordingCommands());
+    runner.RevealsPreparation("preparation");
     runner.AddCommands(StimulatorCommands());
     runner.AddCommands(BathCommands());
     runner.AddCommands(FileCommands());

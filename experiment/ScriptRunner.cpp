@@ -106,6 +106,11 @@ bool TScriptRunner::HasCommand(const QString& name) const {
     return Find(name) != nullptr;
 }
 
+void TScriptRunner::RevealsPreparation(const QString& name) {
+    if (!FRevealing.contains(name.toLower()))
+        FRevealing.append(name.toLower());
+}
+
 void TScriptRunner::Report(const QString& message) {
     FErr << EscapeControls(FScriptName) << ':' << FLine << ": " << EscapeControls(message)
          << Qt::endl;
@@ -285,6 +290,10 @@ void TScriptRunner::RunLine(const QString& line) {
     if (!command)
         Fail(tr("unknown command %1").arg(Quote(parsed.Command)));
     FCurrentUsage = command->Usage;
+    if (FCore.ClassSession() && FRevealing.contains(parsed.Command.toLower()))
+        Fail(tr("%1 is not available in a class session: finding the nerve's values is the "
+                "class's task")
+                 .arg(Quote(parsed.Command)));
     // A copy: a handler may add commands (a test does), which may move the table.
     const TScriptCommand::Handler run = command->Run;
     run(*this, parsed.Args);

@@ -56,6 +56,9 @@ public:
     void AddCommands(const std::vector<TScriptCommand>& commands);
     void AddCommand(const TScriptCommand& command);
     bool HasCommand(const QString& name) const;
+    // A command that prints the drawn values of the nerve (conductances, potencies): it refuses
+    // to run while the core is in a class session, where those values are the student's task.
+    void RevealsPreparation(const QString& name);
     // The command list for --help: one "usage  summary" line a command, in the order added.
     QString CommandHelp() const;
     const std::vector<TScriptCommand>& Commands() const { return FCommands; }
@@ -138,6 +141,7 @@ private:
     // Lower-case names, in the order added (the order of --help).
     std::vector<TScriptCommand> FCommands;
     const TScriptCommand* Find(const QString& name) const;
+    QStringList FRevealing; // lower-case names refused in a class session
     TEntryValues FEntries;
     bool FRepeated = false;
     bool FNoiseOn = true;

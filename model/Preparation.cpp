@@ -60,11 +60,15 @@ double TPreparation::RandomNormal(double mean, double sd) {
 
 void TPreparation::InitialiseExperiment() {
     // 1. Drug table, with fresh potencies for TTX and DAP drawn in this order.
+    // A preparation with fixed potencies still draws, so the random source moves on alike.
+    const TPreparationFactors& f = Factors;
     NumDrugs = 0;
+    const double ttx = RandomNormal(1.0, 0.1);
     SetDrug(Drugs[NumDrugs++], "Tetrodotoxin", "TTX",
-            static_cast<float>(1e-7 * RandomNormal(1.0, 0.1)), 1000.0f);
+            static_cast<float>(1e-7 * (f.FixedPotencies ? 1.0 : ttx) * f.TTXEC50), 1000.0f);
+    const double dap = RandomNormal(1.0, 0.1);
     SetDrug(Drugs[NumDrugs++], "3,4 diaminopyridine", "DAP", 1000.0f,
-            static_cast<float>(1e-6 * RandomNormal(1.0, 0.1)));
+            static_cast<float>(1e-6 * (f.FixedPotencies ? 1.0 : dap) * f.DAPEC50));
     SetDrug(Drugs[NumDrugs++], "Lidocaine", "LID", 0.0005f, 1000.0f);
     // Lidocaine binds inactivated channels with a Kd of 10-40 uM and leaves them over a few
     // hundred ms (Bean, Cohen & Tsien 1983: ~10 uM inactivated, >300 uM rested, drug-bound
@@ -74,6 +78,14 @@ void TPreparation::InitialiseExperiment() {
     lidocaine.UseDependent = true;
     lidocaine.Kd_Inactivated = 20e-6f;
     lidocaine.RecoveryTau = 0.5f;
+    for (const TDrug& extra : f.ExtraDrugs) {
+        if (NumDrugs >= MaxDrugs)
+            break;
+        TDrug& d = Drugs[NumDrugs++];
+        d = extra;
+        d.FinalBathConcentration = 0;
+        d.BathConcentration = 0;
+    }
 
     // 2. The drug list is read through DrugList().
 
@@ -84,7 +96,7 @@ void TPreparation::InitialiseExperiment() {
     c.rtf = static_cast<float>((c.Temperature + 273.0) * 0.02354 / 273.0);
     c.Length = 0.005f;
     c.Radius = 0.002f;
-    c.Area = static_cast<float>(2.0 * std::numbers::pi * c.Radius * c.Length);
+    c.Area = static_cast<float>(2.0 * std::numbers::pi * c.Radius * c.Length * f.Size);
     c.cm = 1e-6f;
     c.c = static_cast<float>(static_cast<double>(c.cm) * c.Area);
 

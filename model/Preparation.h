@@ -35,6 +35,9 @@ struct TDrug {
     float EC50_GNa = 0;               // halves the sodium conductance
     float EC50_GK = 0;                // halves the potassium conductance
     bool Antagonist = false;          // unused
+    // A class's unknown compound: its kind and potency are the student's to find, so nothing
+    // (protocol defaults, the current a protocol measures) is chosen by them.
+    bool Concealed = false;
 
     // Use-dependent (phasic) sodium-channel block, acting on top of the tonic block above when
     // the preparation's TAnaesthesticBlock is UseDependent; see RunModel.cpp for the scheme.
@@ -96,6 +99,25 @@ constexpr int LidocaineIndex = 2;
 struct TDrugListItem {
     std::string Name;
     int Index = 0;
+};
+
+// Factors of one preparation, applied by the set-up (InitialiseExperiment and the first step of
+// a fresh preparation). All 1 and no extra drugs by default: the standard nerve. A class
+// session gives each student's nerve its own (see StudentNerve.h).
+struct TPreparationFactors {
+    double GNa = 1;   // maximal sodium conductance
+    double GK = 1;    // maximal potassium conductance
+    double GLeak = 1; // leak (chloride) conductance
+    double Size = 1;  // membrane area; the capacitance and every conductance follow it
+    // Multipliers of the TTX and 3,4-DAP EC50s (2 doubles the EC50: half the potency).
+    double TTXEC50 = 1;
+    double DAPEC50 = 1;
+    // True: those EC50s are the nominal ones times the factors above, with no random draw, so
+    // that one student's nerve is the same in every new experiment. The random source is
+    // advanced as by the draw all the same.
+    bool FixedPotencies = false;
+    // Drugs appended to the table after lidocaine (a class's unknown compounds).
+    std::vector<TDrug> ExtraDrugs;
 };
 
 // Limits of the user's entries (the experiment's entry boxes read them from here). Out-of-range
@@ -227,6 +249,8 @@ public:
     // The noise width the set-up of a fresh preparation writes into Cell.Noise, A. A script that
     // switches the noise off sets it to 0 so that even the first call is free of noise.
     float SetUpNoise = 5e-10f;
+    // Kept across InitialiseExperiment; a change takes effect at the next one.
+    TPreparationFactors Factors;
     TDrug Drugs[MaxDrugs];
     int32_t NumDrugs = 0;
 

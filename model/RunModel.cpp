@@ -132,9 +132,10 @@ template <typename Real> float TPreparation::RunModelIn() {
     if (c.Step == 0) {
         c.t = 0;
         c.Noise = SetUpNoise;
-        c.Na.GMAX = F(REAL(0.12) * c.Area);
-        c.K.GMAX = F(REAL(0.036) * c.Area);
-        c.Cl.GMAX = F(REAL(0.005) * c.Area);
+        // The factors are 1 for the standard nerve; a product with 1 is exact.
+        c.Na.GMAX = F(REAL(0.12) * c.Area * static_cast<Real>(Factors.GNa));
+        c.K.GMAX = F(REAL(0.036) * c.Area * static_cast<Real>(Factors.GK));
+        c.Cl.GMAX = F(REAL(0.005) * c.Area * static_cast<Real>(Factors.GLeak));
         // Stimulated before the first point, the pulse starts with this first step (number
         // 0), with the amplitude and duration it was given.
         c.Stim.Start = 0;

@@ -53,7 +53,10 @@ TResult Run(TContext& ctx) {
     const double step = ctx.Value("step");
     const double duration = ctx.Value("duration");
     const int drug = ctx.DrugIndex;
-    const bool sodium = BlocksSodium(ctx.Original.Drugs[drug]);
+    // A class's unknown: the step chooses the current (below 0 mV the sodium current's peak, above
+    // it the potassium current), as its potencies must not.
+    const model::TDrug& d = ctx.Original.Drugs[drug];
+    const bool sodium = d.Concealed ? step < 0 : BlocksSodium(d);
     const int n = static_cast<int>(concentrations.size());
     ctx.Expect(n + 1);
 
@@ -172,7 +175,8 @@ TProtocolEntry ClampConcentrationProtocol() {
     // The sodium current is largest near -10 mV; the potassium current is large and the sodium
     // current small at +40 mV.
     stepParam.DrugDefault = [](const model::TPreparation& prep, int drug) {
-        const bool sodium = drug < 0 || drug >= prep.NumDrugs || BlocksSodium(prep.Drugs[drug]);
+        const bool sodium = drug < 0 || drug >= prep.NumDrugs || prep.Drugs[drug].Concealed ||
+                            BlocksSodium(prep.Drugs[drug]);
         return std::vector<double>{sodium ? -10.0 : 40.0};
     };
     spec.Params = {{"concentrations", QT_TRANSLATE_NOOP("tavrel::protocols", "Concentrations"),

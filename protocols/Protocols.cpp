@@ -88,6 +88,8 @@ double PotencyScale(const model::TPreparation& prep, int drugIndex) {
     if (drugIndex < 0 || drugIndex >= prep.NumDrugs)
         return 1.0;
     const model::TDrug& d = prep.Drugs[drugIndex];
+    if (d.Concealed) // a class's unknown: its potency is not to be given away
+        return 1.0;
     const double ec50 = std::min(static_cast<double>(d.EC50_GNa), static_cast<double>(d.EC50_GK));
     if (!(ec50 > 0) || !std::isfinite(ec50))
         return 1.0;

@@ -16,6 +16,8 @@ packages=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6op
           lintian
           # Levenberg-Marquardt for the concentration-response fits (header-only)
           libeigen3-dev
+          # the stable hash of per-student nerves (header-only)
+          libxxhash-dev
           "$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -232,10 +232,6 @@ Ohne Fenster: tavrel --run SKRIPT [--seed N]</translation>
         <translation>--seed braucht eine ganze Zahl</translation>
     </message>
     <message>
-        <source>--seed is only used with --run</source>
-        <translation>--seed gilt nur zusammen mit --run</translation>
-    </message>
-    <message>
         <source>
 Script commands, one a line (&apos;#&apos; starts a comment; FROM and TO are times in ms):
 </source>
@@ -294,6 +290,80 @@ Mehr dazu mit &apos;tavrel --help&apos;.
 </source>
         <translation>%1: lässt sich nicht wiederholen: %2
 </translation>
+    </message>
+    <message>
+        <source>Make a class: NAME.tvclass for the students and NAME.tvkey (readable JSON, for the teacher only) with the unknowns and each listed student&apos;s true answers.</source>
+        <translation>Eine Klasse anlegen: NAME.tvclass für die Studierenden und NAME.tvkey (lesbares JSON, nur für die Lehrkraft) mit den unbekannten Substanzen und den richtigen Antworten jedes aufgeführten Studierenden.</translation>
+    </message>
+    <message>
+        <source>With --make-class: a file of student IDs, one a line.</source>
+        <translation>Mit --make-class: eine Datei mit Kennungen der Studierenden, eine je Zeile.</translation>
+    </message>
+    <message>
+        <source>With --make-class: how many unknown compounds (0 to 20, 4 without it).</source>
+        <translation>Mit --make-class: wie viele unbekannte Substanzen (0 bis 20, ohne die Angabe 4).</translation>
+    </message>
+    <message>
+        <source>With --make-class: the folder for the two files (the present folder without it).</source>
+        <translation>Mit --make-class: der Ordner für die beiden Dateien (ohne die Angabe der aktuelle Ordner).</translation>
+    </message>
+    <message>
+        <source>Work in a class: every new experiment is the student&apos;s own nerve (with --student; also with --run).</source>
+        <translation>In einer Klasse arbeiten: jeder neue Versuch ist der eigene Nerv des Studierenden (mit --student; auch mit --run).</translation>
+    </message>
+    <message>
+        <source>With --class: the student&apos;s ID.</source>
+        <translation>Mit --class: die Kennung des Studierenden.</translation>
+    </message>
+    <message>
+        <source>Mark a class: each student&apos;s ID.csv answers and replays of their ID*.tvl recordings in the folder named; writes marks.csv there and a line a student.</source>
+        <translation>Eine Klasse bewerten: die Antworten ID.csv jedes Studierenden und das Nachspielen seiner Aufzeichnungen ID*.tvl im genannten Ordner; schreibt marks.csv dorthin und eine Zeile je Studierendem.</translation>
+    </message>
+    <message>
+        <source>--seed is only used with --run or --make-class</source>
+        <translation>--seed gilt nur zusammen mit --run oder --make-class</translation>
+    </message>
+    <message>
+        <source>--make-class, --class, --mark and --replay cannot be combined</source>
+        <translation>--make-class, --class, --mark und --replay lassen sich nicht kombinieren</translation>
+    </message>
+    <message>
+        <source>--make-class and --run cannot be combined</source>
+        <translation>--make-class und --run lassen sich nicht kombinieren</translation>
+    </message>
+    <message>
+        <source>--mark and --run cannot be combined</source>
+        <translation>--mark und --run lassen sich nicht kombinieren</translation>
+    </message>
+    <message>
+        <source>--students, --unknowns and --out are only used with --make-class</source>
+        <translation>--students, --unknowns und --out gelten nur zusammen mit --make-class</translation>
+    </message>
+    <message>
+        <source>--student is only used with --class</source>
+        <translation>--student gilt nur zusammen mit --class</translation>
+    </message>
+    <message>
+        <source>--class with --run needs --student ID</source>
+        <translation>--class mit --run braucht --student ID</translation>
+    </message>
+    <message>
+        <source>--unknowns needs a whole number from 0 to 20</source>
+        <translation>--unknowns braucht eine ganze Zahl von 0 bis 20</translation>
+    </message>
+    <message>
+        <source>--mark needs the key and one folder of submissions</source>
+        <translation>--mark braucht den Schlüssel und einen Ordner mit Abgaben</translation>
+    </message>
+    <message>
+        <source>tavrel: %1
+</source>
+        <translation>tavrel: %1
+</translation>
+    </message>
+    <message>
+        <source>tavrel: %1</source>
+        <translation>tavrel: %1</translation>
     </message>
 </context>
 <context>
@@ -1463,6 +1533,74 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Die Tabelle konnte nicht nach %1 geschrieben werden.
 %2</translation>
     </message>
+    <message>
+        <source>%1[*] - %2 - %3</source>
+        <translation>%1[*] - %2 - %3</translation>
+    </message>
+    <message>
+        <source>The recording has not been saved. Save it before opening the class?</source>
+        <translation>Die Aufzeichnung wurde nicht gespeichert. Vor dem Öffnen der Klasse speichern?</translation>
+    </message>
+    <message>
+        <source>Open Class</source>
+        <translation>Klasse öffnen</translation>
+    </message>
+    <message>
+        <source>Your student ID for the class %1:</source>
+        <translation>Ihre Kennung für die Klasse %1:</translation>
+    </message>
+    <message>
+        <source>Class %1, student %2: every new experiment is your own nerve</source>
+        <translation>Klasse %1, Kennung %2: jeder neue Versuch ist Ihr eigener Nerv</translation>
+    </message>
+    <message>
+        <source>Class (*.tvclass)</source>
+        <translation>Klasse (*.tvclass)</translation>
+    </message>
+    <message>
+        <source>New Class: the class file for the students</source>
+        <translation>Neue Klasse: die Klassendatei für die Studierenden</translation>
+    </message>
+    <message>
+        <source>New Class</source>
+        <translation>Neue Klasse</translation>
+    </message>
+    <message>
+        <source>Unknown compounds (0 to %1):</source>
+        <translation>Unbekannte Substanzen (0 bis %1):</translation>
+    </message>
+    <message>
+        <source>The number of unknown compounds must be a whole number from 0 to %1.</source>
+        <translation>Die Zahl der unbekannten Substanzen muss eine ganze Zahl von 0 bis %1 sein.</translation>
+    </message>
+    <message>
+        <source>Read the students&apos; IDs from a list (one a line), so that the key holds each student&apos;s true answers?</source>
+        <translation>Die Kennungen der Studierenden aus einer Liste lesen (eine je Zeile), damit der Schlüssel die richtigen Antworten jedes Studierenden enthält?</translation>
+    </message>
+    <message>
+        <source>New Class: the students&apos; IDs</source>
+        <translation>Neue Klasse: die Kennungen der Studierenden</translation>
+    </message>
+    <message>
+        <source>Text (*.txt);;All files (*)</source>
+        <translation>Text (*.txt);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Class %1 made: %2 for the students, %3 for you only</source>
+        <translation>Klasse %1 angelegt: %2 für die Studierenden, %3 nur für Sie</translation>
+    </message>
+    <message>
+        <source>New &amp;Class...</source>
+        <translation>Neue &amp;Klasse...</translation>
+    </message>
+    <message>
+        <source>&amp;Open Class...</source>
+        <translation>Klasse &amp;öffnen...</translation>
+    </message>
+    <message>
+        <source>Compound %1</source>
+        <translation>Substanz %1</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::TResponsesPage</name>
@@ -2315,6 +2453,313 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>time from the step (ms)</source>
         <translation>Zeit ab dem Sprung (ms)</translation>
+    </message>
+    <message>
+        <source>%1 is not available in a class session: finding the nerve&apos;s values is the class&apos;s task</source>
+        <translation>%1 steht in einer Klasse nicht zur Verfügung: die Werte des Nervs zu finden, ist die Aufgabe</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::classroom</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>the answers file is too large</source>
+        <translation>die Antwortdatei ist zu groß</translation>
+    </message>
+    <message>
+        <source>the answers file is not text</source>
+        <translation>die Antwortdatei ist kein Text</translation>
+    </message>
+    <message>
+        <source>the answers file is not UTF-8 text</source>
+        <translation>die Antwortdatei ist kein UTF-8-Text</translation>
+    </message>
+    <message>
+        <source>a quote is not closed</source>
+        <translation>ein Anführungszeichen wird nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>expected three columns: student_id,quantity,value</source>
+        <translation>drei Spalten erwartet: student_id,quantity,value</translation>
+    </message>
+    <message>
+        <source>too many rows</source>
+        <translation>zu viele Zeilen</translation>
+    </message>
+    <message>
+        <source>the row names student %1, not %2</source>
+        <translation>die Zeile nennt den Studierenden %1, nicht %2</translation>
+    </message>
+    <message>
+        <source>the quantity is missing or too long</source>
+        <translation>die Größe fehlt oder ist zu lang</translation>
+    </message>
+    <message>
+        <source>%1 is given twice (first on line %2)</source>
+        <translation>%1 steht zweimal da (zuerst in Zeile %2)</translation>
+    </message>
+    <message>
+        <source>the answers file holds no answers</source>
+        <translation>die Antwortdatei enthält keine Antworten</translation>
+    </message>
+    <message>
+        <source>tavrel: %1</source>
+        <translation>tavrel: %1</translation>
+    </message>
+    <message>
+        <source>tavrel: %1 is not a folder</source>
+        <translation>tavrel: %1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>Class %1: %2 for the students, %3 for the teacher only; %4 unknown compounds, true answers of %5 students</source>
+        <translation>Klasse %1: %2 für die Studierenden, %3 nur für die Lehrkraft; %4 unbekannte Substanzen, richtige Antworten von %5 Studierenden</translation>
+    </message>
+    <message>
+        <source>tavrel: warning: %1</source>
+        <translation>tavrel: Warnung: %1</translation>
+    </message>
+    <message>
+        <source>tavrel: %1: %2</source>
+        <translation>tavrel: %1: %2</translation>
+    </message>
+    <message>
+        <source>Marks of %1 students written to %2</source>
+        <translation>Bewertung von %1 Studierenden in %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>the class file is cut short</source>
+        <translation>die Klassendatei ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>the class file holds a text that is too long</source>
+        <translation>die Klassendatei enthält einen zu langen Text</translation>
+    </message>
+    <message>
+        <source>this is not a class file</source>
+        <translation>dies ist keine Klassendatei</translation>
+    </message>
+    <message>
+        <source>the class file was made by a newer version of the program</source>
+        <translation>die Klassendatei wurde mit einer neueren Version des Programms erstellt</translation>
+    </message>
+    <message>
+        <source>the class file&apos;s format is unknown</source>
+        <translation>das Format der Klassendatei ist unbekannt</translation>
+    </message>
+    <message>
+        <source>the class file is damaged (its size is impossible)</source>
+        <translation>die Klassendatei ist beschädigt (ihre Größe ist unmöglich)</translation>
+    </message>
+    <message>
+        <source>the class file is damaged (bytes after its end)</source>
+        <translation>die Klassendatei ist beschädigt (Bytes nach ihrem Ende)</translation>
+    </message>
+    <message>
+        <source>the class file is damaged (its checksum does not match)</source>
+        <translation>die Klassendatei ist beschädigt (ihre Prüfsumme stimmt nicht)</translation>
+    </message>
+    <message>
+        <source>the class file&apos;s name is not valid text</source>
+        <translation>der Name in der Klassendatei ist kein gültiger Text</translation>
+    </message>
+    <message>
+        <source>the class file&apos;s variation is out of range</source>
+        <translation>die Streuung in der Klassendatei liegt außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <source>the class file holds too many compounds</source>
+        <translation>die Klassendatei enthält zu viele Substanzen</translation>
+    </message>
+    <message>
+        <source>the class file names a compound wrongly</source>
+        <translation>die Klassendatei benennt eine Substanz falsch</translation>
+    </message>
+    <message>
+        <source>a compound in the class file is out of range</source>
+        <translation>eine Substanz in der Klassendatei liegt außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <source>the file is too large</source>
+        <translation>die Datei ist zu groß</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is missing or out of range</source>
+        <translation>%1: „%2“ fehlt oder liegt außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is missing or not a text</source>
+        <translation>%1: „%2“ fehlt oder ist kein Text</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is missing or not true/false</source>
+        <translation>%1: „%2“ fehlt oder ist nicht true/false</translation>
+    </message>
+    <message>
+        <source>the key is not valid JSON (%1 at byte %2)</source>
+        <translation>der Schlüssel ist kein gültiges JSON (%1 bei Byte %2)</translation>
+    </message>
+    <message>
+        <source>this is not a class key</source>
+        <translation>dies ist kein Klassenschlüssel</translation>
+    </message>
+    <message>
+        <source>the key was made by another version of the program</source>
+        <translation>der Schlüssel wurde mit einer anderen Version des Programms erstellt</translation>
+    </message>
+    <message>
+        <source>key</source>
+        <translation>Schlüssel</translation>
+    </message>
+    <message>
+        <source>key: the class&apos;s name is too long</source>
+        <translation>Schlüssel: der Name der Klasse ist zu lang</translation>
+    </message>
+    <message>
+        <source>key: &quot;seed&quot; is missing or not a whole number</source>
+        <translation>Schlüssel: „seed“ fehlt oder ist keine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>variation</source>
+        <translation>Streuung</translation>
+    </message>
+    <message>
+        <source>key: &quot;unknowns&quot; is missing</source>
+        <translation>Schlüssel: „unknowns“ fehlt</translation>
+    </message>
+    <message>
+        <source>key: too many unknowns</source>
+        <translation>Schlüssel: zu viele unbekannte Substanzen</translation>
+    </message>
+    <message>
+        <source>unknown %1</source>
+        <translation>Substanz %1</translation>
+    </message>
+    <message>
+        <source>%1: the profile is none of the four</source>
+        <translation>%1: das Profil ist keines der vier</translation>
+    </message>
+    <message>
+        <source>%1: the name is used twice</source>
+        <translation>%1: der Name kommt zweimal vor</translation>
+    </message>
+    <message>
+        <source>key: %1</source>
+        <translation>Schlüssel: %1</translation>
+    </message>
+    <message>
+        <source>key: &quot;students&quot; is missing</source>
+        <translation>Schlüssel: „students“ fehlt</translation>
+    </message>
+    <message>
+        <source>key: the student ID &quot;%1&quot; is not valid</source>
+        <translation>Schlüssel: die Kennung „%1“ ist nicht gültig</translation>
+    </message>
+    <message>
+        <source>student %1: not a set of values</source>
+        <translation>Studierende(r) %1: keine Menge von Werten</translation>
+    </message>
+    <message>
+        <source>student %1: &quot;%2&quot; is not a number</source>
+        <translation>Studierende(r) %1: „%2“ ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>does not replay: sample %1 (at %2 ms) is %3 in the file but %4 in the replay</source>
+        <translation>lässt sich nicht nachspielen: Messpunkt %1 (bei %2 ms) ist %3 in der Datei, aber %4 beim Nachspielen</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>fehlt</translation>
+    </message>
+    <message>
+        <source>cannot be replayed: %1</source>
+        <translation>kann nicht nachgespielt werden: %1</translation>
+    </message>
+    <message>
+        <source>not recorded in a class session</source>
+        <translation>nicht in einer Klasse aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>recorded in another class</source>
+        <translation>in einer anderen Klasse aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>carries the ID %1</source>
+        <translation>trägt die Kennung %1</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a student ID: use 1 to 64 letters, digits, &apos;-&apos;, &apos;_&apos; or &apos;.&apos;</source>
+        <translation>&apos;%1&apos; ist keine Kennung: 1 bis 64 Buchstaben, Ziffern, &apos;-&apos;, &apos;_&apos; oder &apos;.&apos; verwenden</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be a class&apos;s name (no slashes, not empty, at most 100 characters)</source>
+        <translation>&apos;%1&apos; kann nicht Name einer Klasse sein (keine Schrägstriche, nicht leer, höchstens 100 Zeichen)</translation>
+    </message>
+    <message>
+        <source>a class has 0 to %1 unknown compounds</source>
+        <translation>eine Klasse hat 0 bis %1 unbekannte Substanzen</translation>
+    </message>
+    <message>
+        <source>%1 is listed twice</source>
+        <translation>%1 steht zweimal in der Liste</translation>
+    </message>
+    <message>
+        <source>%1 belongs to no student of the key</source>
+        <translation>%1 gehört zu keinem Studierenden des Schlüssels</translation>
+    </message>
+    <message>
+        <source>no answers file %1.csv</source>
+        <translation>keine Antwortdatei %1.csv</translation>
+    </message>
+    <message>
+        <source>not reported</source>
+        <translation>nicht angegeben</translation>
+    </message>
+    <message>
+        <source>not a number</source>
+        <translation>keine Zahl</translation>
+    </message>
+    <message>
+        <source>the key holds no true value</source>
+        <translation>der Schlüssel enthält keinen wahren Wert</translation>
+    </message>
+    <message>
+        <source>off by %1 %</source>
+        <translation>um %1 % daneben</translation>
+    </message>
+    <message>
+        <source>another profile</source>
+        <translation>ein anderes Profil</translation>
+    </message>
+    <message>
+        <source>names none of the four profiles</source>
+        <translation>nennt keines der vier Profile</translation>
+    </message>
+    <message>
+        <source>matches student %1</source>
+        <translation>passt zu Studierendem %1</translation>
+    </message>
+    <message>
+        <source>replays exactly</source>
+        <translation>lässt sich genau nachspielen</translation>
+    </message>
+    <message>
+        <source>no recording submitted</source>
+        <translation>keine Aufzeichnung abgegeben</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 answers right</source>
+        <translation>%1: %2 von %3 Antworten richtig</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>; %1 of %2 recordings replay</source>
+        <translation>; %1 von %2 Aufzeichnungen lassen sich nachspielen</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "Prompts.h"
 
+#include <QInputDialog>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -88,6 +90,16 @@ QString TQtPrompts::ChooseSaveFile(const QString& title, const QString& filter,
 
 QString TQtPrompts::ChoosePdfFile(const QString& title) {
     return ChooseSaveFile(title, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+}
+
+std::optional<QString> TQtPrompts::AskText(const QString& title, const QString& label,
+                                           const QString& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent_, title, label, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace tavrel

@@ -3,6 +3,8 @@
 // install a scripted one so nothing ever blocks on a modal box.
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 class QPrinter;
@@ -55,6 +57,14 @@ public:
                                    const QString& defaultSuffix) = 0;
     // Where printing goes on a machine without a printer; empty when cancelled.
     virtual QString ChoosePdfFile(const QString& title) = 0;
+    // A line of text (a student ID, a number); none when cancelled.
+    virtual std::optional<QString> AskText(const QString& title, const QString& label,
+                                           const QString& initial) {
+        (void)title;
+        (void)label;
+        (void)initial;
+        return std::nullopt;
+    }
 
     // The folder the file dialogs open in (the last one used); empty for the dialog's own choice.
     void SetStartFolder(const QString& folder) { FStartFolder = folder; }
@@ -80,6 +90,8 @@ public:
     QString ChooseSaveFile(const QString& title, const QString& filter,
                            const QString& defaultSuffix) override;
     QString ChoosePdfFile(const QString& title) override;
+    std::optional<QString> AskText(const QString& title, const QString& label,
+                                   const QString& initial) override;
 
 private:
     QWidget* parent_;

@@ -3,6 +3,8 @@
 #include "TavrelMain.h"
 
 #include "About.h"
+#include "ClassSession.h"
+
 #include "ChartOutput.h"
 
 #include "ExperimentCore.h"
@@ -146,7 +148,12 @@ QString TMainFrm::RecordingTitle() const {
 
 void TMainFrm::UpdateTitle() {
     // The file, the unsaved mark, then the program's caption.
-    setWindowTitle(tr("%1[*] - %2").arg(RecordingTitle(), QString::fromLatin1(kCaption)));
+    if (const auto& session = FCore->ClassSession())
+        setWindowTitle(tr("%1[*] - %2 - %3")
+                           .arg(RecordingTitle(), classroom::SessionTitle(*session),
+                                QString::fromLatin1(kCaption)));
+    else
+        setWindowTitle(tr("%1[*] - %2").arg(RecordingTitle(), QString::fromLatin1(kCaption)));
     FTitleModified = FCore->UnsavedData();
     setWindowModified(FTitleModified);
 }
@@ -203,6 +210,8 @@ void TMainFrm::ConnectHandlers() {
     connect(mnLoadExperiment, &QAction::triggered, this, &TMainFrm::mnLoadExperimentClick);
     connect(mnSaveExperiment, &QAction::triggered, this, &TMainFrm::mnSaveExperimentClick);
     connect(mnExit, &QAction::triggered, this, &TMainFrm::mnExitClick);
+    connect(mnNewClass, &QAction::triggered, this, &TMainFrm::mnNewClassClick);
+    connect(mnOpenClass, &QAction::triggered, this, &TMainFrm::mnOpenClassClick);
     connect(mnPrint, &QAction::triggered, this, &TMainFrm::mnPrintClick);
     connect(mnPrinterSetup, &QAction::triggered, this, &TMainFrm::mnPrinterSetupClick);
     connect(mnCopyData, &QAction::triggered, this, &TMainFrm::mnCopyDataClick);

@@ -16,6 +16,10 @@
 #include <memory>
 
 class QAction;
+
+namespace tavrel::classroom {
+struct TClassInfo;
+}
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
@@ -85,6 +89,10 @@ public:
     // The name the title, the printed page and pictures give the recording: the file's name,
     // or "Untitled recording".
     QString RecordingTitle() const;
+    // Works in a class from now on: every New Experiment is the student's own nerve, and the
+    // title shows the class and the ID. Asks for the ID when `studentId` is empty, and first
+    // offers an unsaved recording for saving. False when cancelled or the ID is not valid.
+    bool OpenClass(const classroom::TClassInfo& info, const QString& studentId = QString());
     // File > Exit's keys: the platform's Quit, or Ctrl+Q where the platform has none.
     static QKeySequence QuitKeys();
     // The edit box of one of the six entry boxes.
@@ -152,6 +160,8 @@ public:
     QAction* mnLoadExperiment = nullptr;
     QAction* mnSaveExperiment = nullptr;
     QMenu* mnRecent = nullptr; // File > Recent, the last files loaded or saved
+    QAction* mnNewClass = nullptr;  // File > New Class...: the teacher makes a class
+    QAction* mnOpenClass = nullptr; // File > Open Class...: a student works in one
     QAction* mnPrint = nullptr;
     QAction* mnPrinterSetup = nullptr;
     QAction* mnExit = nullptr;
@@ -186,6 +196,8 @@ public slots:
     void bNewExperimentClick();
     void mnLoadExperimentClick();
     void mnSaveExperimentClick();
+    void mnNewClassClick();
+    void mnOpenClassClick();
     void mnExitClick();
     // Wired by the chart output and help; disabled until then.
     void mnPrintClick();

@@ -340,6 +340,9 @@ void TMainFrm::CreateMenu() {
     mnSaveExperiment = item(File1, "mnSaveExperiment", tr("&Save Experiment"));
     mnRecent = File1->addMenu(tr("Recent &Files"));
     mnRecent->setObjectName(QStringLiteral("mnRecent"));
+    File1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    mnNewClass = item(File1, "mnNewClass", tr("New &Class..."));
+    mnOpenClass = item(File1, "mnOpenClass", tr("&Open Class..."));
     File1->addSeparator()->setObjectName(QStringLiteral("N2"));
     mnPrint = item(File1, "mnPrint", tr("&Print"));
     mnPrinterSetup = item(File1, "mnPrinterSetup", tr("P&rinter Setup"));

@@ -231,8 +231,15 @@ void TMainFrm::SetTimeScale() {
 
 void TMainFrm::FillDrugList() {
     cbDrug->clear();
-    for (const model::TDrugListItem& item : FCore->Preparation().DrugList())
-        cbDrug->addItem(QCoreApplication::translate("Drugs", item.Name.c_str()), item.Index);
+    const model::TPreparation& prep = FCore->Preparation();
+    for (const model::TDrugListItem& item : prep.DrugList()) {
+        // A class's unknowns are "Compound X" ...: the word translated, the letter kept.
+        const bool compound = item.Index > model::LidocaineIndex;
+        cbDrug->addItem(compound ? tr("Compound %1")
+                                       .arg(QString::fromStdString(prep.Drugs[item.Index].ShortName))
+                                 : QCoreApplication::translate("Drugs", item.Name.c_str()),
+                        item.Index);
+    }
     cbDrug->setCurrentIndex(0);
 }
 

@@ -66,6 +66,14 @@ public:
         return Choose(title);
     }
     QString ChoosePdfFile(const QString& title) override { return Choose(title); }
+    QStringList texts;         // typed into text questions, in order; when none are left: cancelled
+    QStringList textQuestions; // the labels of those questions
+    std::optional<QString> AskText(const QString&, const QString& label, const QString&) override {
+        textQuestions << label;
+        if (texts.isEmpty())
+            return std::nullopt;
+        return texts.takeFirst();
+    }
 
 private:
     QString Choose(const QString& title) {

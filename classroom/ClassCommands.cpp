@@ -1,0 +1,93 @@
+#include "ClassCommands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "ClassReplay.h"
+#include "ExperimentCore.h"
+#include "SafeWrite.h"
+#include "TrueAnswers.h"
+
+namespace tavrel::classroom {
+
+namespace {} // namespace
+
+int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QTextStream& out,
+                 QTextStream& err) {
+    TMakeClassRequest request = given;
+    QString error;
+    if (!studentsFile.isEmpty()) {
+        const auto ids = ReadStudentIds(studentsFile, &error);
+        if (!ids) {
+            err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1").arg(error)
+                << Qt::endl;
+            return 1;
+        }
+        request.StudentIds = *ids;
+    }
+    if (!QFileInfo(request.OutDir).isDir()) {
+        err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1 is not a folder")
+                   .arg(request.OutDir)
+            << Qt::endl;
+        return 1;
+    }
+    const auto made = MakeClass(
+        request,
+        [](const TClassKey& key, const QStringList& ids) { return TrueValuesOfClass(key, ids); },
+        &error);
+    if (!made) {
+        err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1").arg(error)
+            << Qt::endl;
+        return 1;
+    }
+    out << QCoreApplication::translate(
+               "tavrel::classroom",
+               "Class %1: %2 for the students, %3 for the teacher only; %4 unknown compounds, "
+               "true answers of %5 students")
+               .arg(request.Name, QDir::toNativeSeparators(made->ClassFile),
+                    QDir::toNativeSeparators(made->KeyFile))
+               .arg(made->Key.Unknowns.size())
+               .arg(made->Key.Students.size())
+        << Qt::endl;
+    return 0;
+}
+
+int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTextStream& err) {
+    QString error;
+    const auto key = ReadKeyFile(keyFile, &error);
+    if (!key) {
+        err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1").arg(error)
+            << Qt::endl;
+        return 1;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1 is not a folder")
+                   .arg(folder)
+            << Qt::endl;
+        return 1;
+    }
+    const TMarking marking = MarkSubmissions(*key, folder, ReplayAsStudent);
+    for (const QString& w : marking.Warnings)
+        err << QCoreApplication::translate("tavrel::classroom", "tavrel: warning: %1").arg(w)
+            << Qt::endl;
+    const QString marks = QDir(folder).filePath(QStringLiteral("marks.csv"));
+    const QByteArray csv = MarksCsv(marking);
+    const Outcome written =
+        files::WriteFileSafely(NativePath(marks), csv.constData(), static_cast<size_t>(csv.size()));
+    if (!written) {
+        err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1: %2")
+                   .arg(marks, QString::fromStdString(written.Reason))
+            << Qt::endl;
+        return 1;
+    }
+    for (const QString& line : marking.Summary)
+        out << line << Qt::endl;
+    out << QCoreApplication::translate("tavrel::classroom", "Marks of %1 students written to %2")
+               .arg(marking.Summary.size())
+               .arg(QDir::toNativeSeparators(marks))
+        << Qt::endl;
+    return 0;
+}
+
+} // namespace tavrel::classroom

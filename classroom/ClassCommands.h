@@ -1,0 +1,22 @@
+// The teacher's commands without a window: making a class and marking it. Each prints what it
+// did to `out`, problems to `err`, and returns the program's exit status.
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+#include "MakeClass.h"
+
+namespace tavrel::classroom {
+
+// `tavrel --make-class NAME [--students IDS.txt] [--unknowns N] [--out DIR]`: the two files, and
+// a line naming them, the unknowns' count and the students in the key.
+int RunMakeClass(const TMakeClassRequest& request, const QString& studentsFile, QTextStream& out,
+                 QTextStream& err);
+
+// `tavrel --mark NAME.tvkey SUBMISSIONS/`: marks.csv in the folder and one line a student.
+// 0 when marked (whatever the marks), 1 when the key or the folder cannot be read or marks.csv
+// cannot be written.
+int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTextStream& err);
+
+} // namespace tavrel::classroom

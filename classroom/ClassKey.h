@@ -1,0 +1,55 @@
+// The class key (.tvkey), for the teacher only: readable JSON with everything the class file
+// holds, each unknown's profile and potency, the marking tolerance, and each listed student's
+// true answers. Members a teacher's own tools can rely on:
+//   "unknowns": [{"name": "X", "profile": "sodium channel blocker", "potency_M": 1.2e-8, ...}]
+//   "students": {"ID": {"threshold_nA": ..., "rheobase_nA": ..., "chronaxie_ms": ...,
+//                       "X.ic50_M": ...}}        (an unknown without effect has no IC50)
+// The seed is a string: a JSON number cannot hold every 64-bit value. Uses Qt Core's JSON.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+#include "ClassFile.h"
+#include "Outcome.h"
+
+namespace tavrel::classroom {
+
+// The quantities a student reports, as the key and the answers files name them.
+inline constexpr const char* ThresholdQuantity = "threshold_nA"; // at 1.5 ms
+inline constexpr const char* RheobaseQuantity = "rheobase_nA";
+inline constexpr const char* ChronaxieQuantity = "chronaxie_ms";
+// "X.identity" and "X.ic50_M" for compound X.
+QString IdentityQuantity(const QString& compound);
+QString Ic50Quantity(const QString& compound);
+// The pulse duration the threshold is asked at, ms.
+inline constexpr double ThresholdDurationMs = 1.5;
+
+// One student's true values by quantity (the numeric ones; identities come from the unknowns).
+using TTrueValues = QMap<QString, double>;
+
+struct TClassKey {
+    TClassInfo Class;
+    // Profile and potency of each compound of the class, in the same order.
+    std::vector<model::TUnknown> Unknowns;
+    double Tolerance = 0.10; // a number is right within this fraction of the true value
+    QMap<QString, TTrueValues> Students;
+    // The numeric quantities every student reports, in marking order.
+    QStringList NumericQuantities() const;
+};
+
+inline constexpr int KeyFormatVersion = 1;
+inline constexpr qint64 MaxKeyBytes = 32 * 1024 * 1024;
+
+QByteArray KeyJson(const TClassKey& key);
+// None with `error` naming what is missing or wrong.
+std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error);
+Outcome WriteKeyFile(const QString& fileName, const TClassKey& key);
+std::optional<TClassKey> ReadKeyFile(const QString& fileName, QString* error);
+
+} // namespace tavrel::classroom

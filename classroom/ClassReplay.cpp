@@ -1,0 +1,83 @@
+#include "ClassReplay.h"
+
+#include <QCoreApplication>
+
+#include "ClassSession.h"
+
+namespace tavrel::classroom {
+
+namespace {} // namespace
+
+TReplayNerve NerveOfRecordedClass() {
+    return [](TExperimentCore& core, const TRecordingRecord& record) -> std::optional<std::string> {
+        if (!record.Class)
+            return std::nullopt;
+        QString error;
+        const auto info =
+            ParseClassFile(QByteArray::fromStdString(record.Class->ClassFile), &error);
+        if (!info)
+            return "the recording's class does not read: " + error.toStdString();
+        const QString id = QString::fromStdString(record.Class->StudentId);
+        if (!model::ValidStudentId(id.toStdString()))
+            return std::string("the recording's student ID is not valid");
+        ApplyStudent(core, *info, id);
+        return std::nullopt;
+    };
+}
+
+QString ReplayProblem(const TReplayResult& r) {
+    switch (r.Result) {
+    case TReplayResult::Verdict::Exact:
+        return {};
+    case TReplayResult::Verdict::Differs:
+        return QCoreApplication::translate(
+                   "tavrel::classroom",
+                   "does not replay: sample %1 (at %2 ms) is %3 in the file but %4 in the replay")
+            .arg(r.FirstDifference)
+            .arg(QString::number(r.FirstDifference * TExperimentCore::SampleIntervalMs, 'f', 2))
+            .arg(r.StoredValue ? QString::number(*r.StoredValue)
+                               : QCoreApplication::translate("tavrel::classroom", "missing"),
+                 r.ReplayedValue ? QString::number(*r.ReplayedValue)
+                                 : QCoreApplication::translate("tavrel::classroom", "missing"));
+    case TReplayResult::Verdict::NotReplayable:
+        break;
+    }
+    return QCoreApplication::translate("tavrel::classroom", "cannot be replayed: %1")
+        .arg(QString::fromStdString(r.Problem));
+}
+
+TReplayCheck ReplayAsStudent(const QString& file, const TClassKey& key, const QString& id) {
+    std::optional<TClassRecord> recorded;
+    const TReplayResult r = ReplayFile(
+        file,
+        [&](TExperimentCore& core, const TRecordingRecord& record) -> std::optional<std::string> {
+            recorded = record.Class;
+            ApplyStudent(core, key.Class, id);
+            return std::nullopt;
+        });
+    TReplayCheck check;
+    check.Ok = r.Result == TReplayResult::Verdict::Exact;
+    QStringList notes;
+    if (!check.Ok)
+        notes.append(ReplayProblem(r));
+    if (r.Result != TReplayResult::Verdict::NotReplayable || recorded) {
+        if (!recorded) {
+            notes.append(QCoreApplication::translate("tavrel::classroom",
+                                                     "not recorded in a class session"));
+            check.Ok = false;
+        } else if (recorded->ClassSeed != key.Class.Seed ||
+                   QString::fromStdString(recorded->ClassName) != key.Class.Name) {
+            notes.append(
+                QCoreApplication::translate("tavrel::classroom", "recorded in another class"));
+            check.Ok = false;
+        } else if (QString::fromStdString(recorded->StudentId) != id) {
+            notes.append(QCoreApplication::translate("tavrel::classroom", "carries the ID %1")
+                             .arg(QString::fromStdString(recorded->StudentId)));
+            check.Ok = false;
+        }
+    }
+    check.Note = notes.join(QStringLiteral("; "));
+    return check;
+}
+
+} // namespace tavrel::classroom

@@ -1,0 +1,25 @@
+// Replaying a class session's recordings: the student's nerve rebuilt from the class and the ID,
+// then the journal replayed and every sample compared byte for byte.
+#pragma once
+
+#include <QString>
+
+#include "ClassKey.h"
+#include "Marking.h"
+#include "Replay.h"
+
+namespace tavrel::classroom {
+
+// Rebuilds the nerve from the class file and the ID the recording carries (for `tavrel --replay`
+// of one file); a recording of no class session replays on the standard nerve.
+TReplayNerve NerveOfRecordedClass();
+
+// Replays `file` as the work of student `id` of the key's class: the nerve is that student's,
+// whatever the file says. The note names the first sample that differs, and says so when the
+// file belongs to another class or carries another student's ID.
+TReplayCheck ReplayAsStudent(const QString& file, const TClassKey& key, const QString& id);
+
+// The sentence for a replay that is not exact.
+QString ReplayProblem(const TReplayResult& result);
+
+} // namespace tavrel::classroom

@@ -1,0 +1,41 @@
+#include "ClassSession.h"
+
+#include <QCoreApplication>
+
+namespace tavrel::classroom {
+
+bool StartStudentSession(TExperimentCore& core, const TClassInfo& info, const QString& studentId,
+                         QString* error) {
+    const QString id = studentId.trimmed();
+    if (!model::ValidStudentId(id.toStdString())) {
+        if (error)
+            *error = QCoreApplication::translate(
+                         "tavrel::classroom",
+                         "'%1' is not a student ID: use 1 to 64 letters, digits, '-', '_' or '.'")
+                         .arg(id.left(80));
+        return false;
+    }
+    ApplyStudent(core, info, id);
+    core.InitialiseExperiment();
+    return true;
+}
+
+void ApplyStudent(TExperimentCore& core, const TClassInfo& info, const QString& studentId) {
+    const QString id = studentId.trimmed();
+    core.Preparation().Factors = StudentFactors(info, id);
+    // A class's use-dependent compound shows its use-dependence.
+    core.SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
+    TClassSessionInfo session;
+    session.ClassName = info.Name;
+    session.ClassSeed = info.Seed;
+    session.StudentId = id;
+    session.ClassFile =
+        ClassFileBytes(info, static_cast<uint32_t>(model::StudentHash(info.Seed, "salt", 0)));
+    core.SetClassSession(session);
+}
+
+QString SessionTitle(const TClassSessionInfo& session) {
+    return session.ClassName + QStringLiteral(" \u2013 ") + session.StudentId;
+}
+
+} // namespace tavrel::classroom

@@ -1,0 +1,259 @@
+#include "Marking.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cmath>
+#include <optional>
+#include <thread>
+
+#include "Answers.h"
+
+namespace tavrel::classroom {
+
+namespace {
+
+QString Number(double v) {
+    return QString::number(v, 'g', 6);
+}
+
+QString CsvField(const QString& s) {
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
+        return s;
+    QString q = s;
+    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+struct TStudentWork {
+    QString Id;
+    std::optional<TAnswers> Answers;
+    QString AnswersError;
+    QStringList Recordings;
+    std::vector<TReplayCheck> Replays;
+};
+
+// The student whose true values the reported numbers match, when that is not the student: every
+// number within tolerance of the other's value and nearer to it than to the student's own.
+std::optional<QString> CopiedFrom(const TClassKey& key, const TStudentWork& w) {
+    if (!w.Answers || !key.Students.contains(w.Id))
+        return std::nullopt;
+    const TTrueValues& own = key.Students.value(w.Id);
+    QList<QPair<double, QString>> reported; // value, quantity
+    for (const QString& q : key.NumericQuantities()) {
+        const TAnswer a = w.Answers->Values.value(q);
+        if (a.Number && own.contains(q))
+            reported.append({*a.Number, q});
+    }
+    if (reported.size() < 2)
+        return std::nullopt;
+    std::optional<QString> best;
+    double bestDistance = 0;
+    for (auto other = key.Students.cbegin(); other != key.Students.cend(); ++other) {
+        if (other.key() == w.Id)
+            continue;
+        bool matches = true;
+        double distance = 0;
+        for (const auto& [value, q] : reported) {
+            if (!other->contains(q)) {
+                matches = false;
+                break;
+            }
+            const double theirs = other->value(q), mine = own.value(q);
+            const double dTheirs = std::fabs(value - theirs), dMine = std::fabs(value - mine);
+            if (!WithinTolerance(value, theirs, key.Tolerance) || !(dTheirs < dMine)) {
+                matches = false;
+                break;
+            }
+            distance += dTheirs / std::fabs(theirs);
+        }
+        if (matches && (!best || distance < bestDistance)) {
+            best = other.key();
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void ParallelForAllCores(int count, const std::function<void(int)>& job) {
+    const int threads =
+        std::max(1, std::min(count, static_cast<int>(std::thread::hardware_concurrency())));
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int i = next++; i < count; i = next++)
+            job(i);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; t++)
+        pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool)
+        t.join();
+}
+
+bool WithinTolerance(double reported, double truth, double tolerance) {
+    return std::isfinite(reported) && std::fabs(reported - truth) <= tolerance * std::fabs(truth);
+}
+
+TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TReplayFn& replay,
+                         const TParallelForFn& parallelFor) {
+    TMarking marking;
+    const QDir dir(folder);
+    std::vector<TStudentWork> work;
+    for (auto s = key.Students.cbegin(); s != key.Students.cend(); ++s)
+        work.push_back({s.key(), {}, {}, {}, {}});
+
+    // Each recording belongs to the longest ID its name starts with.
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.tvl"), QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        if (file.endsWith(QLatin1String(".csv"))) {
+            if (!key.Students.contains(file.chopped(4)) && file != QLatin1String("marks.csv"))
+                marking.Warnings.append(
+                    QCoreApplication::translate("tavrel::classroom",
+                                                "%1 belongs to no student of the key")
+                        .arg(file));
+            continue;
+        }
+        TStudentWork* owner = nullptr;
+        for (TStudentWork& w : work)
+            if (file.startsWith(w.Id) && (!owner || w.Id.size() > owner->Id.size()))
+                owner = &w;
+        if (owner)
+            owner->Recordings.append(file);
+        else
+            marking.Warnings.append(QCoreApplication::translate(
+                                        "tavrel::classroom", "%1 belongs to no student of the key")
+                                        .arg(file));
+    }
+
+    // Answers, then every recording replayed, spread over the cores.
+    for (TStudentWork& w : work) {
+        const QString file = dir.filePath(w.Id + QStringLiteral(".csv"));
+        if (QFileInfo::exists(file))
+            w.Answers = ReadAnswersFile(file, w.Id, &w.AnswersError);
+        else
+            w.AnswersError =
+                QCoreApplication::translate("tavrel::classroom", "no answers file %1.csv")
+                    .arg(w.Id);
+        w.Replays.resize(static_cast<size_t>(w.Recordings.size()));
+    }
+    std::vector<std::pair<int, int>> jobs; // student, recording
+    for (size_t s = 0; s < work.size(); s++)
+        for (int r = 0; r < work[s].Recordings.size(); r++)
+            jobs.emplace_back(static_cast<int>(s), r);
+    if (replay)
+        parallelFor(static_cast<int>(jobs.size()), [&](int j) {
+            TStudentWork& w = work[static_cast<size_t>(jobs[static_cast<size_t>(j)].first)];
+            const int r = jobs[static_cast<size_t>(j)].second;
+            w.Replays[static_cast<size_t>(r)] = replay(dir.filePath(w.Recordings.at(r)), key, w.Id);
+        });
+
+    for (const TStudentWork& w : work) {
+        const TTrueValues& truth = key.Students.value(w.Id);
+        int right = 0, asked = 0;
+        auto add = [&](const QString& quantity, const QString& reported, const QString& trueText,
+                       bool ok, const QString& note) {
+            marking.Rows.push_back({w.Id, quantity, reported, trueText, ok, note});
+        };
+        if (!w.Answers) {
+            add(QStringLiteral("answers"), {}, {}, false, w.AnswersError);
+        } else {
+            for (const QString& q : key.NumericQuantities()) {
+                ++asked;
+                const TAnswer a = w.Answers->Values.value(q);
+                const bool known = truth.contains(q);
+                const QString trueText = known ? Number(truth.value(q)) : QString();
+                if (!w.Answers->Values.contains(q)) {
+                    add(q, {}, trueText, false,
+                        QCoreApplication::translate("tavrel::classroom", "not reported"));
+                } else if (!a.Number) {
+                    add(q, a.Text, trueText, false,
+                        QCoreApplication::translate("tavrel::classroom", "not a number"));
+                } else if (!known) {
+                    add(q, a.Text, {}, false,
+                        QCoreApplication::translate("tavrel::classroom",
+                                                    "the key holds no true value"));
+                } else {
+                    const double off = (*a.Number - truth.value(q)) / std::fabs(truth.value(q));
+                    const bool ok = WithinTolerance(*a.Number, truth.value(q), key.Tolerance);
+                    right += ok;
+                    add(q, a.Text, trueText, ok,
+                        ok ? QString()
+                           : QCoreApplication::translate("tavrel::classroom", "off by %1 %")
+                                 .arg(QString::number(100 * off, 'f', 0)));
+                }
+            }
+            for (const model::TUnknown& u : key.Unknowns) {
+                ++asked;
+                const QString q = IdentityQuantity(QString::fromStdString(u.Compound.Name));
+                const QString trueText = QString::fromUtf8(model::ProfileName(u.Profile));
+                if (!w.Answers->Values.contains(q)) {
+                    add(q, {}, trueText, false,
+                        QCoreApplication::translate("tavrel::classroom", "not reported"));
+                    continue;
+                }
+                const QString given = w.Answers->Values.value(q).Text;
+                const auto profile = model::ProfileFromName(given.toStdString());
+                const bool ok = profile && *profile == u.Profile;
+                right += ok;
+                add(q, given, trueText, ok,
+                    ok        ? QString()
+                    : profile ? QCoreApplication::translate("tavrel::classroom", "another profile")
+                              : QCoreApplication::translate("tavrel::classroom",
+                                                            "names none of the four profiles"));
+            }
+            if (const auto from = CopiedFrom(key, w))
+                add(QStringLiteral("answers"), {}, {}, false,
+                    QCoreApplication::translate("tavrel::classroom", "matches student %1")
+                        .arg(*from));
+        }
+        int replayed = 0;
+        for (int r = 0; r < w.Recordings.size(); r++) {
+            const TReplayCheck& c = w.Replays[static_cast<size_t>(r)];
+            replayed += c.Ok;
+            add(QStringLiteral("recording"), w.Recordings.at(r), {}, c.Ok,
+                c.Ok ? QCoreApplication::translate("tavrel::classroom", "replays exactly")
+                     : c.Note);
+        }
+        if (w.Recordings.isEmpty())
+            add(QStringLiteral("recording"), {}, {}, false,
+                QCoreApplication::translate("tavrel::classroom", "no recording submitted"));
+
+        QString line = w.Answers ? QCoreApplication::translate("tavrel::classroom",
+                                                               "%1: %2 of %3 answers right")
+                                       .arg(w.Id)
+                                       .arg(right)
+                                       .arg(asked)
+                                 : QCoreApplication::translate("tavrel::classroom", "%1: %2")
+                                       .arg(w.Id, w.AnswersError);
+        line += QCoreApplication::translate("tavrel::classroom", "; %1 of %2 recordings replay")
+                    .arg(replayed)
+                    .arg(w.Recordings.size());
+        for (const TMarkRow& row : marking.Rows)
+            if (row.StudentId == w.Id && row.Quantity == QLatin1String("answers") && w.Answers)
+                line += QStringLiteral("; ") + row.Note;
+        marking.Summary.append(line);
+    }
+    return marking;
+}
+
+QByteArray MarksCsv(const TMarking& marking) {
+    QString csv = QStringLiteral("student_id,quantity,reported,true,ok,note\n");
+    for (const TMarkRow& r : marking.Rows)
+        csv += QStringList{CsvField(r.StudentId),
+                           CsvField(r.Quantity),
+                           CsvField(r.Reported),
+                           CsvField(r.True),
+                           r.Ok ? QStringLiteral("1") : QStringLiteral("0"),
+                           CsvField(r.Note)}
+                   .join(u',') +
+               u'\n';
+    return csv.toUtf8();
+}
+
+} // namespace tavrel::classroom

@@ -1,0 +1,57 @@
+// Marking a class: each student's answers against the key's true values, every submitted
+// recording replayed on the student's own nerve, and answer sets that match another student's
+// true values rather than the student's own. Uses Qt Core; replays run in parallel.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+#include "ClassKey.h"
+
+namespace tavrel::classroom {
+
+// One row of marks.csv. Quantity "recording": a submitted recording (Reported holds its file
+// name); "answers": the answer set as a whole (a missing file, a copied set).
+struct TMarkRow {
+    QString StudentId;
+    QString Quantity;
+    QString Reported;
+    QString True;
+    bool Ok = false;
+    QString Note;
+};
+
+// The outcome of replaying one recording as the given student of the key's class.
+struct TReplayCheck {
+    bool Ok = false;
+    QString Note; // why not ("differs from sample 1234 on", "not from a class session" ...)
+};
+using TReplayFn =
+    std::function<TReplayCheck(const QString& file, const TClassKey& key, const QString& id)>;
+
+// Runs job(0) ... job(count - 1), spread over the machine's cores.
+using TParallelForFn = std::function<void(int count, const std::function<void(int)>& job)>;
+void ParallelForAllCores(int count, const std::function<void(int)>& job);
+
+struct TMarking {
+    std::vector<TMarkRow> Rows; // students in ID order, then files that belong to nobody
+    QStringList Summary;        // one line a student
+    QStringList Warnings;       // files in the folder that belong to no student of the key
+};
+
+// Marks the folder: ID.csv answers and ID*.tvl recordings of every student in the key (a
+// recording belongs to the longest ID its name starts with).
+TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TReplayFn& replay,
+                         const TParallelForFn& parallelFor = ParallelForAllCores);
+
+// Whether a reported number is right: within the key's tolerance of the true value.
+bool WithinTolerance(double reported, double truth, double tolerance);
+
+// marks.csv: "student_id,quantity,reported,true,ok,note", texts quoted where needed.
+QByteArray MarksCsv(const TMarking& marking);
+
+} // namespace tavrel::classroom

@@ -1,0 +1,297 @@
+// Class sessions and marking from end to end: the same ID gives the same nerve, a class
+// session's recording replays exactly (and only as its own student), and a marking run over 30
+// submissions flags exactly the planted faults: wrong answers, an edited recording, a copied
+// answer set.
+#include <QtTest>
+
+#include <cmath>
+#include <set>
+
+#include "ClassReplay.h"
+#include "ClassSession.h"
+#include "ExperimentFile.h"
+#include "MakeClass.h"
+#include "Marking.h"
+#include "ScriptRunner.h"
+#include "TestFiles.h"
+#include "Trailer.h"
+#include "TrueAnswers.h"
+
+using namespace tavrel;
+using namespace tavrel::classroom;
+
+namespace {
+
+QString Id(int i) {
+    return QStringLiteral("S%1").arg(i, 3, 10, QChar('0'));
+}
+
+// A cheap stand-in for the protocols' truth, different for every student: the marking only
+// compares numbers, whichever way the key got them (the protocols' own truth is tested below).
+QMap<QString, TTrueValues> QuickTruth(const TClassKey& key, const QStringList& ids) {
+    QMap<QString, TTrueValues> out;
+    for (const QString& id : ids) {
+        const model::TPreparationFactors f = StudentFactors(key.Class, id);
+        TTrueValues v;
+        v.insert(ThresholdQuantity, 5.0 * f.Size / f.GNa);
+        v.insert(RheobaseQuantity, 3.0 * f.Size * f.GLeak);
+        v.insert(ChronaxieQuantity, 0.8 * f.GK);
+        for (size_t i = 0; i < key.Unknowns.size(); i++) {
+            const model::TDrug& d = f.ExtraDrugs[i];
+            if (key.Unknowns[i].Profile == model::TCompoundProfile::PotassiumBlocker)
+                v.insert(Ic50Quantity(QString::fromStdString(key.Unknowns[i].Compound.Name)),
+                         d.EC50_GK);
+            else if (key.Unknowns[i].Profile != model::TCompoundProfile::NoEffect)
+                v.insert(Ic50Quantity(QString::fromStdString(key.Unknowns[i].Compound.Name)),
+                         d.EC50_GNa);
+        }
+        out.insert(id, v);
+    }
+    return out;
+}
+
+// A short recording of the student's session: a pulse, compound X, another pulse; saved.
+void Record(const TClassInfo& info, const QString& id, const QString& file, uint64_t seed) {
+    TExperimentCore core(seed);
+    QString error;
+    QVERIFY2(StartStudentSession(core, info, id, &error), qPrintable(error));
+    core.StartRecording();
+    for (int i = 0; i < 40; i++)
+        core.RecordTick();
+    core.StimulateNerve(8e-9f, 0.0015f);
+    for (int i = 0; i < 150; i++)
+        core.RecordTick();
+    core.AddDrug(core.DrugIndex("X"), 1e-6f);
+    for (int i = 0; i < 100; i++)
+        core.RecordTick();
+    core.StimulateNerve(12e-9f, 0.0015f);
+    for (int i = 0; i < 150; i++)
+        core.RecordTick();
+    QVERIFY(core.SaveExperimentToFile(file));
+}
+
+// A forger's edit: one sample changed and the trailer bound to the changed samples again, so
+// that only the replay can tell.
+void EditSample(const QString& file, int sample, int16_t value) {
+    QByteArray bytes = testing::ReadAll(file);
+    const qsizetype at = bytes.indexOf("TVLTRAIL", files::kHeaderBytes);
+    QVERIFY(at > 0);
+    files::TBindingHash old;
+    old.Add(bytes.constData(), static_cast<size_t>(at));
+    const files::TTrailerRead trailer = files::ParseTrailer(
+        std::string_view(bytes.constData() + at, bytes.size() - at), old.Value());
+    QVERIFY(!trailer.Problem);
+    std::memcpy(bytes.data() + files::kHeaderBytes + 2 * sample, &value, 2);
+    files::TBindingHash binding;
+    binding.Add(bytes.constData(), static_cast<size_t>(at));
+    const std::string rebuilt = files::BuildTrailer(binding.Value(), trailer.Sections);
+    testing::WriteAll(file, bytes.left(at) + QByteArray::fromStdString(rebuilt));
+}
+
+void WriteAnswers(const QString& file, const QString& id, const TClassKey& key,
+                  const TTrueValues& values, const QMap<QString, QString>& identities = {}) {
+    QString csv = QStringLiteral("student_id,quantity,value\n");
+    for (auto v = values.cbegin(); v != values.cend(); ++v)
+        csv += QStringLiteral("%1,%2,%3\n").arg(id, v.key(), QString::number(v.value(), 'g', 4));
+    for (const model::TUnknown& u : key.Unknowns) {
+        const QString q = IdentityQuantity(QString::fromStdString(u.Compound.Name));
+        csv +=
+            QStringLiteral("%1,%2,%3\n")
+                .arg(id, q, identities.value(q, QString::fromUtf8(model::ProfileName(u.Profile))));
+    }
+    testing::WriteAll(file, csv.toUtf8());
+}
+
+} // namespace
+
+class MarkingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sessionRecordingReplays();
+    void markingFlagsExactlyThePlantedFaults();
+    void trueAnswersFromTheProtocols();
+    void sessionRevealsNothing();
+};
+
+void MarkingTest::sessionRecordingReplays() {
+    TMakeClassRequest request;
+    request.Name = "Replay class";
+    request.Seed = 31;
+    const auto key = NewClassKey(request, {}, nullptr);
+    QVERIFY(key);
+    QTemporaryDir dir;
+    const QString a = dir.filePath("S001.tvl"), b = dir.filePath("S001-again.tvl");
+    Record(key->Class, "S001", a, 5);
+    Record(key->Class, "S001", b, 5);
+    // The same ID and seed give the same recording, byte for byte in its samples.
+    QCOMPARE(testing::ReadAll(a).left(testing::SizeBeforeTrailer(a)),
+             testing::ReadAll(b).left(testing::SizeBeforeTrailer(b)));
+
+    // On its own (the class comes from the recording) and as the student's work: exact.
+    const TReplayResult alone = ReplayFile(a, NerveOfRecordedClass());
+    QVERIFY2(alone.Result == TReplayResult::Verdict::Exact, qPrintable(ReplayProblem(alone)));
+    QVERIFY(alone.Replayed > 400);
+    QVERIFY(ReplayAsStudent(a, *key, "S001").Ok);
+    // Without the class it is not taken for a standard recording.
+    QCOMPARE(ReplayFile(a).Result, TReplayResult::Verdict::NotReplayable);
+
+    // Handed in by another student: that student's nerve does not give these samples.
+    const TReplayCheck other = ReplayAsStudent(a, *key, "S002");
+    QVERIFY(!other.Ok);
+    QVERIFY2(other.Note.contains("does not replay: sample") && other.Note.contains("S001"),
+             qPrintable(other.Note));
+    // A recording of the standard nerve is no class work.
+    TExperimentCore plain(9);
+    plain.StartRecording();
+    for (int i = 0; i < 50; i++)
+        plain.RecordTick();
+    const QString p = dir.filePath("S001-plain.tvl");
+    QVERIFY(plain.SaveExperimentToFile(p));
+    const TReplayCheck notClass = ReplayAsStudent(p, *key, "S001");
+    QVERIFY(!notClass.Ok);
+    QVERIFY2(notClass.Note.contains("not recorded in a class session"), qPrintable(notClass.Note));
+}
+
+void MarkingTest::markingFlagsExactlyThePlantedFaults() {
+    TMakeClassRequest request;
+    request.Name = "Physiology 2";
+    request.Seed = 20261212;
+    QStringList ids;
+    for (int i = 1; i <= 30; i++)
+        ids.append(Id(i));
+    request.StudentIds = ids;
+    const auto key = NewClassKey(request, QuickTruth, nullptr);
+    QVERIFY(key);
+    QCOMPARE(int(key->Students.size()), 30);
+
+    QTemporaryDir dir;
+    for (int i = 1; i <= 30; i++) {
+        const QString id = Id(i);
+        TTrueValues values = key->Students.value(id);
+        QMap<QString, QString> identities;
+        if (id == "S005") // wrong threshold
+            values[ThresholdQuantity] *= 1.5;
+        if (id == "S020") // wrong chronaxie
+            values[ChronaxieQuantity] *= 0.5;
+        if (id == "S012") { // a wrong identity
+            const model::TUnknown& x = key->Unknowns.front();
+            identities.insert(IdentityQuantity("X"), x.Profile == model::TCompoundProfile::NoEffect
+                                                         ? "sodium channel blocker"
+                                                         : "no effect");
+        }
+        if (id == "S025") // S003's values, handed in as S025's
+            values = key->Students.value("S003");
+        WriteAnswers(dir.filePath(id + ".csv"), id, *key, values, identities);
+        Record(key->Class, id, dir.filePath(id + "_run1.tvl"), 1000 + i);
+    }
+    EditSample(dir.filePath("S008_run1.tvl"), 250, 400);
+
+    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayAsStudent);
+    QCOMPARE(int(m.Summary.size()), 30);
+    QVERIFY2(m.Warnings.isEmpty(), qPrintable(m.Warnings.join('\n')));
+    std::set<QString> flagged;
+    for (const TMarkRow& r : m.Rows)
+        if (!r.Ok)
+            flagged.insert(r.StudentId);
+    QCOMPARE(flagged, (std::set<QString>{"S005", "S008", "S012", "S020", "S025"}));
+
+    auto row = [&](const QString& id, const QString& q) {
+        for (const TMarkRow& r : m.Rows)
+            if (r.StudentId == id && r.Quantity == q)
+                return r;
+        return TMarkRow{};
+    };
+    QVERIFY(!row("S005", ThresholdQuantity).Ok);
+    QVERIFY(row("S005", RheobaseQuantity).Ok);
+    QVERIFY(!row("S020", ChronaxieQuantity).Ok);
+    QVERIFY(!row("S012", "X.identity").Ok);
+    QVERIFY2(row("S008", "recording").Note.contains("sample 250"),
+             qPrintable(row("S008", "recording").Note));
+    QCOMPARE(row("S025", "answers").Note, QStringLiteral("matches student S003"));
+    QVERIFY(row("S001", "recording").Ok);
+    QCOMPARE(row("S001", "recording").Reported, QStringLiteral("S001_run1.tvl"));
+
+    // marks.csv: the header and one line a row.
+    const QByteArray csv = MarksCsv(m);
+    QVERIFY(csv.startsWith("student_id,quantity,reported,true,ok,note\n"));
+    QCOMPARE(csv.count('\n'), qsizetype(m.Rows.size() + 1));
+    QVERIFY(csv.contains("S025,answers,,,0,matches student S003\n"));
+}
+
+void MarkingTest::trueAnswersFromTheProtocols() {
+    TMakeClassRequest request;
+    request.Name = "Truth";
+    request.Seed = 4;
+    request.StudentIds = {"A1", "B2"};
+    const auto key = NewClassKey(
+        request,
+        [](const TClassKey& k, const QStringList& ids) { return TrueValuesOfClass(k, ids); },
+        nullptr);
+    QVERIFY(key);
+    for (const QString& id : request.StudentIds) {
+        const TTrueValues v = key->Students.value(id);
+        QVERIFY(v.value(ThresholdQuantity) > 1 && v.value(ThresholdQuantity) < 50);
+        QVERIFY(v.value(RheobaseQuantity) > 0.5 &&
+                v.value(RheobaseQuantity) < v.value(ThresholdQuantity));
+        QVERIFY(v.value(ChronaxieQuantity) > 0.05 && v.value(ChronaxieQuantity) < 5);
+        // The block acts on the conductance as 1 / (1 + C / EC50): the fitted IC50 on the
+        // target current is the student's own EC50.
+        const model::TPreparation nerve = StudentNerve(key->Class, id);
+        for (size_t i = 0; i < key->Unknowns.size(); i++) {
+            const model::TUnknown& u = key->Unknowns[i];
+            const QString q = Ic50Quantity(QString::fromStdString(u.Compound.Name));
+            QCOMPARE(v.contains(q), u.Profile != model::TCompoundProfile::NoEffect);
+            if (!v.contains(q))
+                continue;
+            const model::TDrug& d = nerve.Drugs[model::LidocaineIndex + 1 + i];
+            const double ec50 =
+                u.Profile == model::TCompoundProfile::PotassiumBlocker ? d.EC50_GK : d.EC50_GNa;
+            QVERIFY2(std::fabs(v.value(q) / ec50 - 1) < 0.05,
+                     qPrintable(QStringLiteral("%1 %2 %3").arg(q).arg(v.value(q)).arg(ec50)));
+        }
+    }
+    QVERIFY(key->Students.value("A1").value(ThresholdQuantity) !=
+            key->Students.value("B2").value(ThresholdQuantity));
+}
+
+void MarkingTest::sessionRevealsNothing() {
+    TMakeClassRequest request;
+    request.Name = "Quiet";
+    request.Seed = 8;
+    const auto key = NewClassKey(request, {}, nullptr);
+    QVERIFY(key);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("S1.tvl");
+    Record(key->Class, "S1", file, 3);
+
+    // A script of the session: what it prints, and what it writes.
+    TExperimentCore core(3);
+    QVERIFY(StartStudentSession(core, key->Class, "S1", nullptr));
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    TScriptRunner runner(core, outStream, errStream);
+    const QString csv = dir.filePath("S1.csv");
+    QCOMPARE(runner.RunText(QStringLiteral("record 5 ms\ndrug X 1e-6 M\nrecord 5 ms\n"
+                                           "export-responses \"%1\"\n")
+                                .arg(csv),
+                            "class.tvs"),
+             0);
+    // The nerve's drawn values are the class's task: the command that prints them refuses.
+    QCOMPARE(runner.RunText("preparation\n", "peek.tvs"), 1);
+    QVERIFY2(err.contains("peek.tvs:1: 'preparation' is not available in a class session"),
+             qPrintable(err));
+
+    const QByteArray bytes =
+        testing::ReadAll(file) + testing::ReadAll(csv) + out.toUtf8() + err.toUtf8();
+    for (int p = 0; p < model::NumCompoundProfiles; p++)
+        QVERIFY(!bytes.contains(model::ProfileName(static_cast<model::TCompoundProfile>(p))));
+    for (const model::TUnknown& u : key->Unknowns) {
+        if (!u.PotencyM)
+            continue;
+        QVERIFY(!bytes.contains(QByteArray::number(*u.PotencyM, 'g', 3)));
+        QVERIFY(!bytes.contains(QByteArray::number(*u.PotencyM, 'g', 3).toUpper()));
+    }
+}
+
+QTEST_GUILESS_MAIN(MarkingTest)
+#include "MarkingTest.moc"

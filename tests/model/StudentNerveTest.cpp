@@ -1,0 +1,251 @@
+// Per-student nerves: the hash's bytes, the factors' spread over a class (threshold CV, drug
+// potencies), the same ID giving the same nerve, and the unknown compounds of a class.
+#include <QtTest>
+
+#include <cmath>
+#include <set>
+
+#include "StudentNerve.h"
+
+using namespace tavrel::model;
+
+namespace {
+
+// A fresh noiseless copy of the nerve, settled at rest for 6 ms.
+TPreparation Settled(const TPreparationFactors& f) {
+    TPreparation p;
+    p.Seed(1);
+    p.Factors = f;
+    p.SetUpNoise = 0;
+    p.InitialiseExperiment();
+    for (int i = 0; i < 50; i++)
+        p.RunModel();
+    return p;
+}
+
+// Whether a pulse of `amps` lasting `seconds` makes an overshooting spike within 10 ms.
+bool Fires(const TPreparation& rest, float amps, float seconds) {
+    TPreparation p = rest;
+    p.SetStimulusAmplitude(amps);
+    p.SetStimulusDuration(seconds);
+    p.StimulateNerve();
+    for (int i = 0; i < 84; i++)
+        if (p.RunModel() > 0)
+            return true;
+    return false;
+}
+
+// The smallest current (A) that fires at this duration, to 0.1 %.
+double Threshold(const TPreparationFactors& f, float seconds = 0.0015f) {
+    const TPreparation rest = Settled(f);
+    double lo = 0, hi = MaxStimulusCurrent;
+    while (hi - lo > hi * 1e-3) {
+        const double mid = (lo + hi) / 2;
+        (Fires(rest, static_cast<float>(mid), seconds) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+double Cv(const std::vector<double>& v) {
+    double mean = 0, sq = 0;
+    for (double x : v)
+        mean += x;
+    mean /= static_cast<double>(v.size());
+    for (double x : v)
+        sq += (x - mean) * (x - mean);
+    return std::sqrt(sq / static_cast<double>(v.size() - 1)) / mean;
+}
+
+std::vector<TCompound> Compounds(const std::vector<TUnknown>& unknowns) {
+    std::vector<TCompound> c;
+    for (const TUnknown& u : unknowns)
+        c.push_back(u.Compound);
+    return c;
+}
+
+} // namespace
+
+class StudentNerveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void hashIsTheSameEverywhere();
+    void sameIdSameNerve();
+    void classSpread_data();
+    void classSpread();
+    void unknownsCoverTheProfiles();
+    void unknownsJoinTheDrugTable();
+    void profileNames_data();
+    void profileNames();
+    void studentIds_data();
+    void studentIds();
+};
+
+void StudentNerveTest::hashIsTheSameEverywhere() {
+    // Fixed values: class files and keys already written depend on these bits.
+    QCOMPARE(StudentHash(0, "", 0), Q_UINT64_C(0xb3b97b9e1a48df6c));
+    QCOMPARE(StudentHash(1234, "S001", 7), Q_UINT64_C(0x2831c3356eaa6a1a));
+    QCOMPARE(StudentNormal(1234, "S001", 0), -1.1165729099165453);
+    const TPreparationFactors f = StudentFactors(1234, {}, {}, "S001");
+    QCOMPARE(f.Size, 0.93300562540500731);
+    QCOMPARE(f.GNa, 0.99011661184559951);
+}
+
+void StudentNerveTest::sameIdSameNerve() {
+    const auto unknowns = Compounds(DrawUnknowns(99, 4));
+    const TPreparationFactors a = StudentFactors(99, {}, unknowns, "S017");
+    const TPreparationFactors b = StudentFactors(99, {}, unknowns, "S017");
+    TPreparation p, q;
+    p.Seed(5);
+    q.Seed(5);
+    p.Factors = a;
+    q.Factors = b;
+    p.InitialiseExperiment();
+    q.InitialiseExperiment();
+    QCOMPARE(p.NumDrugs, 3 + 4);
+    for (int i = 0; i < p.NumDrugs; i++) {
+        QCOMPARE(p.Drugs[i].EC50_GNa, q.Drugs[i].EC50_GNa);
+        QCOMPARE(p.Drugs[i].EC50_GK, q.Drugs[i].EC50_GK);
+    }
+    p.SetStimulusAmplitude(8e-9f);
+    q.SetStimulusAmplitude(8e-9f);
+    p.StimulateNerve();
+    q.StimulateNerve();
+    for (int i = 0; i < 500; i++)
+        QCOMPARE(p.RunModel(), q.RunModel());
+
+    // A new experiment of the same student, with another noise seed: the same potencies.
+    p.Seed(6);
+    p.InitialiseExperiment();
+    for (int i = 0; i < p.NumDrugs; i++)
+        QCOMPARE(p.Drugs[i].EC50_GNa, q.Drugs[i].EC50_GNa);
+
+    // Another student, another nerve.
+    const TPreparationFactors c = StudentFactors(99, {}, unknowns, "S018");
+    QVERIFY(c.Size != a.Size && c.GNa != a.GNa && c.TTXEC50 != a.TTXEC50);
+    // Another class, another nerve for the same ID.
+    QVERIFY(StudentFactors(100, {}, unknowns, "S017").Size != a.Size);
+}
+
+void StudentNerveTest::classSpread_data() {
+    QTest::addColumn<quint64>("seed");
+    QTest::newRow("class 1") << quint64(1);
+    QTest::newRow("class 20261212") << quint64(20261212);
+    QTest::newRow("class 2^63+5") << (quint64(1) << 63) + 5;
+    QTest::newRow("class 777") << quint64(777);
+}
+
+void StudentNerveTest::classSpread() {
+    QFETCH(quint64, seed);
+    std::vector<double> thresholds, ttx, dap;
+    std::set<double> sizes;
+    for (int i = 1; i <= 30; i++) {
+        const std::string id = QStringLiteral("S%1").arg(i, 3, 10, QChar('0')).toStdString();
+        const TPreparationFactors f = StudentFactors(seed, {}, {}, id);
+        sizes.insert(f.Size);
+        thresholds.push_back(Threshold(f));
+        TPreparation p;
+        p.Factors = f;
+        p.InitialiseExperiment();
+        ttx.push_back(p.Drugs[TetrodotoxinIndex].EC50_GNa);
+        dap.push_back(p.Drugs[DiaminopyridineIndex].EC50_GK);
+    }
+    QCOMPARE(int(sizes.size()), 30); // thirty different nerves
+    const double cv = Cv(thresholds);
+    qInfo("threshold at 1.5 ms: CV %.1f %%; TTX EC50 CV %.1f %%; DAP EC50 CV %.1f %%", 100 * cv,
+          100 * Cv(ttx), 100 * Cv(dap));
+    QVERIFY2(cv >= 0.08 && cv <= 0.15, qPrintable(QString::number(cv)));
+    // The drug potencies keep the spread a preparation's own draw gives them (CV 10 %).
+    QVERIFY(Cv(ttx) > 0.06 && Cv(ttx) < 0.14);
+    QVERIFY(Cv(dap) > 0.06 && Cv(dap) < 0.14);
+}
+
+void StudentNerveTest::unknownsCoverTheProfiles() {
+    const auto unknowns = DrawUnknowns(4242, 6);
+    QCOMPARE(int(unknowns.size()), 6);
+    std::set<TCompoundProfile> firstFour;
+    for (int i = 0; i < 4; i++)
+        firstFour.insert(unknowns[i].Profile);
+    QCOMPARE(int(firstFour.size()), 4);
+    const char* names[] = {"X", "Y", "Z", "W", "V", "U"};
+    for (int i = 0; i < 6; i++) {
+        const TUnknown& u = unknowns[i];
+        QCOMPARE(u.Compound.Name, std::string(names[i]));
+        QCOMPARE(u.PotencyM.has_value(), u.Profile != TCompoundProfile::NoEffect);
+        if (u.PotencyM) {
+            const auto [lo, hi] = PotencyRange(u.Profile);
+            QVERIFY(*u.PotencyM >= lo * 0.99 && *u.PotencyM <= hi * 1.01);
+        }
+        QVERIFY(u.Compound == MakeCompound(names[i], u.Profile, u.PotencyM.value_or(0)));
+    }
+    // The same seed draws the same unknowns; another seed others.
+    const auto again = DrawUnknowns(4242, 6);
+    for (int i = 0; i < 6; i++)
+        QVERIFY(again[i].Compound == unknowns[i].Compound);
+    QVERIFY(DrawUnknowns(4243, 4)[0].Compound.EC50Na != unknowns[0].Compound.EC50Na ||
+            DrawUnknowns(4243, 4)[0].Compound.EC50K != unknowns[0].Compound.EC50K);
+    QCOMPARE(int(DrawUnknowns(1, 500).size()), MaxUnknowns);
+}
+
+void StudentNerveTest::unknownsJoinTheDrugTable() {
+    std::vector<TCompound> c = {MakeCompound("X", TCompoundProfile::SodiumBlocker, 1e-8),
+                                MakeCompound("Y", TCompoundProfile::NoEffect, 0)};
+    TPreparation p;
+    p.Factors = StudentFactors(3, {}, c, "A1");
+    p.InitialiseExperiment();
+    QCOMPARE(p.NumDrugs, 5);
+    QCOMPARE(p.Drugs[3].Name, std::string("Compound X"));
+    QCOMPARE(p.Drugs[3].ShortName, std::string("X"));
+    QVERIFY(p.Drugs[3].EC50_GNa > 5e-9f && p.Drugs[3].EC50_GNa < 2e-8f); // the student's own
+    QCOMPARE(p.Drugs[3].EC50_GK, 1000.0f);
+    QCOMPARE(p.Drugs[4].EC50_GNa, 1000.0f); // no effect stays no effect
+    QCOMPARE(p.Drugs[4].EC50_GK, 1000.0f);
+    QCOMPARE(*p.AddDrug(3, 1e-6f), std::string("X= 1E-006 M"));
+    // Back to the standard nerve: the table as it always was.
+    p.Factors = {};
+    p.InitialiseExperiment();
+    QCOMPARE(p.NumDrugs, 3);
+}
+
+void StudentNerveTest::profileNames_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<int>("profile"); // -1: none
+    QTest::newRow("exact") << "sodium channel blocker" << 0;
+    QTest::newRow("case and blanks") << "  Use-Dependent   Sodium channel BLOCKER " << 1;
+    QTest::newRow("potassium") << "potassium channel blocker" << 2;
+    QTest::newRow("none") << "no effect" << 3;
+    QTest::newRow("a drug's name") << "TTX" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("part") << "sodium channel" << -1;
+}
+
+void StudentNerveTest::profileNames() {
+    QFETCH(QString, given);
+    QFETCH(int, profile);
+    const auto p = ProfileFromName(given.toStdString());
+    QCOMPARE(p ? static_cast<int>(*p) : -1, profile);
+    if (p)
+        QCOMPARE(ProfileFromName(ProfileName(*p)), p);
+}
+
+void StudentNerveTest::studentIds_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("plain") << "s1234567" << true;
+    QTest::newRow("dots dashes") << "mary.o-brien_2" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("leading dot") << ".hidden" << false;
+    QTest::newRow("slash") << "a/b" << false;
+    QTest::newRow("blank") << "a b" << false;
+    QTest::newRow("umlaut") << "jürgen" << false;
+    QTest::newRow("64") << QString(64, 'a') << true;
+    QTest::newRow("65") << QString(65, 'a') << false;
+}
+
+void StudentNerveTest::studentIds() {
+    QFETCH(QString, id);
+    QFETCH(bool, valid);
+    QCOMPARE(ValidStudentId(id.toStdString()), valid);
+}
+
+QTEST_GUILESS_MAIN(StudentNerveTest)
+#include "StudentNerveTest.moc"
