@@ -175,7 +175,8 @@ uint64_t StudentHash(uint64_t classSeed, std::string_view id, uint32_t draw) {
     for (int i = 0; i < 4; i++)
         buf[8 + i] = static_cast<unsigned char>(draw >> (8 * i));
     const size_t n = id.size() < 64 ? id.size() : 64;
-    std::memcpy(buf + 12, id.data(), n);
+    if (n > 0) // an empty ID may have no data at all
+        std::memcpy(buf + 12, id.data(), n);
     return XXH64(buf, 12 + n, 0x74617672656c6e76ull); // "tavrelnv"
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "CharConv.h"
 #include "ProtocolKit.h"
 
 namespace tavrel::protocols {
@@ -36,12 +37,10 @@ const TProtocolEntry* FindEntry(const std::string& name) {
 
 // Up to `digits` significant digits, point decimals, exponents as "1E-6".
 std::string General(double value, int digits) {
-    char buf[64];
-    const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    if (ec != std::errc())
+    // Through text/, which also serves a C++ library without floating-point to_chars.
+    std::string s = text::FloatToChars(value, std::chars_format::general, digits);
+    if (s == "?")
         return {};
-    std::string s(buf, end);
     if (const size_t e = s.find('e'); e != std::string::npos) {
         std::string exponent = s.substr(e + 1);
         const bool negative = exponent.front() == '-';
@@ -111,7 +110,10 @@ TParams DefaultParams(const TProtocolSpec& spec, const model::TPreparation& prep
 }
 
 std::optional<std::string> CheckParams(const TProtocolSpec& spec, const TParams& params) {
-    for (const auto& [name, values] : params) {
+    for (const auto& entry : params) {
+        // A plain reference, not a structured binding: older compilers cannot capture those.
+        const std::string& name = entry.first;
+        const std::vector<double>& values = entry.second;
         const auto p = std::find_if(spec.Params.begin(), spec.Params.end(),
                                     [&](const TParamSpec& s) { return s.Name == name; });
         if (p == spec.Params.end())
