@@ -14,27 +14,27 @@ namespace tavrel {
 namespace {
 
 // "train-following [FILE.csv] [rates|amplitude|duration|pulses V...]...".
-QString Usage(const protocols::TProtocolSpec& spec) {
+QString Usage(const protocols::TProtocolSpec& proto) {
     QStringList names;
-    for (const protocols::TParamSpec& p : spec.Params)
+    for (const protocols::TParamSpec& p : proto.Params)
         names.append(QString::fromStdString(p.Name));
-    return QString::fromStdString(spec.Name) +
-           (spec.TakesDrug ? QStringLiteral(" DRUG") : QString()) +
+    return QString::fromStdString(proto.Name) +
+           (proto.TakesDrug ? QStringLiteral(" DRUG") : QString()) +
            QStringLiteral(" [FILE.csv] [%1 V...]").arg(names.join(u'|')) +
            (names.size() > 1 ? QStringLiteral("...") : QString());
 }
 
-const protocols::TParamSpec* FindParam(const protocols::TProtocolSpec& spec, const QString& word) {
-    for (const protocols::TParamSpec& p : spec.Params)
+const protocols::TParamSpec* FindParam(const protocols::TProtocolSpec& proto, const QString& word) {
+    for (const protocols::TParamSpec& p : proto.Params)
         if (word == QString::fromStdString(p.Name))
             return &p;
     return nullptr;
 }
 
-void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QStringList& a) {
+void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& proto, const QStringList& a) {
     int pos = 0;
     int drug = -1;
-    if (spec.TakesDrug) {
+    if (proto.TakesDrug) {
         if (a.isEmpty())
             r.FailUsage(QCoreApplication::translate("tavrel::TScriptRunner", "missing drug name"));
         drug = r.Core().DrugIndex(a.first());
@@ -44,11 +44,11 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
         ++pos;
     }
     QString file;
-    if (pos < a.size() && !FindParam(spec, a.at(pos)))
+    if (pos < a.size() && !FindParam(proto, a.at(pos)))
         file = a.at(pos++);
     protocols::TParams params;
     while (pos < a.size()) {
-        const protocols::TParamSpec* p = FindParam(spec, a.at(pos));
+        const protocols::TParamSpec* p = FindParam(proto, a.at(pos));
         if (!p)
             r.FailUsage(QCoreApplication::translate("tavrel::TScriptRunner", "unknown parameter %1")
                             .arg(u'\'' + a.at(pos) + u'\''));
@@ -59,7 +59,7 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
         const QStringList units =
             p->Unit.empty() ? QStringList() : QStringList{QString::fromStdString(p->Unit)};
         std::vector<double>& values = params[p->Name];
-        while (pos < a.size() && !FindParam(spec, a.at(pos))) {
+        while (pos < a.size() && !FindParam(proto, a.at(pos))) {
             if (!values.empty() && !p->IsList)
                 break;
             values.push_back(r.ReadNumber(a, pos, units));
@@ -68,11 +68,11 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
             r.FailUsage(
                 QCoreApplication::translate("tavrel::TScriptRunner", "missing value after %1")
                     .arg(name));
-        if (pos < a.size() && !FindParam(spec, a.at(pos)))
+        if (pos < a.size() && !FindParam(proto, a.at(pos)))
             r.FailUsage(QCoreApplication::translate("tavrel::TScriptRunner", "%1 takes one value")
                             .arg(name));
     }
-    if (const auto fault = protocols::CheckParams(spec, params))
+    if (const auto fault = protocols::CheckParams(proto, params))
         r.FailUsage(QString::fromStdString(*fault));
     if (!file.isEmpty()) {
         // Refused before the run, not after it.
@@ -81,10 +81,10 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
     }
 
     TProtocolRunner runner;
-    const protocols::TResult result = runner.Run(spec.Name, r.Core().Preparation(), params, drug);
+    const protocols::TResult result = runner.Run(proto.Name, r.Core().Preparation(), params, drug);
     if (result.Failure)
         TScriptRunner::Fail(
-            QString::fromStdString(spec.Name) + QStringLiteral(": ") +
+            QString::fromStdString(proto.Name) + QStringLiteral(": ") +
             QCoreApplication::translate("tavrel::protocols", result.Failure->c_str()));
     if (!file.isEmpty()) {
         const std::string csv = protocols::TableCsv(result.Table);
@@ -93,18 +93,18 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& spec, const QS
             TScriptRunner::Fail(written, file);
         r.NoteWritten(file);
     }
-    r.Out() << EscapeControls(QString::fromStdString(protocols::SummaryLine(spec.Name, result)))
+    r.Out() << EscapeControls(QString::fromStdString(protocols::SummaryLine(proto.Name, result)))
             << Qt::endl;
 }
 
 } // namespace
 
 void AddProtocolCommands(TScriptRunner& runner) {
-    for (const protocols::TProtocolSpec& spec : protocols::Protocols()) {
+    for (const protocols::TProtocolSpec& proto : protocols::Protocols()) {
         runner.AddCommand(
-            {QString::fromStdString(spec.Name), Usage(spec),
-             TMarkedText::MarkedElsewhere("tavrel::protocols", spec.Title.c_str()),
-             [spec](TScriptRunner& r, const QStringList& a) { RunCommand(r, spec, a); }});
+            {QString::fromStdString(proto.Name), Usage(proto),
+             TMarkedText::MarkedElsewhere("tavrel::protocols", proto.Title.c_str()),
+             [proto](TScriptRunner& r, const QStringList& a) { RunCommand(r, proto, a); }});
     }
 }
 

@@ -156,16 +156,16 @@ TResult Run(TContext& ctx) {
 } // namespace
 
 TProtocolEntry ClampConcentrationProtocol() {
-    TProtocolSpec spec;
-    spec.Name = "clamp-concentration";
-    spec.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Voltage clamp: concentration-response");
-    spec.Description = QT_TRANSLATE_NOOP(
+    TProtocolSpec proto;
+    proto.Name = "clamp-concentration";
+    proto.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Voltage clamp: concentration-response");
+    proto.Description = QT_TRANSLATE_NOOP(
         "tavrel::protocols",
         "One clamp step with the drug's bath settled at each concentration: the peak sodium "
         "current for a sodium blocker, the steady potassium current for a potassium blocker, "
         "each as a fraction of the current without the drug (the channel's own current, as leak "
         "subtraction gives it). A Hill fit gives the IC50 with its 95 % confidence interval.");
-    spec.TakesDrug = true;
+    proto.TakesDrug = true;
     // Half-log steps from 1E-9 to 1E-5 M for tetrodotoxin, scaled to the drug's potency.
     std::vector<double> steps;
     for (int k = 0; k <= 8; ++k)
@@ -179,14 +179,14 @@ TProtocolEntry ClampConcentrationProtocol() {
                             BlocksSodium(prep.Drugs[drug]);
         return std::vector<double>{sodium ? -10.0 : 40.0};
     };
-    spec.Params = {{"concentrations", QT_TRANSLATE_NOOP("tavrel::protocols", "Concentrations"),
+    proto.Params = {{"concentrations", QT_TRANSLATE_NOOP("tavrel::protocols", "Concentrations"),
                     "M", steps, true, 1e-12, 0.1, true},
                    stepParam,
                    {"hold", QT_TRANSLATE_NOOP("tavrel::protocols", "Holding potential"), "mV",
                     {-80.0}, false, -150.0, 50.0, false},
                    {"duration", QT_TRANSLATE_NOOP("tavrel::protocols", "Step duration"), "ms",
                     {20.0}, false, 1.0, 100.0, false}};
-    return {spec, Run};
+    return {proto, Run};
 }
 
 } // namespace tavrel::protocols

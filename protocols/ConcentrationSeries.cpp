@@ -93,20 +93,20 @@ TResult Run(TContext& ctx) {
 } // namespace
 
 TProtocolEntry ConcentrationSeriesProtocol() {
-    TProtocolSpec spec;
-    spec.Name = "concentration-series";
-    spec.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Concentration series");
-    spec.Description = QT_TRANSLATE_NOOP(
+    TProtocolSpec proto;
+    proto.Name = "concentration-series";
+    proto.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Concentration series");
+    proto.Description = QT_TRANSLATE_NOOP(
         "tavrel::protocols",
         "The threshold and the spike's peak with the drug's bath settled at each concentration, "
         "against the threshold without the drug; the lowest concentration at which 200 nA no "
         "longer fires.");
-    spec.TakesDrug = true;
+    proto.TakesDrug = true;
     // Half-log steps from 1E-9 to 1E-5 M for tetrodotoxin, scaled to the drug's potency.
     std::vector<double> steps;
     for (int k = 0; k <= 8; ++k)
         steps.push_back(std::pow(10.0, -9.0 + 0.5 * k));
-    spec.Params = {{"concentrations", QT_TRANSLATE_NOOP("tavrel::protocols", "Concentrations"), "M",
+    proto.Params = {{"concentrations", QT_TRANSLATE_NOOP("tavrel::protocols", "Concentrations"), "M",
                     steps, true, 1e-12, 0.1, true},
                    {"duration",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
@@ -116,7 +116,7 @@ TProtocolEntry ConcentrationSeriesProtocol() {
                     MinDurationMs,
                     MaxDurationMs,
                     false}};
-    return {spec, Run};
+    return {proto, Run};
 }
 
 } // namespace tavrel::protocols

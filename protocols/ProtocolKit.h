@@ -83,7 +83,7 @@ struct TTrial {
 // Runs one trial on a copy of `settled` (SettledCopy). Pulses are started through the
 // preparation's stimulator at their exact step; the trace is encoded as the recorder does.
 // With a context, a long trial stops part way when the run is cancelled.
-TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec,
+TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& proto,
                 const TContext* ctx = nullptr);
 
 // The lowest amplitude (nA) at which row `row` of the trial fires: up from 1 nA in doublings
@@ -107,11 +107,11 @@ TTrialSpec SinglePulse(double amplitudeNA, double durationMs);
 // Numbers for labels: up to 4 significant digits, point decimals ("0.5", "1E-6").
 std::string Number(double value);
 
-// A registry entry: the spec and the function that runs it on a context whose Params are
+// A registry entry: the protocol's description and the function that runs it on a context whose Params are
 // complete and checked. The function returns the result without Trials/Steps/Cancelled,
 // which the caller fills in.
 struct TProtocolEntry {
-    TProtocolSpec Spec;
+    TProtocolSpec Info;
     std::function<TResult(TContext&)> Run;
 };
 

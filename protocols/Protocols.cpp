@@ -30,7 +30,7 @@ const std::vector<TProtocolEntry>& Entries() {
 
 const TProtocolEntry* FindEntry(const std::string& name) {
     for (const TProtocolEntry& e : Entries())
-        if (e.Spec.Name == name)
+        if (e.Info.Name == name)
             return &e;
     return nullptr;
 }
@@ -72,7 +72,7 @@ const std::vector<TProtocolSpec>& Protocols() {
     static const std::vector<TProtocolSpec> specs = [] {
         std::vector<TProtocolSpec> s;
         for (const TProtocolEntry& e : Entries())
-            s.push_back(e.Spec);
+            s.push_back(e.Info);
         return s;
     }();
     return specs;
@@ -80,7 +80,7 @@ const std::vector<TProtocolSpec>& Protocols() {
 
 const TProtocolSpec* FindProtocol(const std::string& name) {
     const TProtocolEntry* e = FindEntry(name);
-    return e ? &e->Spec : nullptr;
+    return e ? &e->Info : nullptr;
 }
 
 double PotencyScale(const model::TPreparation& prep, int drugIndex) {
@@ -96,10 +96,10 @@ double PotencyScale(const model::TPreparation& prep, int drugIndex) {
     return std::pow(10.0, std::round(std::log10(ec50 / 1e-7)));
 }
 
-TParams DefaultParams(const TProtocolSpec& spec, const model::TPreparation& prep, int drugIndex) {
+TParams DefaultParams(const TProtocolSpec& proto, const model::TPreparation& prep, int drugIndex) {
     TParams params;
     const double scale = PotencyScale(prep, drugIndex);
-    for (const TParamSpec& p : spec.Params) {
+    for (const TParamSpec& p : proto.Params) {
         std::vector<double> values = p.DrugDefault ? p.DrugDefault(prep, drugIndex) : p.Default;
         if (p.ScaledToDrug)
             for (double& v : values)
@@ -109,15 +109,15 @@ TParams DefaultParams(const TProtocolSpec& spec, const model::TPreparation& prep
     return params;
 }
 
-std::optional<std::string> CheckParams(const TProtocolSpec& spec, const TParams& params) {
+std::optional<std::string> CheckParams(const TProtocolSpec& proto, const TParams& params) {
     for (const auto& entry : params) {
         // A plain reference, not a structured binding: older compilers cannot capture those.
         const std::string& name = entry.first;
         const std::vector<double>& values = entry.second;
-        const auto p = std::find_if(spec.Params.begin(), spec.Params.end(),
+        const auto p = std::find_if(proto.Params.begin(), proto.Params.end(),
                                     [&](const TParamSpec& s) { return s.Name == name; });
-        if (p == spec.Params.end())
-            return spec.Name + " has no parameter '" + name + "'";
+        if (p == proto.Params.end())
+            return proto.Name + " has no parameter '" + name + "'";
         if (values.empty())
             return "'" + name + "' needs a value";
         if (!p->IsList && values.size() != 1)
@@ -138,15 +138,15 @@ TResult RunProtocol(const std::string& name, const model::TPreparation& prep, co
         result.Failure = "there is no protocol '" + name + "'";
         return result;
     }
-    if (entry->Spec.TakesDrug && (drugIndex < 0 || drugIndex >= prep.NumDrugs)) {
+    if (entry->Info.TakesDrug && (drugIndex < 0 || drugIndex >= prep.NumDrugs)) {
         result.Failure = "no such drug";
         return result;
     }
-    if (auto fault = CheckParams(entry->Spec, params)) {
+    if (auto fault = CheckParams(entry->Info, params)) {
         result.Failure = *fault;
         return result;
     }
-    TParams complete = DefaultParams(entry->Spec, prep, drugIndex);
+    TParams complete = DefaultParams(entry->Info, prep, drugIndex);
     for (const auto& [key, values] : params)
         complete[key] = values;
     TContext ctx(prep, complete, drugIndex, run);

@@ -142,12 +142,12 @@ const TProtocolSpec* FindProtocol(const std::string& name);
 
 // Every parameter's default for that protocol; concentrations scaled to the drug at
 // `drugIndex` of `prep`'s table.
-TParams DefaultParams(const TProtocolSpec& spec, const model::TPreparation& prep, int drugIndex);
+TParams DefaultParams(const TProtocolSpec& proto, const model::TPreparation& prep, int drugIndex);
 
-// Empty when `params` suits `spec` (unknown names, missing values, values out of limits are
+// Empty when `params` suits `proto` (unknown names, missing values, values out of limits are
 // faults; missing parameters take their defaults). Otherwise an English sentence naming the
 // first fault.
-std::optional<std::string> CheckParams(const TProtocolSpec& spec, const TParams& params);
+std::optional<std::string> CheckParams(const TProtocolSpec& proto, const TParams& params);
 
 // Runs the protocol on copies of `prep` (which is not changed). Parameters not given take
 // their defaults. `drugIndex` is the drug's table index for protocols that take one.

@@ -119,16 +119,16 @@ TResult Run(TContext& ctx) {
 } // namespace
 
 TProtocolEntry RefractoryProtocol() {
-    TProtocolSpec spec;
-    spec.Name = "refractory";
-    spec.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Refractory period");
-    spec.Description = QT_TRANSLATE_NOOP(
+    TProtocolSpec proto;
+    proto.Name = "refractory";
+    proto.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Refractory period");
+    proto.Description = QT_TRANSLATE_NOOP(
         "tavrel::protocols",
         "A conditioning pulse at twice threshold, then the threshold of a test pulse at each "
         "interval (start to start). Absolute: the longest interval at which no test pulse up to "
         "200 nA fires; relative: the shortest from which the test threshold stays within 5 % of "
         "a single pulse's.");
-    spec.Params = {{"intervals",
+    proto.Params = {{"intervals",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Intervals"),
                     "ms",
                     {1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17.5, 20, 25, 30},
@@ -144,7 +144,7 @@ TProtocolEntry RefractoryProtocol() {
                     MinDurationMs,
                     MaxDurationMs,
                     false}};
-    return {spec, Run};
+    return {proto, Run};
 }
 
 } // namespace tavrel::protocols

@@ -145,15 +145,15 @@ TResult Run(TContext& ctx) {
 } // namespace
 
 TProtocolEntry StrengthDurationProtocol() {
-    TProtocolSpec spec;
-    spec.Name = "strength-duration";
-    spec.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Strength-duration");
-    spec.Description = QT_TRANSLATE_NOOP(
+    TProtocolSpec proto;
+    proto.Name = "strength-duration";
+    proto.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Strength-duration");
+    proto.Description = QT_TRANSLATE_NOOP(
         "tavrel::protocols",
         "The threshold at each pulse duration. Rheobase is the threshold of the longest pulse, "
         "chronaxie the duration at twice rheobase; the Weiss and Lapicque curves are fitted to "
         "the points.");
-    spec.Params = {{"durations",
+    proto.Params = {{"durations",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse durations"),
                     "ms",
                     {0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100},
@@ -161,7 +161,7 @@ TProtocolEntry StrengthDurationProtocol() {
                     MinDurationMs,
                     MaxDurationMs,
                     false}};
-    return {spec, Run};
+    return {proto, Run};
 }
 
 } // namespace tavrel::protocols

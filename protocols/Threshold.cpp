@@ -53,14 +53,14 @@ TResult Run(TContext& ctx) {
 } // namespace
 
 TProtocolEntry ThresholdProtocol() {
-    TProtocolSpec spec;
-    spec.Name = "threshold";
-    spec.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Threshold");
-    spec.Description = QT_TRANSLATE_NOOP(
+    TProtocolSpec proto;
+    proto.Name = "threshold";
+    proto.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Threshold");
+    proto.Description = QT_TRANSLATE_NOOP(
         "tavrel::protocols",
         "The lowest amplitude of one pulse that fires an action potential, found by bisection "
         "to 0.5 %.");
-    spec.Params = {{"duration",
+    proto.Params = {{"duration",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
                     "ms",
                     {1.5},
@@ -68,7 +68,7 @@ TProtocolEntry ThresholdProtocol() {
                     MinDurationMs,
                     MaxDurationMs,
                     false}};
-    return {spec, Run};
+    return {proto, Run};
 }
 
 } // namespace tavrel::protocols

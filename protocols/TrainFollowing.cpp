@@ -36,11 +36,11 @@ TResult Run(TContext& ctx) {
         if (ctx.Cancelled())
             return;
         const double period = 1000.0 / rates[at];
-        TTrialSpec spec;
+        TTrialSpec proto;
         for (int p = 0; p < pulses; ++p)
-            spec.Pulses.push_back({p * period, amplitude, duration});
-        spec.AfterMs = (pulses - 1) * period + duration + analysis::PeakWindowMs;
-        TTrial trial = RunTrial(settled, spec, &ctx);
+            proto.Pulses.push_back({p * period, amplitude, duration});
+        proto.AfterMs = (pulses - 1) * period + duration + analysis::PeakWindowMs;
+        TTrial trial = RunTrial(settled, proto, &ctx);
         ctx.TrialDone(trial.Steps);
         if (trial.Cancelled)
             return;
@@ -108,14 +108,14 @@ TResult Run(TContext& ctx) {
 } // namespace
 
 TProtocolEntry TrainFollowingProtocol() {
-    TProtocolSpec spec;
-    spec.Name = "train-following";
-    spec.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Train following");
-    spec.Description = QT_TRANSLATE_NOOP(
+    TProtocolSpec proto;
+    proto.Name = "train-following";
+    proto.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Train following");
+    proto.Description = QT_TRANSLATE_NOOP(
         "tavrel::protocols",
         "Trains of pulses of one amplitude and duration at rising rates: how many pulses fire "
         "an action potential, and the highest rate the nerve follows 1:1.");
-    spec.Params = {{"rates",
+    proto.Params = {{"rates",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Rates"),
                     "Hz",
                     {1, 5, 10, 20, 50, 100, 150, 200, 300, 400},
@@ -147,7 +147,7 @@ TProtocolEntry TrainFollowingProtocol() {
                     1,
                     1000,
                     false}};
-    return {spec, Run};
+    return {proto, Run};
 }
 
 } // namespace tavrel::protocols

@@ -77,7 +77,7 @@ std::vector<double> TTrial::Sweep(double beforeMs) const {
     return mv;
 }
 
-TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, const TContext* ctx) {
+TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& proto, const TContext* ctx) {
     model::TPreparation p = settled;
     model::TCell& c = p.Cell;
     const int perSample = std::max(1, c.NumStepsPerDisplayPoint);
@@ -85,11 +85,11 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
     const int64_t preSteps =
         static_cast<int64_t>(std::ceil(PreStimulusMs / (dtMs * perSample))) * perSample;
     const int64_t totalSteps =
-        preSteps + static_cast<int64_t>(std::ceil(spec.AfterMs / (dtMs * perSample))) * perSample;
+        preSteps + static_cast<int64_t>(std::ceil(proto.AfterMs / (dtMs * perSample))) * perSample;
 
     // Each pulse starts at its own step; pulses of one step are started in order.
     std::vector<int64_t> startStep;
-    for (const TPulse& pulse : spec.Pulses)
+    for (const TPulse& pulse : proto.Pulses)
         startStep.push_back(preSteps + std::llround(pulse.StartMs / dtMs));
 
     TTrial trial;
@@ -114,8 +114,8 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
         }
         const int64_t sampleEnd = step + perSample;
         while (step < sampleEnd) {
-            while (next < spec.Pulses.size() && startStep[next] <= step) {
-                const TPulse& pulse = spec.Pulses[next];
+            while (next < proto.Pulses.size() && startStep[next] <= step) {
+                const TPulse& pulse = proto.Pulses[next];
                 p.SetStimulusAmplitude(static_cast<float>(pulse.AmplitudeNA * 1e-9));
                 p.SetStimulusDuration(static_cast<float>(pulse.DurationMs * 1e-3));
                 p.StimulateNerve();
@@ -136,7 +136,7 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& spec, cons
             // Up to the next pulse within this sample, or to the sample's end. A settled bath
             // makes a call of fewer steps the same as part of a longer one.
             int64_t stop = sampleEnd;
-            if (next < spec.Pulses.size() && startStep[next] < stop)
+            if (next < proto.Pulses.size() && startStep[next] < stop)
                 stop = startStep[next];
             c.NumStepsPerDisplayPoint = static_cast<int32_t>(stop - step);
             p.RunModel();

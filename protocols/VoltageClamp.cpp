@@ -205,15 +205,15 @@ TResult Run(TContext& ctx) {
 } // namespace
 
 TProtocolEntry ClampStepsProtocol() {
-    TProtocolSpec spec;
-    spec.Name = "clamp-steps";
-    spec.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Voltage clamp: steps");
-    spec.Description = QT_TRANSLATE_NOOP(
+    TProtocolSpec proto;
+    proto.Name = "clamp-steps";
+    proto.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Voltage clamp: steps");
+    proto.Description = QT_TRANSLATE_NOOP(
         "tavrel::protocols",
         "The membrane is held at a potential and stepped to each of a series of potentials; the "
         "membrane current and its parts (sodium, potassium, leak) are recorded. An ideal clamp: "
         "the capacitive transient is left out. The sodium current reverses at E_Na.");
-    spec.Params = {
+    proto.Params = {
         {"hold", QT_TRANSLATE_NOOP("tavrel::protocols", "Holding potential"), "mV", {-80.0},
          false, -150.0, 50.0, false},
         {"steps", QT_TRANSLATE_NOOP("tavrel::protocols", "Steps: from, to, by"), "mV",
@@ -221,7 +221,7 @@ TProtocolEntry ClampStepsProtocol() {
         {"duration", QT_TRANSLATE_NOOP("tavrel::protocols", "Step duration"), "ms", {20.0},
          false, 1.0, 100.0, false},
     };
-    return {spec, Run};
+    return {proto, Run};
 }
 
 } // namespace tavrel::protocols

@@ -37,9 +37,9 @@ constexpr int kDpi = 96;
 } // namespace
 
 QString TProtocolsPage::Title() const {
-    const protocols::TProtocolSpec* spec = protocols::FindProtocol(FResultName);
-    QString title = spec ? ProtocolText(spec->Title) : QString::fromStdString(FResultName);
-    if (spec && spec->TakesDrug && DrugIndex() >= 0)
+    const protocols::TProtocolSpec* proto = protocols::FindProtocol(FResultName);
+    QString title = proto ? ProtocolText(proto->Title) : QString::fromStdString(FResultName);
+    if (proto && proto->TakesDrug && DrugIndex() >= 0)
         title += QStringLiteral(" \u2013 ") + cbDrug->currentText();
     return title;
 }

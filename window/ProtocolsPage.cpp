@@ -48,8 +48,8 @@ TProtocolsPage::TProtocolsPage(TExperimentCore& core, std::function<TPrompts&()>
     cbProtocol = new QComboBox(this);
     cbProtocol->setObjectName(QStringLiteral("cbProtocol"));
     cbProtocol->setAccessibleName(tr("Protocol"));
-    for (const protocols::TProtocolSpec& spec : protocols::Protocols())
-        cbProtocol->addItem(ProtocolText(spec.Title), QString::fromStdString(spec.Name));
+    for (const protocols::TProtocolSpec& proto : protocols::Protocols())
+        cbProtocol->addItem(ProtocolText(proto.Title), QString::fromStdString(proto.Name));
     lDrug = new QLabel(tr("Drug:"), this);
     cbDrug = new QComboBox(this);
     cbDrug->setObjectName(QStringLiteral("cbDrug"));
@@ -198,7 +198,7 @@ TProtocolsPage::TProtocolsPage(TExperimentCore& core, std::function<TPrompts&()>
 
 TProtocolsPage::~TProtocolsPage() = default;
 
-const protocols::TProtocolSpec* TProtocolsPage::Spec() const {
+const protocols::TProtocolSpec* TProtocolsPage::Info() const {
     return protocols::FindProtocol(ProtocolName());
 }
 
@@ -219,8 +219,8 @@ int TProtocolsPage::DrugIndex() const {
 }
 
 QLineEdit* TProtocolsPage::ParamEdit(const std::string& name) const {
-    for (const auto& [spec, edit] : FParamEdits)
-        if (spec->Name == name)
+    for (const auto& [proto, edit] : FParamEdits)
+        if (proto->Name == name)
             return edit;
     return nullptr;
 }
@@ -241,18 +241,18 @@ void TProtocolsPage::ProtocolChanged() {
         delete *w;
     FParamWidgets.clear();
     FParamEdits.clear();
-    const protocols::TProtocolSpec* spec = Spec();
-    if (!spec)
+    const protocols::TProtocolSpec* proto = Info();
+    if (!proto)
         return;
-    Description->setText(ProtocolText(spec->Description) + u' ' +
+    Description->setText(ProtocolText(proto->Description) + u' ' +
                          tr("It runs on a copy of the preparation: bath and drugs settled at "
                             "their targets, at rest before each trial, noise off; the recording "
                             "is not touched."));
-    lDrug->setVisible(spec->TakesDrug);
-    cbDrug->setVisible(spec->TakesDrug);
+    lDrug->setVisible(proto->TakesDrug);
+    cbDrug->setVisible(proto->TakesDrug);
     // A list on a row of its own; single values side by side on one row below.
     QHBoxLayout* singles = nullptr;
-    for (const protocols::TParamSpec& p : spec->Params) {
+    for (const protocols::TParamSpec& p : proto->Params) {
         auto* label = new QLabel(ProtocolText(p.Label) + u':', this);
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("ed_") + QString::fromStdString(p.Name));
@@ -297,11 +297,11 @@ void TProtocolsPage::DrugChanged() {
 }
 
 void TProtocolsPage::SetDefaults(bool drugScaledOnly) {
-    const protocols::TProtocolSpec* spec = Spec();
-    if (!spec)
+    const protocols::TProtocolSpec* proto = Info();
+    if (!proto)
         return;
     const protocols::TParams defaults =
-        protocols::DefaultParams(*spec, FCore.Preparation(), DrugIndex());
+        protocols::DefaultParams(*proto, FCore.Preparation(), DrugIndex());
     for (const auto& [p, edit] : FParamEdits)
         if (!drugScaledOnly || p->ScaledToDrug || p->DrugDefault)
             edit->setText(FormatValues(defaults.at(p->Name), QLocale()));
@@ -346,9 +346,9 @@ void TProtocolsPage::RunClick() {
         Summary->setText(problem);
         return;
     }
-    const protocols::TProtocolSpec* spec = Spec();
-    if (!spec || !FRunner.Start(spec->Name, FCore.Preparation(), *params,
-                                spec->TakesDrug ? DrugIndex() : -1))
+    const protocols::TProtocolSpec* proto = Info();
+    if (!proto || !FRunner.Start(proto->Name, FCore.Preparation(), *params,
+                                proto->TakesDrug ? DrugIndex() : -1))
         return;
     pbProgress->setRange(0, 1);
     pbProgress->setValue(0);

@@ -105,7 +105,7 @@ signals:
     void RunFinished();
 
 private:
-    const protocols::TProtocolSpec* Spec() const;
+    const protocols::TProtocolSpec* Info() const;
     void ProtocolChanged();
     void DrugChanged();
     void FillDrugs();

@@ -100,14 +100,14 @@ void IdentifyProfilesTest::everyProfileIdentified() {
     const model::TPreparation nerve = StudentNerve(info, student);
     // Nothing the protocols offer differs between the unknowns: no default is scaled to a
     // compound's potency or chosen by its kind.
-    for (const protocols::TProtocolSpec& spec : protocols::Protocols()) {
-        if (!spec.TakesDrug)
+    for (const protocols::TProtocolSpec& proto : protocols::Protocols()) {
+        if (!proto.TakesDrug)
             continue;
         const int first = model::LidocaineIndex + 1;
         for (int drug = first + 1; drug < first + 4; drug++)
-            QVERIFY2(protocols::DefaultParams(spec, nerve, drug) ==
-                         protocols::DefaultParams(spec, nerve, first),
-                     spec.Name.c_str());
+            QVERIFY2(protocols::DefaultParams(proto, nerve, drug) ==
+                         protocols::DefaultParams(proto, nerve, first),
+                     proto.Name.c_str());
     }
     for (size_t i = 0; i < unknowns.size(); i++) {
         const int drug = model::LidocaineIndex + 1 + static_cast<int>(i);

@@ -59,15 +59,15 @@ void EntryBoxesTest::limitsAreTheModels() {
     QFETCH(int, box);
     QFETCH(Apply, apply);
     QFETCH(float, modelDefault);
-    const tavrel::TEntryBoxSpec& spec = tavrel::EntryBoxSpec(TEntryBox(box));
+    const tavrel::TEntryBoxSpec& limits = tavrel::EntryBoxSpec(TEntryBox(box));
     TPreparation p;
-    QCOMPARE(apply(p, spec.Lo), spec.Lo);
-    QCOMPARE(apply(p, spec.Hi), spec.Hi);
+    QCOMPARE(apply(p, limits.Lo), limits.Lo);
+    QCOMPARE(apply(p, limits.Hi), limits.Hi);
     // Beyond the box the model keeps the box's limit: neither lets more through.
-    QCOMPARE(apply(p, spec.Hi * 10 + 1), spec.Hi);
-    QCOMPARE(apply(p, spec.Lo < 0 ? spec.Lo * 10 : spec.Lo / 10), spec.Lo);
+    QCOMPARE(apply(p, limits.Hi * 10 + 1), limits.Hi);
+    QCOMPARE(apply(p, limits.Lo < 0 ? limits.Lo * 10 : limits.Lo / 10), limits.Lo);
     if (!qIsNaN(modelDefault))
-        QCOMPARE(spec.Default, modelDefault);
+        QCOMPARE(limits.Default, modelDefault);
 }
 
 QTEST_APPLESS_MAIN(EntryBoxesTest)

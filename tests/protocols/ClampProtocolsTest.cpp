@@ -192,11 +192,11 @@ void ClampProtocolsTest::lidocaineFirstPulse() {
 
 void ClampProtocolsTest::defaultsFollowTheDrug() {
     const model::TPreparation p = Fresh();
-    const auto* spec = protocols::FindProtocol("clamp-concentration");
-    QVERIFY(spec && spec->TakesDrug);
-    QCOMPARE(protocols::DefaultParams(*spec, p, Ttx).at("step"), std::vector<double>{-10});
-    QCOMPARE(protocols::DefaultParams(*spec, p, Dap).at("step"), std::vector<double>{40});
-    QCOMPARE(protocols::DefaultParams(*spec, p, Dap).at("concentrations").front(), 1e-8);
+    const auto* proto = protocols::FindProtocol("clamp-concentration");
+    QVERIFY(proto && proto->TakesDrug);
+    QCOMPARE(protocols::DefaultParams(*proto, p, Ttx).at("step"), std::vector<double>{-10});
+    QCOMPARE(protocols::DefaultParams(*proto, p, Dap).at("step"), std::vector<double>{40});
+    QCOMPARE(protocols::DefaultParams(*proto, p, Dap).at("concentrations").front(), 1e-8);
     QVERIFY(protocols::FindProtocol("clamp-steps"));
 }
 

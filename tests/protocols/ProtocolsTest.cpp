@@ -165,11 +165,11 @@ void ProtocolsTest::thresholdMatchesSlowBisection() {
 }
 
 void ProtocolsTest::everyProtocolRuns() {
-    for (const auto& spec : protocols::Protocols()) {
-        const TResult r = Run(spec.Name, {}, {}, spec.TakesDrug ? 0 : -1);
-        QVERIFY2(!r.Failure, spec.Name.c_str());
+    for (const auto& proto : protocols::Protocols()) {
+        const TResult r = Run(proto.Name, {}, {}, proto.TakesDrug ? 0 : -1);
+        QVERIFY2(!r.Failure, proto.Name.c_str());
         QVERIFY2(r.Trials > 0 && !r.Table.Rows.empty() && !r.Plots.empty() && !r.Sweeps.empty(),
-                 spec.Name.c_str());
+                 proto.Name.c_str());
     }
 }
 

@@ -55,14 +55,14 @@ void ProtocolsPageTest::everyProtocolHasItsBoxes() {
     QCOMPARE(w->DisplayPage->tabText(w->DisplayPage->indexOf(&page)), QString("Protocols"));
     const auto& registry = tavrel::protocols::Protocols();
     QCOMPARE(page.cbProtocol->count(), int(registry.size()));
-    for (const auto& spec : registry) {
-        QVERIFY(page.SelectProtocol(spec.Name));
-        QCOMPARE(page.cbDrug->isVisibleTo(&page), spec.TakesDrug);
+    for (const auto& proto : registry) {
+        QVERIFY(page.SelectProtocol(proto.Name));
+        QCOMPARE(page.cbDrug->isVisibleTo(&page), proto.TakesDrug);
         const auto params = page.ReadParams();
-        QVERIFY2(params, spec.Name.c_str());
+        QVERIFY2(params, proto.Name.c_str());
         // The boxes hold the defaults, to the digits shown.
         const auto defaults =
-            tavrel::protocols::DefaultParams(spec, w->Core().Preparation(), page.DrugIndex());
+            tavrel::protocols::DefaultParams(proto, w->Core().Preparation(), page.DrugIndex());
         QCOMPARE(params->size(), defaults.size());
         for (const auto& [name, values] : defaults) {
             QCOMPARE(params->at(name).size(), values.size());
