@@ -9,6 +9,12 @@
 
 #include "Preparation.h"
 
+// Names are marked for the translation tools and translated at the edge in the context
+// kEntryBoxesContext (EntryBoxName.h); without Qt the mark is the text itself.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
 namespace tavrel {
 
 enum class TEntryBox : std::size_t {
@@ -21,9 +27,13 @@ enum class TEntryBox : std::size_t {
 };
 inline constexpr std::size_t kNumEntryBoxes = 6;
 
+inline constexpr const char* kEntryBoxesContext = "EntryBoxes";
+
 // A box holds its value in base (SI) units and shows it multiplied by Scale with Units.
 struct TEntryBoxSpec {
-    const char* Quantity; // what the value is, for messages ("sodium")
+    // The box's one name, in English: its label, its accessible name, and the quantity the
+    // status bar and the script's warnings speak of ("Sodium (Na)").
+    const char* Name;
     float Default;        // base units, before the user types anything
     float Scale;          // shown = value x Scale
     const char* Units;    // of the shown number
@@ -33,16 +43,18 @@ struct TEntryBoxSpec {
 };
 
 inline constexpr std::array<TEntryBoxSpec, kNumEntryBoxes> kEntryBoxes = {{
-    {"sodium", model::StandardNaConc, 1.0f, "mM", "%.3g", model::MinSaltConc, model::MaxSaltConc},
-    {"potassium", model::StandardKConc, 1.0f, "mM", "%.3g", model::MinSaltConc,
-     model::MaxSaltConc},
-    {"drug concentration", 1e-6f, 1.0f, "M", "%.3g", model::MinDrugDose, model::MaxDrugDose},
-    {"amplitude", model::DefaultStimulusCurrent, 1e9f, "nA", "%.4g", model::MinStimulusCurrent,
-     model::MaxStimulusCurrent},
-    {"duration", model::DefaultStimulusDuration, 1000.0f, "ms", "%.3f", model::MinStimulusDuration,
-     model::MaxStimulusDuration},
-    {"rate", model::DefaultStimulusRate, 1.0f, "Hz", "%.4g", model::MinStimulusRate,
-     model::MaxStimulusRate},
+    {QT_TRANSLATE_NOOP("EntryBoxes", "Sodium (Na)"), model::StandardNaConc, 1.0f, "mM", "%.3g",
+     model::MinSaltConc, model::MaxSaltConc},
+    {QT_TRANSLATE_NOOP("EntryBoxes", "Potassium (K)"), model::StandardKConc, 1.0f, "mM", "%.3g",
+     model::MinSaltConc, model::MaxSaltConc},
+    {QT_TRANSLATE_NOOP("EntryBoxes", "Concentration"), 1e-6f, 1.0f, "M", "%.3g", model::MinDrugDose,
+     model::MaxDrugDose},
+    {QT_TRANSLATE_NOOP("EntryBoxes", "Amplitude"), model::DefaultStimulusCurrent, 1e9f, "nA",
+     "%.4g", model::MinStimulusCurrent, model::MaxStimulusCurrent},
+    {QT_TRANSLATE_NOOP("EntryBoxes", "Duration"), model::DefaultStimulusDuration, 1000.0f, "ms",
+     "%.3f", model::MinStimulusDuration, model::MaxStimulusDuration},
+    {QT_TRANSLATE_NOOP("EntryBoxes", "Rate"), model::DefaultStimulusRate, 1.0f, "Hz", "%.4g",
+     model::MinStimulusRate, model::MaxStimulusRate},
 }};
 
 constexpr const TEntryBoxSpec& EntryBoxSpec(TEntryBox box) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "EntryBoxName.h"
 #include "Format.h"
 #include "NumberEntry.h"
 #include "OutcomeText.h"
@@ -40,16 +41,6 @@ NumberWord SplitNumberWord(const QString& word) {
     // No unit starts with e or E, so an exponent letter always belongs to the number.
     return {word.left(i), word.mid(i)};
 }
-
-// The entry boxes' quantities (EntryBoxes.h) as messages name them, for the translation.
-[[maybe_unused]] const char* const kQuantityNames[] = {
-    QT_TRANSLATE_NOOP("EntryBoxes", "sodium"),
-    QT_TRANSLATE_NOOP("EntryBoxes", "potassium"),
-    QT_TRANSLATE_NOOP("EntryBoxes", "drug concentration"),
-    QT_TRANSLATE_NOOP("EntryBoxes", "amplitude"),
-    QT_TRANSLATE_NOOP("EntryBoxes", "duration"),
-    QT_TRANSLATE_NOOP("EntryBoxes", "rate"),
-};
 
 QString Ms(double ms) {
     return QString::fromStdString(Format("%.2f", {ms}));
@@ -180,8 +171,7 @@ float TScriptRunner::ReadBox(const QStringList& args, int& pos, TEntryBox box) {
     if (value != raw) {
         const double shown = static_cast<double>(value) * static_cast<double>(entry.Scale);
         Warn(tr("%1 %2 %3 is outside the box's limits; set to %4 %3")
-                 .arg(QCoreApplication::translate("EntryBoxes", entry.Quantity),
-                      QString::fromStdString(Format("%g", {typed})), unit,
+                 .arg(EntryBoxName(box), QString::fromStdString(Format("%g", {typed})), unit,
                       QString::fromStdString(Format("%.4g", {shown}))));
     }
     FEntries[box] = value;

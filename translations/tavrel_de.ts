@@ -62,28 +62,28 @@
 <context>
     <name>EntryBoxes</name>
     <message>
-        <source>sodium</source>
-        <translation>Natrium</translation>
+        <source>Sodium (Na)</source>
+        <translation>Natrium (Na)</translation>
     </message>
     <message>
-        <source>potassium</source>
-        <translation>Kalium</translation>
+        <source>Potassium (K)</source>
+        <translation>Kalium (K)</translation>
     </message>
     <message>
-        <source>drug concentration</source>
-        <translation>Pharmakonkonzentration</translation>
+        <source>Concentration</source>
+        <translation>Konzentration</translation>
     </message>
     <message>
-        <source>amplitude</source>
+        <source>Amplitude</source>
         <translation>Reizstärke</translation>
     </message>
     <message>
-        <source>duration</source>
-        <translation>Reizdauer</translation>
+        <source>Duration</source>
+        <translation>Dauer</translation>
     </message>
     <message>
-        <source>rate</source>
-        <translation>Reizfrequenz</translation>
+        <source>Rate</source>
+        <translation>Frequenz</translation>
     </message>
 </context>
 <context>
@@ -427,10 +427,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>  Nervenversuch (*.TVL)</translation>
     </message>
     <message>
-        <source> Array Full </source>
-        <translation> Nicht alle Markierungen passen in die Datei; die letzten wurden weggelassen. </translation>
-    </message>
-    <message>
         <source>Experiment controls</source>
         <translation>Versuchssteuerung</translation>
     </message>
@@ -475,14 +471,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Reizstärke und Reizdauer jedes Impulses</translation>
     </message>
     <message>
-        <source>Amplitude</source>
-        <translation>Reizstärke</translation>
-    </message>
-    <message>
-        <source>Duration</source>
-        <translation>Dauer</translation>
-    </message>
-    <message>
         <source>Stimulus mode</source>
         <translation>Reizart</translation>
     </message>
@@ -507,10 +495,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Frequenz der wiederholten Impulse</translation>
     </message>
     <message>
-        <source>Rate</source>
-        <translation>Frequenz</translation>
-    </message>
-    <message>
         <source>Salt Solution</source>
         <translation>Salzlösung</translation>
     </message>
@@ -519,16 +503,8 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Natrium- und Kaliumkonzentration der Badlösung</translation>
     </message>
     <message>
-        <source>Sodium (Na)</source>
-        <translation>Natrium (Na)</translation>
-    </message>
-    <message>
         <source>Sodium concentration of the new salt solution</source>
         <translation>Natriumkonzentration der neuen Salzlösung</translation>
-    </message>
-    <message>
-        <source>Potassium (K)</source>
-        <translation>Kalium (K)</translation>
     </message>
     <message>
         <source>Potassium concentration of the new salt solution</source>
@@ -553,10 +529,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>Drug</source>
         <translation>Pharmakon</translation>
-    </message>
-    <message>
-        <source>Concentration</source>
-        <translation>Konzentration</translation>
     </message>
     <message>
         <source>Add Drug to Bath</source>
@@ -791,14 +763,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>%1 auf %2 begrenzt</translation>
     </message>
     <message>
-        <source>Sodium</source>
-        <translation>Natrium</translation>
-    </message>
-    <message>
-        <source>Potassium</source>
-        <translation>Kalium</translation>
-    </message>
-    <message>
         <source>The recording has not been saved. Save it before closing Tavrel?</source>
         <translation>Die Aufzeichnung wurde nicht gespeichert. Vor dem Beenden von Tavrel speichern?</translation>
     </message>
@@ -813,26 +777,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>The settings file %1 is not a regular file: the defaults are used and no settings are kept.</source>
         <translation>Die Einstellungsdatei %1 ist keine gewöhnliche Datei: Es gelten die Voreinstellungen, und keine Einstellung wird gespeichert.</translation>
-    </message>
-    <message>
-        <source>The file %1 could not be found.</source>
-        <translation>Die Datei %1 wurde nicht gefunden.</translation>
-    </message>
-    <message>
-        <source>%1 is not a file that holds a recording.</source>
-        <translation>%1 ist keine Datei, die eine Aufzeichnung enthält.</translation>
-    </message>
-    <message>
-        <source>You are not allowed to read the file %1.</source>
-        <translation>Sie haben keine Berechtigung, die Datei %1 zu lesen.</translation>
-    </message>
-    <message>
-        <source>This file is not a Tavrel recording: it is too short.</source>
-        <translation>Diese Datei ist keine Tavrel-Aufzeichnung: sie ist zu kurz.</translation>
-    </message>
-    <message>
-        <source>The recording %1 could not be opened.</source>
-        <translation>Die Aufzeichnung %1 konnte nicht geöffnet werden.</translation>
     </message>
     <message>
         <source>The file %1 was cut short: only %2 of its %3 samples could be read, and the missing %4 are shown as 0 mV.</source>
@@ -857,10 +801,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>The chart&apos;s picture could not be copied.</source>
         <translation>Das Bild der Aufzeichnung konnte nicht kopiert werden.</translation>
-    </message>
-    <message>
-        <source>Select volume of stock solution to be added to organ bath</source>
-        <translation>Volumen der Stammlösung wählen, das dem Organbad zugesetzt wird</translation>
     </message>
     <message>
         <source>Recent &amp;Files</source>
@@ -927,8 +867,221 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Gebrauchsabhängig</translation>
     </message>
     <message>
-        <source>Concentration in the new salt solution (mM)</source>
-        <translation>Konzentration in der neuen Salzlösung (mM)</translation>
+        <source>%1[*] - %2 - %3</source>
+        <translation>%1[*] - %2 - %3</translation>
+    </message>
+    <message>
+        <source>The recording has not been saved. Save it before opening the class?</source>
+        <translation>Die Aufzeichnung wurde nicht gespeichert. Vor dem Öffnen der Klasse speichern?</translation>
+    </message>
+    <message>
+        <source>Open Class</source>
+        <translation>Klasse öffnen</translation>
+    </message>
+    <message>
+        <source>Your student ID for the class %1:</source>
+        <translation>Ihre Kennung für die Klasse %1:</translation>
+    </message>
+    <message>
+        <source>Class %1, student %2: every new experiment is your own nerve</source>
+        <translation>Klasse %1, Kennung %2: jeder neue Versuch ist Ihr eigener Nerv</translation>
+    </message>
+    <message>
+        <source>Class (*.tvclass)</source>
+        <translation>Klasse (*.tvclass)</translation>
+    </message>
+    <message>
+        <source>New Class: the class file for the students</source>
+        <translation>Neue Klasse: die Klassendatei für die Studierenden</translation>
+    </message>
+    <message>
+        <source>New Class</source>
+        <translation>Neue Klasse</translation>
+    </message>
+    <message>
+        <source>Unknown compounds (0 to %1):</source>
+        <translation>Unbekannte Substanzen (0 bis %1):</translation>
+    </message>
+    <message>
+        <source>The number of unknown compounds must be a whole number from 0 to %1.</source>
+        <translation>Die Zahl der unbekannten Substanzen muss eine ganze Zahl von 0 bis %1 sein.</translation>
+    </message>
+    <message>
+        <source>Read the students&apos; IDs from a list (one a line), so that the key holds each student&apos;s true answers?</source>
+        <translation>Die Kennungen der Studierenden aus einer Liste lesen (eine je Zeile), damit der Schlüssel die richtigen Antworten jedes Studierenden enthält?</translation>
+    </message>
+    <message>
+        <source>New Class: the students&apos; IDs</source>
+        <translation>Neue Klasse: die Kennungen der Studierenden</translation>
+    </message>
+    <message>
+        <source>Text (*.txt);;All files (*)</source>
+        <translation>Text (*.txt);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Class %1 made: %2 for the students, %3 for you only</source>
+        <translation>Klasse %1 angelegt: %2 für die Studierenden, %3 nur für Sie</translation>
+    </message>
+    <message>
+        <source>New &amp;Class...</source>
+        <translation>Neue &amp;Klasse...</translation>
+    </message>
+    <message>
+        <source>&amp;Open Class...</source>
+        <translation>Klasse &amp;öffnen...</translation>
+    </message>
+    <message>
+        <source>Compound %1</source>
+        <translation>Substanz %1</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::TProtocolsPage</name>
+    <message>
+        <source>The PDF file %1 could not be written.</source>
+        <translation>Die PDF-Datei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Print to PDF File</source>
+        <translation>In PDF-Datei drucken</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>Der Drucker konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>Drug:</source>
+        <translation>Pharmakon:</translation>
+    </message>
+    <message>
+        <source>Drug</source>
+        <translation>Pharmakon</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Run the protocol on a copy of the preparation</source>
+        <translation>Das Protokoll auf einer Kopie des Präparats ausführen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop the run; what was measured is kept</source>
+        <translation>Den Lauf beenden; was gemessen wurde, bleibt erhalten</translation>
+    </message>
+    <message>
+        <source>%v of %m trials</source>
+        <translation>%v von %m Versuchen</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Protocol table</source>
+        <translation>Protokolltabelle</translation>
+    </message>
+    <message>
+        <source>Plot</source>
+        <translation>Grafik</translation>
+    </message>
+    <message>
+        <source>Sweeps laid over each other</source>
+        <translation>Übereinandergelegte Durchläufe</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the table for a spreadsheet</source>
+        <translation>Die Tabelle für eine Tabellenkalkulation kopieren</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>CSV exportieren…</translation>
+    </message>
+    <message>
+        <source>Save the table as a CSV file</source>
+        <translation>Die Tabelle als CSV-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the plot and the sweeps as a picture</source>
+        <translation>Grafik und Durchläufe als Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print the summary, the plot, the sweeps and the table</source>
+        <translation>Zusammenfassung, Grafik, Durchläufe und Tabelle drucken</translation>
+    </message>
+    <message>
+        <source>Protocol:</source>
+        <translation>Protokoll:</translation>
+    </message>
+    <message>
+        <source>It runs on a copy of the preparation: bath and drugs settled at their targets, at rest before each trial, noise off; the recording is not touched.</source>
+        <translation>Es läuft auf einer Kopie des Präparats: Bad und Pharmaka auf ihre Zielwerte eingeschwungen, vor jedem Versuch in Ruhe, ohne Rauschen; die Aufzeichnung bleibt unberührt.</translation>
+    </message>
+    <message>
+        <source>from %1 to %2 %3</source>
+        <translation>von %1 bis %2 %3</translation>
+    </message>
+    <message>
+        <source>Values separated by spaces, each %1</source>
+        <translation>Durch Leerzeichen getrennte Werte, jeder %1</translation>
+    </message>
+    <message>
+        <source>One value %1</source>
+        <translation>Ein Wert %1</translation>
+    </message>
+    <message>
+        <source>%1: type one or more numbers</source>
+        <translation>%1: Geben Sie eine oder mehrere Zahlen ein</translation>
+    </message>
+    <message>
+        <source>%1: type one number</source>
+        <translation>%1: Geben Sie eine Zahl ein</translation>
+    </message>
+    <message>
+        <source>%1: %2 is outside %3 to %4 %5</source>
+        <translation>%1: %2 liegt außerhalb von %3 bis %4 %5</translation>
+    </message>
+    <message>
+        <source>Running…</source>
+        <translation>Läuft…</translation>
+    </message>
+    <message>
+        <source>; trials: %1</source>
+        <translation>; Versuche: %1</translation>
+    </message>
+    <message>
+        <source>Export Protocol Table</source>
+        <translation>Protokolltabelle exportieren</translation>
+    </message>
+    <message>
+        <source>Comma-separated values (*.csv)</source>
+        <translation>Kommagetrennte Werte (*.csv)</translation>
+    </message>
+    <message>
+        <source>The table could not be written to %1.
+%2</source>
+        <translation>Die Tabelle konnte nicht nach %1 geschrieben werden.
+%2</translation>
     </message>
 </context>
 <context>
@@ -1281,10 +1434,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>die Aufzeichnung mit ihren Markierungen speichern (.tvl)</translation>
     </message>
     <message>
-        <source>Array Full: the header of %1 cannot hold every marker; the last ones were left out</source>
-        <translation>Der Kopf von %1 fasst nicht alle Markierungen; die letzten wurden weggelassen</translation>
-    </message>
-    <message>
         <source>run the recorder for a while</source>
         <translation>den Schreiber eine Zeit lang laufen lassen</translation>
     </message>
@@ -1384,657 +1533,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <source>%1 takes one value</source>
         <translation>%1 nimmt einen Wert</translation>
     </message>
-</context>
-<context>
-    <name>tavrel::TProtocolsPage</name>
-    <message>
-        <source>The PDF file %1 could not be written.</source>
-        <translation>Die PDF-Datei %1 konnte nicht geschrieben werden.</translation>
-    </message>
-    <message>
-        <source>Print to PDF File</source>
-        <translation>In PDF-Datei drucken</translation>
-    </message>
-    <message>
-        <source>The printer could not be started.</source>
-        <translation>Der Drucker konnte nicht gestartet werden.</translation>
-    </message>
-    <message>
-        <source>Protocol</source>
-        <translation>Protokoll</translation>
-    </message>
-    <message>
-        <source>Drug:</source>
-        <translation>Pharmakon:</translation>
-    </message>
-    <message>
-        <source>Drug</source>
-        <translation>Pharmakon</translation>
-    </message>
-    <message>
-        <source>Run</source>
-        <translation>Starten</translation>
-    </message>
-    <message>
-        <source>Run the protocol on a copy of the preparation</source>
-        <translation>Das Protokoll auf einer Kopie des Präparats ausführen</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Stop the run; what was measured is kept</source>
-        <translation>Den Lauf beenden; was gemessen wurde, bleibt erhalten</translation>
-    </message>
-    <message>
-        <source>%v of %m trials</source>
-        <translation>%v von %m Versuchen</translation>
-    </message>
-    <message>
-        <source>Progress</source>
-        <translation>Fortschritt</translation>
-    </message>
-    <message>
-        <source>Protocol table</source>
-        <translation>Protokolltabelle</translation>
-    </message>
-    <message>
-        <source>Plot</source>
-        <translation>Grafik</translation>
-    </message>
-    <message>
-        <source>Sweeps laid over each other</source>
-        <translation>Übereinandergelegte Durchläufe</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Kopieren</translation>
-    </message>
-    <message>
-        <source>Copy the table for a spreadsheet</source>
-        <translation>Die Tabelle für eine Tabellenkalkulation kopieren</translation>
-    </message>
-    <message>
-        <source>Export CSV…</source>
-        <translation>CSV exportieren…</translation>
-    </message>
-    <message>
-        <source>Save the table as a CSV file</source>
-        <translation>Die Tabelle als CSV-Datei speichern</translation>
-    </message>
-    <message>
-        <source>Copy Image</source>
-        <translation>Bild kopieren</translation>
-    </message>
-    <message>
-        <source>Copy the plot and the sweeps as a picture</source>
-        <translation>Grafik und Durchläufe als Bild kopieren</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
-    </message>
-    <message>
-        <source>Print the summary, the plot, the sweeps and the table</source>
-        <translation>Zusammenfassung, Grafik, Durchläufe und Tabelle drucken</translation>
-    </message>
-    <message>
-        <source>Protocol:</source>
-        <translation>Protokoll:</translation>
-    </message>
-    <message>
-        <source>It runs on a copy of the preparation: bath and drugs settled at their targets, at rest before each trial, noise off; the recording is not touched.</source>
-        <translation>Es läuft auf einer Kopie des Präparats: Bad und Pharmaka auf ihre Zielwerte eingeschwungen, vor jedem Versuch in Ruhe, ohne Rauschen; die Aufzeichnung bleibt unberührt.</translation>
-    </message>
-    <message>
-        <source>from %1 to %2 %3</source>
-        <translation>von %1 bis %2 %3</translation>
-    </message>
-    <message>
-        <source>Values separated by spaces, each %1</source>
-        <translation>Durch Leerzeichen getrennte Werte, jeder %1</translation>
-    </message>
-    <message>
-        <source>One value %1</source>
-        <translation>Ein Wert %1</translation>
-    </message>
-    <message>
-        <source>%1: type one or more numbers</source>
-        <translation>%1: Geben Sie eine oder mehrere Zahlen ein</translation>
-    </message>
-    <message>
-        <source>%1: type one number</source>
-        <translation>%1: Geben Sie eine Zahl ein</translation>
-    </message>
-    <message>
-        <source>%1: %2 is outside %3 to %4 %5</source>
-        <translation>%1: %2 liegt außerhalb von %3 bis %4 %5</translation>
-    </message>
-    <message>
-        <source>Running…</source>
-        <translation>Läuft…</translation>
-    </message>
-    <message>
-        <source>; trials: %1</source>
-        <translation>; Versuche: %1</translation>
-    </message>
-    <message>
-        <source>Export Protocol Table</source>
-        <translation>Protokolltabelle exportieren</translation>
-    </message>
-    <message>
-        <source>Comma-separated values (*.csv)</source>
-        <translation>Kommagetrennte Werte (*.csv)</translation>
-    </message>
-    <message>
-        <source>The table could not be written to %1.
-%2</source>
-        <translation>Die Tabelle konnte nicht nach %1 geschrieben werden.
-%2</translation>
-    </message>
-    <message>
-        <source>%1[*] - %2 - %3</source>
-        <translation>%1[*] - %2 - %3</translation>
-    </message>
-    <message>
-        <source>The recording has not been saved. Save it before opening the class?</source>
-        <translation>Die Aufzeichnung wurde nicht gespeichert. Vor dem Öffnen der Klasse speichern?</translation>
-    </message>
-    <message>
-        <source>Open Class</source>
-        <translation>Klasse öffnen</translation>
-    </message>
-    <message>
-        <source>Your student ID for the class %1:</source>
-        <translation>Ihre Kennung für die Klasse %1:</translation>
-    </message>
-    <message>
-        <source>Class %1, student %2: every new experiment is your own nerve</source>
-        <translation>Klasse %1, Kennung %2: jeder neue Versuch ist Ihr eigener Nerv</translation>
-    </message>
-    <message>
-        <source>Class (*.tvclass)</source>
-        <translation>Klasse (*.tvclass)</translation>
-    </message>
-    <message>
-        <source>New Class: the class file for the students</source>
-        <translation>Neue Klasse: die Klassendatei für die Studierenden</translation>
-    </message>
-    <message>
-        <source>New Class</source>
-        <translation>Neue Klasse</translation>
-    </message>
-    <message>
-        <source>Unknown compounds (0 to %1):</source>
-        <translation>Unbekannte Substanzen (0 bis %1):</translation>
-    </message>
-    <message>
-        <source>The number of unknown compounds must be a whole number from 0 to %1.</source>
-        <translation>Die Zahl der unbekannten Substanzen muss eine ganze Zahl von 0 bis %1 sein.</translation>
-    </message>
-    <message>
-        <source>Read the students&apos; IDs from a list (one a line), so that the key holds each student&apos;s true answers?</source>
-        <translation>Die Kennungen der Studierenden aus einer Liste lesen (eine je Zeile), damit der Schlüssel die richtigen Antworten jedes Studierenden enthält?</translation>
-    </message>
-    <message>
-        <source>New Class: the students&apos; IDs</source>
-        <translation>Neue Klasse: die Kennungen der Studierenden</translation>
-    </message>
-    <message>
-        <source>Text (*.txt);;All files (*)</source>
-        <translation>Text (*.txt);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Class %1 made: %2 for the students, %3 for you only</source>
-        <translation>Klasse %1 angelegt: %2 für die Studierenden, %3 nur für Sie</translation>
-    </message>
-    <message>
-        <source>New &amp;Class...</source>
-        <translation>Neue &amp;Klasse...</translation>
-    </message>
-    <message>
-        <source>&amp;Open Class...</source>
-        <translation>Klasse &amp;öffnen...</translation>
-    </message>
-    <message>
-        <source>Compound %1</source>
-        <translation>Substanz %1</translation>
-    </message>
-</context>
-<context>
-    <name>tavrel::TResponsesPage</name>
-    <message>
-        <source>Copy</source>
-        <translation>Kopieren</translation>
-    </message>
-    <message>
-        <source>Copy the selected rows, or all, for a spreadsheet</source>
-        <translation>Die ausgewählten Zeilen (oder alle) für eine Tabellenkalkulation kopieren</translation>
-    </message>
-    <message>
-        <source>Export CSV…</source>
-        <translation>CSV exportieren…</translation>
-    </message>
-    <message>
-        <source>Save the table as a CSV file</source>
-        <translation>Die Tabelle als CSV-Datei speichern</translation>
-    </message>
-    <message>
-        <source>Copy Image</source>
-        <translation>Bild kopieren</translation>
-    </message>
-    <message>
-        <source>Copy the overlaid sweeps as a picture</source>
-        <translation>Die übereinandergelegten Durchläufe als Bild kopieren</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
-    </message>
-    <message>
-        <source>Print the overlaid sweeps</source>
-        <translation>Die übereinandergelegten Durchläufe drucken</translation>
-    </message>
-    <message>
-        <source>stimulus</source>
-        <translation>Reiz</translation>
-    </message>
-    <message>
-        <source>Responses</source>
-        <translation>Antworten</translation>
-    </message>
-    <message>
-        <source>One row per stimulus: the pulse, the bath and the response</source>
-        <translation>Eine Zeile je Reiz: der Reizimpuls, die Badlösung und die Antwort</translation>
-    </message>
-    <message>
-        <source>Overlaid sweeps</source>
-        <translation>Übereinandergelegte Durchläufe</translation>
-    </message>
-    <message>
-        <source>%1 nA</source>
-        <translation>%1 nA</translation>
-    </message>
-    <message>
-        <source>detected</source>
-        <translation>erkannt</translation>
-    </message>
-    <message>
-        <source>Na %1, K %2 mM</source>
-        <translation>Na %1, K %2 mM</translation>
-    </message>
-    <message>
-        <source>%1 ms: %2; %3</source>
-        <translation>%1 ms: %2; %3</translation>
-    </message>
-    <message>
-        <source>logged</source>
-        <translation>protokolliert</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n response(s), %1 found in the trace</source>
-        <translation>
-            <numerusform>%n Antwort, %1 in der Spur gefunden</numerusform>
-            <numerusform>%n Antworten, %1 in der Spur gefunden</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n response(s)</source>
-        <translation>
-            <numerusform>%n Antwort</numerusform>
-            <numerusform>%n Antworten</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Export Responses</source>
-        <translation>Antworten exportieren</translation>
-    </message>
-    <message>
-        <source>Comma-separated values (*.csv)</source>
-        <translation>Kommagetrennte Werte (*.csv)</translation>
-    </message>
-    <message>
-        <source>The responses could not be written to %1.
-%2</source>
-        <translation>Die Antworten konnten nicht in %1 geschrieben werden.
-%2</translation>
-    </message>
-    <message>
-        <source>Onset (ms)</source>
-        <translation>Beginn (ms)</translation>
-    </message>
-    <message>
-        <source>Stimulus (nA)</source>
-        <translation>Reizstrom (nA)</translation>
-    </message>
-    <message>
-        <source>Duration (ms)</source>
-        <translation>Reizdauer (ms)</translation>
-    </message>
-    <message>
-        <source>Baseline (mV)</source>
-        <translation>Grundlinie (mV)</translation>
-    </message>
-    <message>
-        <source>Peak (mV)</source>
-        <translation>Spitze (mV)</translation>
-    </message>
-    <message>
-        <source>Amplitude (mV)</source>
-        <translation>Amplitude (mV)</translation>
-    </message>
-    <message>
-        <source>Time to peak (ms)</source>
-        <translation>Zeit bis zur Spitze (ms)</translation>
-    </message>
-    <message>
-        <source>Half width (ms)</source>
-        <translation>Halbwertsbreite (ms)</translation>
-    </message>
-    <message>
-        <source>Max rise (V/s)</source>
-        <translation>Max. Anstieg (V/s)</translation>
-    </message>
-    <message>
-        <source>Undershoot (mV)</source>
-        <translation>Nachhyperpolarisation (mV)</translation>
-    </message>
-    <message>
-        <source>Fired</source>
-        <translation>Aktionspotential</translation>
-    </message>
-    <message>
-        <source>Na target (mM)</source>
-        <translation>Na eingestellt (mM)</translation>
-    </message>
-    <message>
-        <source>K target (mM)</source>
-        <translation>K eingestellt (mM)</translation>
-    </message>
-    <message>
-        <source>Drugs, target</source>
-        <translation>Pharmaka, eingestellt</translation>
-    </message>
-    <message>
-        <source>Na acting (mM)</source>
-        <translation>Na wirksam (mM)</translation>
-    </message>
-    <message>
-        <source>K acting (mM)</source>
-        <translation>K wirksam (mM)</translation>
-    </message>
-    <message>
-        <source>Drugs acting</source>
-        <translation>Pharmaka wirksam</translation>
-    </message>
-    <message>
-        <source>%1 (cut)</source>
-        <translation>%1 (abgebrochen)</translation>
-    </message>
-    <message>
-        <source>%1 (settling)</source>
-        <translation>%1 (stellt sich ein)</translation>
-    </message>
-</context>
-<context>
-    <name>tavrel::TScriptRunner</name>
-    <message>
-        <source>window asked %1; answered No</source>
-        <translation>Fenster fragte %1; Antwort: Nein</translation>
-    </message>
-    <message>
-        <source>the printed page of the recording as a PDF file</source>
-        <translation>die gedruckte Seite der Aufzeichnung als PDF-Datei</translation>
-    </message>
-    <message>
-        <source>missing file name</source>
-        <translation>Dateiname fehlt</translation>
-    </message>
-    <message>
-        <source>the copied picture of the recording as a file</source>
-        <translation>das kopierte Bild der Aufzeichnung als Datei</translation>
-    </message>
-    <message>
-        <source>the file name must end in .svg or .png</source>
-        <translation>der Dateiname muss auf .svg oder .png enden</translation>
-    </message>
-    <message>
-        <source>the experiment window as a PNG picture</source>
-        <translation>das Versuchsfenster als PNG-Bild</translation>
-    </message>
-    <message>
-        <source>too many arguments</source>
-        <translation>zu viele Argumente</translation>
-    </message>
-    <message>
-        <source>screenshot needs the program&apos;s window system (run with tavrel)</source>
-        <translation>screenshot braucht das Fenstersystem des Programms (mit tavrel ausführen)</translation>
-    </message>
-    <message>
-        <source>the window could not be drawn</source>
-        <translation>das Fenster konnte nicht gezeichnet werden</translation>
-    </message>
-    <message>
-        <source>unclosed quote</source>
-        <translation>Anführungszeichen nicht geschlossen</translation>
-    </message>
-    <message>
-        <source>warning: %1</source>
-        <translation>Warnung: %1</translation>
-    </message>
-    <message>
-        <source> (usage: %1)</source>
-        <translation> (Aufruf: %1)</translation>
-    </message>
-    <message>
-        <source>missing number</source>
-        <translation>Zahl fehlt</translation>
-    </message>
-    <message>
-        <source>bad number %1</source>
-        <translation>ungültige Zahl %1</translation>
-    </message>
-    <message>
-        <source>unexpected unit %1 after %2</source>
-        <translation>unerwartete Einheit %1 nach %2</translation>
-    </message>
-    <message>
-        <source>%1 %2 %3 is outside the box&apos;s limits; set to %4 %3</source>
-        <translation>%1 %2 %3 liegt außerhalb der Grenzen des Eingabefelds; auf %4 %3 gesetzt</translation>
-    </message>
-    <message>
-        <source>missing TO</source>
-        <translation>TO fehlt</translation>
-    </message>
-    <message>
-        <source>unexpected %1</source>
-        <translation>unerwartet: %1</translation>
-    </message>
-    <message>
-        <source>FROM is after TO</source>
-        <translation>FROM liegt nach TO</translation>
-    </message>
-    <message>
-        <source>cannot open script: %1</source>
-        <translation>Skript kann nicht geöffnet werden: %1</translation>
-    </message>
-    <message>
-        <source>unknown command %1</source>
-        <translation>unbekannter Befehl %1</translation>
-    </message>
-    <message>
-        <source>line is longer than %1 bytes; is this a script?</source>
-        <translation>Zeile ist länger als %1 Bytes; ist das ein Skript?</translation>
-    </message>
-    <message>
-        <source>cannot read script: %1</source>
-        <translation>Skript kann nicht gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>%1: recorded %2 points</source>
-        <translation>%1: %2 Punkte aufgezeichnet</translation>
-    </message>
-    <message>
-        <source>; the recording holds %1 points</source>
-        <translation>; die Aufzeichnung enthält %1 Punkte</translation>
-    </message>
-    <message>
-        <source> (%1 ms), </source>
-        <translation> (%1 ms), </translation>
-    </message>
-    <message>
-        <source>1 marker; </source>
-        <translation>1 Markierung; </translation>
-    </message>
-    <message>
-        <source>%1 markers; </source>
-        <translation>%1 Markierungen; </translation>
-    </message>
-    <message>
-        <source>no files written</source>
-        <translation>keine Dateien geschrieben</translation>
-    </message>
-    <message>
-        <source>wrote %1</source>
-        <translation>geschrieben: %1</translation>
-    </message>
-    <message>
-        <source>; seed %1</source>
-        <translation>; Startwert %1</translation>
-    </message>
-    <message>
-        <source>too many arguments (quote a name with spaces)</source>
-        <translation>zu viele Argumente (einen Namen mit Leerzeichen in Anführungszeichen setzen)</translation>
-    </message>
-    <message>
-        <source>seed the random source; at the top, redraws the preparation</source>
-        <translation>Startwert des Zufallsgenerators; am Anfang wird das Präparat neu gezogen</translation>
-    </message>
-    <message>
-        <source>missing seed</source>
-        <translation>Startwert fehlt</translation>
-    </message>
-    <message>
-        <source>bad seed %1</source>
-        <translation>ungültiger Startwert %1</translation>
-    </message>
-    <message>
-        <source>switch the membrane current noise</source>
-        <translation>das Rauschen des Membranstroms ein- oder ausschalten</translation>
-    </message>
-    <message>
-        <source>expected on or off</source>
-        <translation>on oder off erwartet</translation>
-    </message>
-    <message>
-        <source>a fresh preparation, recording emptied</source>
-        <translation>ein frisches Präparat, Aufzeichnung geleert</translation>
-    </message>
-    <message>
-        <source>load an experiment file (.tvl)</source>
-        <translation>eine Versuchsdatei laden (.tvl)</translation>
-    </message>
-    <message>
-        <source>save the recording and its markers (.tvl)</source>
-        <translation>die Aufzeichnung mit ihren Markierungen speichern (.tvl)</translation>
-    </message>
-    <message>
-        <source>run the recorder for a while</source>
-        <translation>den Schreiber eine Zeit lang laufen lassen</translation>
-    </message>
-    <message>
-        <source>missing unit after %1</source>
-        <translation>Einheit fehlt nach %1</translation>
-    </message>
-    <message>
-        <source>negative duration</source>
-        <translation>negative Dauer</translation>
-    </message>
-    <message>
-        <source>points must be a whole number</source>
-        <translation>Punkte müssen eine ganze Zahl sein</translation>
-    </message>
-    <message>
-        <source>the sample buffer is full (%1 points); recording stopped</source>
-        <translation>der Messwertspeicher ist voll (%1 Punkte); Aufzeichnung angehalten</translation>
-    </message>
-    <message>
-        <source>stimulus current</source>
-        <translation>Reizstrom</translation>
-    </message>
-    <message>
-        <source>stimulus pulse duration</source>
-        <translation>Dauer des Reizimpulses</translation>
-    </message>
-    <message>
-        <source>pulse rate of repeated stimuli</source>
-        <translation>Impulsfrequenz wiederholter Reize</translation>
-    </message>
-    <message>
-        <source>one pulse a stimulus</source>
-        <translation>ein Impuls je Reiz</translation>
-    </message>
-    <message>
-        <source>pulses at the rate until stopped</source>
-        <translation>Impulse mit der Reizfrequenz bis zum Anhalten</translation>
-    </message>
-    <message>
-        <source>Stimulate Nerve</source>
-        <translation>Nerv reizen</translation>
-    </message>
-    <message>
-        <source>Stop Stimulus</source>
-        <translation>Reizung beenden</translation>
-    </message>
-    <message>
-        <source>a new salt solution</source>
-        <translation>eine neue Salzlösung</translation>
-    </message>
-    <message>
-        <source>the standard salt solution</source>
-        <translation>die Standard-Salzlösung</translation>
-    </message>
-    <message>
-        <source>add a drug to the bath</source>
-        <translation>ein Pharmakon der Badlösung zusetzen</translation>
-    </message>
-    <message>
-        <source>missing drug name or concentration</source>
-        <translation>Name oder Konzentration des Pharmakons fehlt</translation>
-    </message>
-    <message>
-        <source>unknown drug %1</source>
-        <translation>unbekanntes Pharmakon %1</translation>
-    </message>
-    <message>
-        <source>flush the bath of drugs</source>
-        <translation>die Pharmaka aus dem Bad auswaschen</translation>
-    </message>
-    <message>
-        <source>the recording as comma-separated times and potentials</source>
-        <translation>die Aufzeichnung als kommagetrennte Zeiten und Potentiale</translation>
-    </message>
-    <message>
-        <source>missing drug name</source>
-        <translation>Name des Pharmakons fehlt</translation>
-    </message>
-    <message>
-        <source>unknown parameter %1</source>
-        <translation>unbekannter Parameter %1</translation>
-    </message>
-    <message>
-        <source>%1 given twice</source>
-        <translation>%1 zweimal angegeben</translation>
-    </message>
-    <message>
-        <source>missing value after %1</source>
-        <translation>Wert nach %1 fehlt</translation>
-    </message>
-    <message>
-        <source>%1 takes one value</source>
-        <translation>%1 nimmt einen Wert</translation>
-    </message>
     <message>
         <source>local anaesthetics block at rest only, or use-dependently</source>
         <translation>Lokalanästhetika blockieren nur in Ruhe oder gebrauchsabhängig</translation>
@@ -2046,6 +1544,313 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>expected classic or use-dependent</source>
         <translation>classic oder use-dependent erwartet</translation>
+    </message>
+    <message>
+        <source>%1 is not available in a class session: finding the nerve&apos;s values is the class&apos;s task</source>
+        <translation>%1 steht in einer Klasse nicht zur Verfügung: die Werte des Nervs zu finden, ist die Aufgabe</translation>
+    </message>
+</context>
+<context>
+    <name>tavrel::classroom</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>the answers file is too large</source>
+        <translation>die Antwortdatei ist zu groß</translation>
+    </message>
+    <message>
+        <source>the answers file is not text</source>
+        <translation>die Antwortdatei ist kein Text</translation>
+    </message>
+    <message>
+        <source>the answers file is not UTF-8 text</source>
+        <translation>die Antwortdatei ist kein UTF-8-Text</translation>
+    </message>
+    <message>
+        <source>a quote is not closed</source>
+        <translation>ein Anführungszeichen wird nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>expected three columns: student_id,quantity,value</source>
+        <translation>drei Spalten erwartet: student_id,quantity,value</translation>
+    </message>
+    <message>
+        <source>too many rows</source>
+        <translation>zu viele Zeilen</translation>
+    </message>
+    <message>
+        <source>the row names student %1, not %2</source>
+        <translation>die Zeile nennt den Studierenden %1, nicht %2</translation>
+    </message>
+    <message>
+        <source>the quantity is missing or too long</source>
+        <translation>die Größe fehlt oder ist zu lang</translation>
+    </message>
+    <message>
+        <source>%1 is given twice (first on line %2)</source>
+        <translation>%1 steht zweimal da (zuerst in Zeile %2)</translation>
+    </message>
+    <message>
+        <source>the answers file holds no answers</source>
+        <translation>die Antwortdatei enthält keine Antworten</translation>
+    </message>
+    <message>
+        <source>tavrel: %1</source>
+        <translation>tavrel: %1</translation>
+    </message>
+    <message>
+        <source>tavrel: %1 is not a folder</source>
+        <translation>tavrel: %1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>Class %1: %2 for the students, %3 for the teacher only; %4 unknown compounds, true answers of %5 students</source>
+        <translation>Klasse %1: %2 für die Studierenden, %3 nur für die Lehrkraft; %4 unbekannte Substanzen, richtige Antworten von %5 Studierenden</translation>
+    </message>
+    <message>
+        <source>tavrel: warning: %1</source>
+        <translation>tavrel: Warnung: %1</translation>
+    </message>
+    <message>
+        <source>tavrel: %1: %2</source>
+        <translation>tavrel: %1: %2</translation>
+    </message>
+    <message>
+        <source>Marks of %1 students written to %2</source>
+        <translation>Bewertung von %1 Studierenden in %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>the class file is cut short</source>
+        <translation>die Klassendatei ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>the class file holds a text that is too long</source>
+        <translation>die Klassendatei enthält einen zu langen Text</translation>
+    </message>
+    <message>
+        <source>this is not a class file</source>
+        <translation>dies ist keine Klassendatei</translation>
+    </message>
+    <message>
+        <source>the class file was made by a newer version of the program</source>
+        <translation>die Klassendatei wurde mit einer neueren Version des Programms erstellt</translation>
+    </message>
+    <message>
+        <source>the class file&apos;s format is unknown</source>
+        <translation>das Format der Klassendatei ist unbekannt</translation>
+    </message>
+    <message>
+        <source>the class file is damaged (its size is impossible)</source>
+        <translation>die Klassendatei ist beschädigt (ihre Größe ist unmöglich)</translation>
+    </message>
+    <message>
+        <source>the class file is damaged (bytes after its end)</source>
+        <translation>die Klassendatei ist beschädigt (Bytes nach ihrem Ende)</translation>
+    </message>
+    <message>
+        <source>the class file is damaged (its checksum does not match)</source>
+        <translation>die Klassendatei ist beschädigt (ihre Prüfsumme stimmt nicht)</translation>
+    </message>
+    <message>
+        <source>the class file&apos;s name is not valid text</source>
+        <translation>der Name in der Klassendatei ist kein gültiger Text</translation>
+    </message>
+    <message>
+        <source>the class file&apos;s variation is out of range</source>
+        <translation>die Streuung in der Klassendatei liegt außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <source>the class file holds too many compounds</source>
+        <translation>die Klassendatei enthält zu viele Substanzen</translation>
+    </message>
+    <message>
+        <source>the class file names a compound wrongly</source>
+        <translation>die Klassendatei benennt eine Substanz falsch</translation>
+    </message>
+    <message>
+        <source>a compound in the class file is out of range</source>
+        <translation>eine Substanz in der Klassendatei liegt außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <source>the file is too large</source>
+        <translation>die Datei ist zu groß</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is missing or out of range</source>
+        <translation>%1: „%2“ fehlt oder liegt außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is missing or not a text</source>
+        <translation>%1: „%2“ fehlt oder ist kein Text</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is missing or not true/false</source>
+        <translation>%1: „%2“ fehlt oder ist nicht true/false</translation>
+    </message>
+    <message>
+        <source>the key is not valid JSON (%1 at byte %2)</source>
+        <translation>der Schlüssel ist kein gültiges JSON (%1 bei Byte %2)</translation>
+    </message>
+    <message>
+        <source>this is not a class key</source>
+        <translation>dies ist kein Klassenschlüssel</translation>
+    </message>
+    <message>
+        <source>the key was made by another version of the program</source>
+        <translation>der Schlüssel wurde mit einer anderen Version des Programms erstellt</translation>
+    </message>
+    <message>
+        <source>key</source>
+        <translation>Schlüssel</translation>
+    </message>
+    <message>
+        <source>key: the class&apos;s name is too long</source>
+        <translation>Schlüssel: der Name der Klasse ist zu lang</translation>
+    </message>
+    <message>
+        <source>key: &quot;seed&quot; is missing or not a whole number</source>
+        <translation>Schlüssel: „seed“ fehlt oder ist keine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>variation</source>
+        <translation>Streuung</translation>
+    </message>
+    <message>
+        <source>key: &quot;unknowns&quot; is missing</source>
+        <translation>Schlüssel: „unknowns“ fehlt</translation>
+    </message>
+    <message>
+        <source>key: too many unknowns</source>
+        <translation>Schlüssel: zu viele unbekannte Substanzen</translation>
+    </message>
+    <message>
+        <source>unknown %1</source>
+        <translation>Substanz %1</translation>
+    </message>
+    <message>
+        <source>%1: the profile is none of the four</source>
+        <translation>%1: das Profil ist keines der vier</translation>
+    </message>
+    <message>
+        <source>%1: the name is used twice</source>
+        <translation>%1: der Name kommt zweimal vor</translation>
+    </message>
+    <message>
+        <source>key: %1</source>
+        <translation>Schlüssel: %1</translation>
+    </message>
+    <message>
+        <source>key: &quot;students&quot; is missing</source>
+        <translation>Schlüssel: „students“ fehlt</translation>
+    </message>
+    <message>
+        <source>key: the student ID &quot;%1&quot; is not valid</source>
+        <translation>Schlüssel: die Kennung „%1“ ist nicht gültig</translation>
+    </message>
+    <message>
+        <source>student %1: not a set of values</source>
+        <translation>Studierende(r) %1: keine Menge von Werten</translation>
+    </message>
+    <message>
+        <source>student %1: &quot;%2&quot; is not a number</source>
+        <translation>Studierende(r) %1: „%2“ ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>does not replay: sample %1 (at %2 ms) is %3 in the file but %4 in the replay</source>
+        <translation>lässt sich nicht nachspielen: Messpunkt %1 (bei %2 ms) ist %3 in der Datei, aber %4 beim Nachspielen</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>fehlt</translation>
+    </message>
+    <message>
+        <source>cannot be replayed: %1</source>
+        <translation>kann nicht nachgespielt werden: %1</translation>
+    </message>
+    <message>
+        <source>not recorded in a class session</source>
+        <translation>nicht in einer Klasse aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>recorded in another class</source>
+        <translation>in einer anderen Klasse aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>carries the ID %1</source>
+        <translation>trägt die Kennung %1</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a student ID: use 1 to 64 letters, digits, &apos;-&apos;, &apos;_&apos; or &apos;.&apos;</source>
+        <translation>&apos;%1&apos; ist keine Kennung: 1 bis 64 Buchstaben, Ziffern, &apos;-&apos;, &apos;_&apos; oder &apos;.&apos; verwenden</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be a class&apos;s name (no slashes, not empty, at most 100 characters)</source>
+        <translation>&apos;%1&apos; kann nicht Name einer Klasse sein (keine Schrägstriche, nicht leer, höchstens 100 Zeichen)</translation>
+    </message>
+    <message>
+        <source>a class has 0 to %1 unknown compounds</source>
+        <translation>eine Klasse hat 0 bis %1 unbekannte Substanzen</translation>
+    </message>
+    <message>
+        <source>%1 is listed twice</source>
+        <translation>%1 steht zweimal in der Liste</translation>
+    </message>
+    <message>
+        <source>%1 belongs to no student of the key</source>
+        <translation>%1 gehört zu keinem Studierenden des Schlüssels</translation>
+    </message>
+    <message>
+        <source>no answers file %1.csv</source>
+        <translation>keine Antwortdatei %1.csv</translation>
+    </message>
+    <message>
+        <source>not reported</source>
+        <translation>nicht angegeben</translation>
+    </message>
+    <message>
+        <source>not a number</source>
+        <translation>keine Zahl</translation>
+    </message>
+    <message>
+        <source>the key holds no true value</source>
+        <translation>der Schlüssel enthält keinen wahren Wert</translation>
+    </message>
+    <message>
+        <source>off by %1 %</source>
+        <translation>um %1 % daneben</translation>
+    </message>
+    <message>
+        <source>another profile</source>
+        <translation>ein anderes Profil</translation>
+    </message>
+    <message>
+        <source>names none of the four profiles</source>
+        <translation>nennt keines der vier Profile</translation>
+    </message>
+    <message>
+        <source>matches student %1</source>
+        <translation>passt zu Studierendem %1</translation>
+    </message>
+    <message>
+        <source>replays exactly</source>
+        <translation>lässt sich genau nachspielen</translation>
+    </message>
+    <message>
+        <source>no recording submitted</source>
+        <translation>keine Aufzeichnung abgegeben</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 answers right</source>
+        <translation>%1: %2 von %3 Antworten richtig</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>; %1 of %2 recordings replay</source>
+        <translation>; %1 von %2 Aufzeichnungen lassen sich nachspielen</translation>
     </message>
 </context>
 <context>
@@ -2453,313 +2258,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>time from the step (ms)</source>
         <translation>Zeit ab dem Sprung (ms)</translation>
-    </message>
-    <message>
-        <source>%1 is not available in a class session: finding the nerve&apos;s values is the class&apos;s task</source>
-        <translation>%1 steht in einer Klasse nicht zur Verfügung: die Werte des Nervs zu finden, ist die Aufgabe</translation>
-    </message>
-</context>
-<context>
-    <name>tavrel::classroom</name>
-    <message>
-        <source>line %1: %2</source>
-        <translation>Zeile %1: %2</translation>
-    </message>
-    <message>
-        <source>the answers file is too large</source>
-        <translation>die Antwortdatei ist zu groß</translation>
-    </message>
-    <message>
-        <source>the answers file is not text</source>
-        <translation>die Antwortdatei ist kein Text</translation>
-    </message>
-    <message>
-        <source>the answers file is not UTF-8 text</source>
-        <translation>die Antwortdatei ist kein UTF-8-Text</translation>
-    </message>
-    <message>
-        <source>a quote is not closed</source>
-        <translation>ein Anführungszeichen wird nicht geschlossen</translation>
-    </message>
-    <message>
-        <source>expected three columns: student_id,quantity,value</source>
-        <translation>drei Spalten erwartet: student_id,quantity,value</translation>
-    </message>
-    <message>
-        <source>too many rows</source>
-        <translation>zu viele Zeilen</translation>
-    </message>
-    <message>
-        <source>the row names student %1, not %2</source>
-        <translation>die Zeile nennt den Studierenden %1, nicht %2</translation>
-    </message>
-    <message>
-        <source>the quantity is missing or too long</source>
-        <translation>die Größe fehlt oder ist zu lang</translation>
-    </message>
-    <message>
-        <source>%1 is given twice (first on line %2)</source>
-        <translation>%1 steht zweimal da (zuerst in Zeile %2)</translation>
-    </message>
-    <message>
-        <source>the answers file holds no answers</source>
-        <translation>die Antwortdatei enthält keine Antworten</translation>
-    </message>
-    <message>
-        <source>tavrel: %1</source>
-        <translation>tavrel: %1</translation>
-    </message>
-    <message>
-        <source>tavrel: %1 is not a folder</source>
-        <translation>tavrel: %1 ist kein Ordner</translation>
-    </message>
-    <message>
-        <source>Class %1: %2 for the students, %3 for the teacher only; %4 unknown compounds, true answers of %5 students</source>
-        <translation>Klasse %1: %2 für die Studierenden, %3 nur für die Lehrkraft; %4 unbekannte Substanzen, richtige Antworten von %5 Studierenden</translation>
-    </message>
-    <message>
-        <source>tavrel: warning: %1</source>
-        <translation>tavrel: Warnung: %1</translation>
-    </message>
-    <message>
-        <source>tavrel: %1: %2</source>
-        <translation>tavrel: %1: %2</translation>
-    </message>
-    <message>
-        <source>Marks of %1 students written to %2</source>
-        <translation>Bewertung von %1 Studierenden in %2 geschrieben</translation>
-    </message>
-    <message>
-        <source>the class file is cut short</source>
-        <translation>die Klassendatei ist abgeschnitten</translation>
-    </message>
-    <message>
-        <source>the class file holds a text that is too long</source>
-        <translation>die Klassendatei enthält einen zu langen Text</translation>
-    </message>
-    <message>
-        <source>this is not a class file</source>
-        <translation>dies ist keine Klassendatei</translation>
-    </message>
-    <message>
-        <source>the class file was made by a newer version of the program</source>
-        <translation>die Klassendatei wurde mit einer neueren Version des Programms erstellt</translation>
-    </message>
-    <message>
-        <source>the class file&apos;s format is unknown</source>
-        <translation>das Format der Klassendatei ist unbekannt</translation>
-    </message>
-    <message>
-        <source>the class file is damaged (its size is impossible)</source>
-        <translation>die Klassendatei ist beschädigt (ihre Größe ist unmöglich)</translation>
-    </message>
-    <message>
-        <source>the class file is damaged (bytes after its end)</source>
-        <translation>die Klassendatei ist beschädigt (Bytes nach ihrem Ende)</translation>
-    </message>
-    <message>
-        <source>the class file is damaged (its checksum does not match)</source>
-        <translation>die Klassendatei ist beschädigt (ihre Prüfsumme stimmt nicht)</translation>
-    </message>
-    <message>
-        <source>the class file&apos;s name is not valid text</source>
-        <translation>der Name in der Klassendatei ist kein gültiger Text</translation>
-    </message>
-    <message>
-        <source>the class file&apos;s variation is out of range</source>
-        <translation>die Streuung in der Klassendatei liegt außerhalb des Bereichs</translation>
-    </message>
-    <message>
-        <source>the class file holds too many compounds</source>
-        <translation>die Klassendatei enthält zu viele Substanzen</translation>
-    </message>
-    <message>
-        <source>the class file names a compound wrongly</source>
-        <translation>die Klassendatei benennt eine Substanz falsch</translation>
-    </message>
-    <message>
-        <source>a compound in the class file is out of range</source>
-        <translation>eine Substanz in der Klassendatei liegt außerhalb des Bereichs</translation>
-    </message>
-    <message>
-        <source>the file is too large</source>
-        <translation>die Datei ist zu groß</translation>
-    </message>
-    <message>
-        <source>%1: &quot;%2&quot; is missing or out of range</source>
-        <translation>%1: „%2“ fehlt oder liegt außerhalb des Bereichs</translation>
-    </message>
-    <message>
-        <source>%1: &quot;%2&quot; is missing or not a text</source>
-        <translation>%1: „%2“ fehlt oder ist kein Text</translation>
-    </message>
-    <message>
-        <source>%1: &quot;%2&quot; is missing or not true/false</source>
-        <translation>%1: „%2“ fehlt oder ist nicht true/false</translation>
-    </message>
-    <message>
-        <source>the key is not valid JSON (%1 at byte %2)</source>
-        <translation>der Schlüssel ist kein gültiges JSON (%1 bei Byte %2)</translation>
-    </message>
-    <message>
-        <source>this is not a class key</source>
-        <translation>dies ist kein Klassenschlüssel</translation>
-    </message>
-    <message>
-        <source>the key was made by another version of the program</source>
-        <translation>der Schlüssel wurde mit einer anderen Version des Programms erstellt</translation>
-    </message>
-    <message>
-        <source>key</source>
-        <translation>Schlüssel</translation>
-    </message>
-    <message>
-        <source>key: the class&apos;s name is too long</source>
-        <translation>Schlüssel: der Name der Klasse ist zu lang</translation>
-    </message>
-    <message>
-        <source>key: &quot;seed&quot; is missing or not a whole number</source>
-        <translation>Schlüssel: „seed“ fehlt oder ist keine ganze Zahl</translation>
-    </message>
-    <message>
-        <source>variation</source>
-        <translation>Streuung</translation>
-    </message>
-    <message>
-        <source>key: &quot;unknowns&quot; is missing</source>
-        <translation>Schlüssel: „unknowns“ fehlt</translation>
-    </message>
-    <message>
-        <source>key: too many unknowns</source>
-        <translation>Schlüssel: zu viele unbekannte Substanzen</translation>
-    </message>
-    <message>
-        <source>unknown %1</source>
-        <translation>Substanz %1</translation>
-    </message>
-    <message>
-        <source>%1: the profile is none of the four</source>
-        <translation>%1: das Profil ist keines der vier</translation>
-    </message>
-    <message>
-        <source>%1: the name is used twice</source>
-        <translation>%1: der Name kommt zweimal vor</translation>
-    </message>
-    <message>
-        <source>key: %1</source>
-        <translation>Schlüssel: %1</translation>
-    </message>
-    <message>
-        <source>key: &quot;students&quot; is missing</source>
-        <translation>Schlüssel: „students“ fehlt</translation>
-    </message>
-    <message>
-        <source>key: the student ID &quot;%1&quot; is not valid</source>
-        <translation>Schlüssel: die Kennung „%1“ ist nicht gültig</translation>
-    </message>
-    <message>
-        <source>student %1: not a set of values</source>
-        <translation>Studierende(r) %1: keine Menge von Werten</translation>
-    </message>
-    <message>
-        <source>student %1: &quot;%2&quot; is not a number</source>
-        <translation>Studierende(r) %1: „%2“ ist keine Zahl</translation>
-    </message>
-    <message>
-        <source>does not replay: sample %1 (at %2 ms) is %3 in the file but %4 in the replay</source>
-        <translation>lässt sich nicht nachspielen: Messpunkt %1 (bei %2 ms) ist %3 in der Datei, aber %4 beim Nachspielen</translation>
-    </message>
-    <message>
-        <source>missing</source>
-        <translation>fehlt</translation>
-    </message>
-    <message>
-        <source>cannot be replayed: %1</source>
-        <translation>kann nicht nachgespielt werden: %1</translation>
-    </message>
-    <message>
-        <source>not recorded in a class session</source>
-        <translation>nicht in einer Klasse aufgezeichnet</translation>
-    </message>
-    <message>
-        <source>recorded in another class</source>
-        <translation>in einer anderen Klasse aufgezeichnet</translation>
-    </message>
-    <message>
-        <source>carries the ID %1</source>
-        <translation>trägt die Kennung %1</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; is not a student ID: use 1 to 64 letters, digits, &apos;-&apos;, &apos;_&apos; or &apos;.&apos;</source>
-        <translation>&apos;%1&apos; ist keine Kennung: 1 bis 64 Buchstaben, Ziffern, &apos;-&apos;, &apos;_&apos; oder &apos;.&apos; verwenden</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; cannot be a class&apos;s name (no slashes, not empty, at most 100 characters)</source>
-        <translation>&apos;%1&apos; kann nicht Name einer Klasse sein (keine Schrägstriche, nicht leer, höchstens 100 Zeichen)</translation>
-    </message>
-    <message>
-        <source>a class has 0 to %1 unknown compounds</source>
-        <translation>eine Klasse hat 0 bis %1 unbekannte Substanzen</translation>
-    </message>
-    <message>
-        <source>%1 is listed twice</source>
-        <translation>%1 steht zweimal in der Liste</translation>
-    </message>
-    <message>
-        <source>%1 belongs to no student of the key</source>
-        <translation>%1 gehört zu keinem Studierenden des Schlüssels</translation>
-    </message>
-    <message>
-        <source>no answers file %1.csv</source>
-        <translation>keine Antwortdatei %1.csv</translation>
-    </message>
-    <message>
-        <source>not reported</source>
-        <translation>nicht angegeben</translation>
-    </message>
-    <message>
-        <source>not a number</source>
-        <translation>keine Zahl</translation>
-    </message>
-    <message>
-        <source>the key holds no true value</source>
-        <translation>der Schlüssel enthält keinen wahren Wert</translation>
-    </message>
-    <message>
-        <source>off by %1 %</source>
-        <translation>um %1 % daneben</translation>
-    </message>
-    <message>
-        <source>another profile</source>
-        <translation>ein anderes Profil</translation>
-    </message>
-    <message>
-        <source>names none of the four profiles</source>
-        <translation>nennt keines der vier Profile</translation>
-    </message>
-    <message>
-        <source>matches student %1</source>
-        <translation>passt zu Studierendem %1</translation>
-    </message>
-    <message>
-        <source>replays exactly</source>
-        <translation>lässt sich genau nachspielen</translation>
-    </message>
-    <message>
-        <source>no recording submitted</source>
-        <translation>keine Aufzeichnung abgegeben</translation>
-    </message>
-    <message>
-        <source>%1: %2 of %3 answers right</source>
-        <translation>%1: %2 von %3 Antworten richtig</translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <source>; %1 of %2 recordings replay</source>
-        <translation>; %1 von %2 Aufzeichnungen lassen sich nachspielen</translation>
     </message>
 </context>
 </TS>

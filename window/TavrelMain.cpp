@@ -4,6 +4,7 @@
 
 #include "About.h"
 #include "ClassSession.h"
+#include "EntryBoxName.h"
 
 #include "ChartOutput.h"
 
@@ -44,7 +45,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace tavrel {
@@ -205,7 +205,7 @@ void TMainFrm::ConnectHandlers() {
     connect(bNewSaltSoln, &QPushButton::clicked, this, &TMainFrm::bNewSaltSolnClick);
     connect(bStandardSaltSoln, &QPushButton::clicked, this, &TMainFrm::bStandardSaltSolnClick);
     connect(bAddDrug, &QPushButton::clicked, this, &TMainFrm::bAddDrugClick);
-    connect(Button2, &QPushButton::clicked, this, &TMainFrm::Button2Click);
+    connect(bRemoveDrugs, &QPushButton::clicked, this, &TMainFrm::bRemoveDrugsClick);
     connect(bNewExperiment, &QPushButton::clicked, this, &TMainFrm::bNewExperimentClick);
     connect(mnLoadExperiment, &QAction::triggered, this, &TMainFrm::mnLoadExperimentClick);
     connect(mnSaveExperiment, &QAction::triggered, this, &TMainFrm::mnSaveExperimentClick);
@@ -221,18 +221,12 @@ void TMainFrm::ConnectHandlers() {
     // The page that becomes visible is laid out again (the notebook sizes only that one).
     connect(DisplayPage, &QTabWidget::currentChanged, this, [this] { FormResize(); });
 
-    // A limited value is said, not passed over silently.
-    const std::array<std::pair<TValidatedEdit*, QString>, kNumEntryBoxes> quantities{{
-        {edNaConc, tr("Sodium")},
-        {edKConc, tr("Potassium")},
-        {edDrugConc, tr("Concentration")},
-        {edStimulusCurrent, tr("Amplitude")},
-        {edStimulusDuration, tr("Duration")},
-        {edStimulusRate, tr("Rate")},
-    }};
-    for (const auto& [box, quantity] : quantities)
-        connect(box, &TValidatedEdit::ValueLimited, this,
-                [this, quantity](const QString& shown) { ShowLimited(quantity, shown); });
+    // A limited value is said, not passed over silently, under the name the box's label shows.
+    for (std::size_t i = 0; i < kNumEntryBoxes; ++i) {
+        const auto box = static_cast<TEntryBox>(i);
+        connect(EntryEdit(box), &TValidatedEdit::ValueLimited, this,
+                [this, box](const QString& shown) { ShowLimited(EntryBoxName(box), shown); });
+    }
     // Doses are small: 1 uM is easier to type than 1e-6.
     edDrugConc->SetUnitSuffixes(MolarSuffixes());
 }

@@ -98,6 +98,10 @@ public:
     // The edit box of one of the six entry boxes.
     TValidatedEdit* EntryEdit(TEntryBox box) const;
 
+    // The stimulus mode, as clicking Single or Repeated sets it (a script's screenshot shows
+    // the mode the script chose).
+    void SetRepeatedStimulus(bool repeated);
+
     // Start-up and layout.
     void FormShow();
     void FormResize();
@@ -106,112 +110,9 @@ public:
     static constexpr int kMinClientWidth = 520;
     static constexpr int kMinClientHeight = 260;
 
-    // Controls, named as designed. The left column scrolls inside ControlsScroll.
-    QScrollArea* ControlsScroll = nullptr;
-    QGroupBox* ControlsGrp = nullptr;
-    QGroupBox* TissueGrp = nullptr;
-    QPushButton* bNewExperiment = nullptr;
-    QGroupBox* GroupBox6 = nullptr;
-    QPushButton* bStimulusOn = nullptr;
-    QPushButton* bStimulusOff = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label3 = nullptr;
-    TValidatedEdit* edStimulusCurrent = nullptr;
-    TValidatedEdit* edStimulusDuration = nullptr;
-    QGroupBox* StimulusModeGrp = nullptr; // unnamed in the design
-    QRadioButton* rbSingleStimulus = nullptr;
-    QRadioButton* rbRepeatedStimulus = nullptr;
-    QWidget* RatePanel = nullptr;
-    QLabel* Label1 = nullptr;
-    TValidatedEdit* edStimulusRate = nullptr;
-    QGroupBox* GroupBox5 = nullptr;
-    QLabel* Label2 = nullptr;
-    TValidatedEdit* edNaConc = nullptr;
-    QLabel* Label6 = nullptr;
-    TValidatedEdit* edKConc = nullptr;
-    QPushButton* bNewSaltSoln = nullptr;
-    QPushButton* bStandardSaltSoln = nullptr;
-    QGroupBox* AntagonistGrp = nullptr;
-    QComboBox* cbDrug = nullptr;
-    QLabel* Label4 = nullptr;
-    TValidatedEdit* edDrugConc = nullptr;
-    QPushButton* bAddDrug = nullptr;
-    QPushButton* Button2 = nullptr;
-    QGroupBox* DisplayGrp = nullptr;
-    QTabWidget* DisplayPage = nullptr;
-    QWidget* ChartPage = nullptr;
-    TScopeDisplay* scDisplay = nullptr;
-    QScrollBar* sbDisplay = nullptr;
-    QPushButton* bRecord = nullptr;
-    QPushButton* bStop = nullptr;
-    QPushButton* bFullView = nullptr; // undoes the chart's zoom
-    QWidget* ExperimentPage = nullptr;
-    TPictureBox* ExptSetup = nullptr;
-    // Below the apparatus: how local anaesthetics block.
-    QGroupBox* AnaestheticGrp = nullptr;
-    QRadioButton* rbClassicBlock = nullptr;
-    QRadioButton* rbUseDependentBlock = nullptr;
-    TResponsesPage* ResponsesPage = nullptr;
-    TProtocolsPage* ProtocolsPage = nullptr;
-    QTimer* Timer = nullptr;
-
-    QMenu* File1 = nullptr;
-    QAction* mnLoadExperiment = nullptr;
-    QAction* mnSaveExperiment = nullptr;
-    QMenu* mnRecent = nullptr; // File > Recent, the last files loaded or saved
-    QAction* mnNewClass = nullptr;  // File > New Class...: the teacher makes a class
-    QAction* mnOpenClass = nullptr; // File > Open Class...: a student works in one
-    QAction* mnPrint = nullptr;
-    QAction* mnPrinterSetup = nullptr;
-    QAction* mnExit = nullptr;
-    QMenu* mnEdit = nullptr;
-    QAction* mnCopyData = nullptr;
-    QAction* mnCopyImage = nullptr;
-    QMenu* mnHelp = nullptr;
-    QAction* mnContents = nullptr;
-    QAction* mnAbout = nullptr; // the version, the licence and where the help is
-
-public slots:
-    // Recorder (one tick of the 50 ms timer; tests call it directly).
+    // One tick of the recorder's 50 ms timer; tests call it directly.
     void TimerTimer();
-    void bRecordClick();
-    void bStopClick();
-    // The chart's whole page and full voltage range again, whatever was zoomed.
-    void bFullViewClick();
-    // Stimulator.
-    void bStimulusOnClick();
-    void bStimulusOffClick();
-    void rbSingleStimulusClick();
-    void rbRepeatedStimulusClick();
-    // The preparation's local-anaesthetic block: at rest only (classic) or use-dependent.
-    void rbClassicBlockClick();
-    void rbUseDependentBlockClick();
-    // Bath and drugs.
-    void bNewSaltSolnClick();
-    void bStandardSaltSolnClick();
-    void bAddDrugClick();
-    void Button2Click();
-    // Commands.
-    void bNewExperimentClick();
-    void mnLoadExperimentClick();
-    void mnSaveExperimentClick();
-    void mnNewClassClick();
-    void mnOpenClassClick();
-    void mnExitClick();
-    // Wired by the chart output and help; disabled until then.
-    void mnPrintClick();
-    void mnPrinterSetupClick();
-    void mnCopyDataClick();
-    void mnCopyImageClick();
-    void mnContentsClick();
-    void mnAboutClick();
-    // The Responses page: its table measured again (recording stopped, a load), and the Chart
-    // page with a sample of the recording in view under the readout cursor.
-    void RefreshResponses();
-    void ShowRecordingAt(int sample);
 
-public:
     // Loading and saving with the outcome reported to the user; true on success.
     bool LoadExperimentFromFile(const QString& fileName);
     bool SaveExperimentToFile(const QString& fileName);
@@ -227,6 +128,123 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The controls, each with its Qt object name (tests find them by it). The left column
+    // scrolls inside ControlsScroll, within ControlsGrp.
+    QScrollArea* ControlsScroll = nullptr;
+    QGroupBox* ControlsGrp = nullptr;
+
+    // Tissue: a new experiment.
+    QGroupBox* TissueGrp = nullptr;
+    QPushButton* bNewExperiment = nullptr;
+
+    // Stimulator: on and off, the pulse's amplitude and duration, single or repeated at a rate.
+    QGroupBox* StimulatorGrp = nullptr;
+    QPushButton* bStimulusOn = nullptr;
+    QPushButton* bStimulusOff = nullptr;
+    QGroupBox* StimulusGrp = nullptr;
+    QLabel* lbStimulusCurrent = nullptr;
+    TValidatedEdit* edStimulusCurrent = nullptr;
+    QLabel* lbStimulusDuration = nullptr;
+    TValidatedEdit* edStimulusDuration = nullptr;
+    QGroupBox* StimulusModeGrp = nullptr;
+    QRadioButton* rbSingleStimulus = nullptr;
+    QRadioButton* rbRepeatedStimulus = nullptr;
+    QWidget* RatePanel = nullptr; // shown while Repeated is chosen
+    QLabel* lbStimulusRate = nullptr;
+    TValidatedEdit* edStimulusRate = nullptr;
+
+    // Salt solution: the new bath's sodium and potassium, or the standard one.
+    QGroupBox* SaltSolutionGrp = nullptr;
+    QLabel* lbNaConc = nullptr;
+    TValidatedEdit* edNaConc = nullptr;
+    QLabel* lbKConc = nullptr;
+    TValidatedEdit* edKConc = nullptr;
+    QPushButton* bNewSaltSoln = nullptr;
+    QPushButton* bStandardSaltSoln = nullptr;
+
+    // Drugs: one added at a concentration, or all washed out.
+    QGroupBox* DrugsGrp = nullptr;
+    QComboBox* cbDrug = nullptr;
+    QLabel* lbDrugConc = nullptr;
+    TValidatedEdit* edDrugConc = nullptr;
+    QPushButton* bAddDrug = nullptr;
+    QPushButton* bRemoveDrugs = nullptr;
+
+    // Right column: the pages of the chart, the apparatus, the responses and the protocols.
+    QGroupBox* DisplayGrp = nullptr;
+    QTabWidget* DisplayPage = nullptr;
+    // Chart page: the chart, its scroll bar, Record, Stop and the full view.
+    QWidget* ChartPage = nullptr;
+    TScopeDisplay* scDisplay = nullptr;
+    QScrollBar* sbDisplay = nullptr;
+    QPushButton* bRecord = nullptr;
+    QPushButton* bStop = nullptr;
+    QPushButton* bFullView = nullptr; // undoes the chart's zoom
+    // Experimental Setup page: the apparatus, and below it how local anaesthetics block.
+    QWidget* ExperimentPage = nullptr;
+    TPictureBox* ExptSetup = nullptr;
+    QGroupBox* AnaestheticGrp = nullptr;
+    QRadioButton* rbClassicBlock = nullptr;
+    QRadioButton* rbUseDependentBlock = nullptr;
+    // The measured responses, and the protocols.
+    TResponsesPage* ResponsesPage = nullptr;
+    TProtocolsPage* ProtocolsPage = nullptr;
+
+    // The menu: File, Edit, Help.
+    QMenu* mnFile = nullptr;
+    QAction* mnLoadExperiment = nullptr;
+    QAction* mnSaveExperiment = nullptr;
+    QMenu* mnRecent = nullptr;      // the last files loaded or saved
+    QAction* mnNewClass = nullptr;  // the teacher makes a class
+    QAction* mnOpenClass = nullptr; // a student works in one
+    QAction* mnPrint = nullptr;
+    QAction* mnPrinterSetup = nullptr;
+    QAction* mnExit = nullptr;
+    QMenu* mnEdit = nullptr;
+    QAction* mnCopyData = nullptr;
+    QAction* mnCopyImage = nullptr;
+    QMenu* mnHelp = nullptr;
+    QAction* mnContents = nullptr;
+    QAction* mnAbout = nullptr; // the version, the licence and where the help is
+
+    // The recorder's 50 ms tick.
+    QTimer* Timer = nullptr;
+
+private slots:
+    // The controls' handlers: tests click the controls instead.
+    void bRecordClick();
+    void bStopClick();
+    // The chart's whole page and full voltage range again, whatever was zoomed.
+    void bFullViewClick();
+    void bStimulusOnClick();
+    void bStimulusOffClick();
+    void rbSingleStimulusClick();
+    void rbRepeatedStimulusClick();
+    // The preparation's local-anaesthetic block: at rest only (classic) or use-dependent.
+    void rbClassicBlockClick();
+    void rbUseDependentBlockClick();
+    void bNewSaltSolnClick();
+    void bStandardSaltSolnClick();
+    void bAddDrugClick();
+    void bRemoveDrugsClick();
+    void bNewExperimentClick();
+    void mnLoadExperimentClick();
+    void mnSaveExperimentClick();
+    void mnNewClassClick();
+    void mnOpenClassClick();
+    void mnExitClick();
+    void mnPrintClick();
+    void mnPrinterSetupClick();
+    void mnCopyDataClick();
+    void mnCopyImageClick();
+    void mnContentsClick();
+    void mnAboutClick();
+    // The Responses page: its table measured again (recording stopped, a load), and the Chart
+    // page with a sample of the recording in view under the readout cursor.
+    void RefreshResponses();
+    void ShowRecordingAt(int sample);
 
 private:
     TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core,

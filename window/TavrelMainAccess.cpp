@@ -3,6 +3,7 @@
 // control does (its hover hint, where it has one). The chart describes itself (ScopeAccessible).
 #include "TavrelMain.h"
 
+#include "EntryBoxName.h"
 #include "ScopeDisplay.h"
 #include "ValidatedEdit.h"
 
@@ -40,29 +41,32 @@ void TMainFrm::SetAccessibleTexts() {
     Describe(TissueGrp, tr("Tissue"), tr("Starts a new experiment with new tissue"));
     Describe(bNewExperiment, tr("New Experiment"));
 
-    Describe(GroupBox6, tr("Stimulator"), tr("Stimulates the nerve with current pulses"));
+    Describe(StimulatorGrp, tr("Stimulator"), tr("Stimulates the nerve with current pulses"));
     Describe(bStimulusOn, tr("Stimulate Nerve"));
     Describe(bStimulusOff, tr("Stop stimulus"));
-    Describe(GroupBox1, tr("Stimulus"), tr("Amplitude and duration of each pulse"));
-    Describe(edStimulusCurrent, tr("Amplitude"));
-    Describe(edStimulusDuration, tr("Duration"));
+    Describe(StimulusGrp, tr("Stimulus"), tr("Amplitude and duration of each pulse"));
+    Describe(edStimulusCurrent, EntryBoxName(TEntryBox::StimulusCurrent));
+    Describe(edStimulusDuration, EntryBoxName(TEntryBox::StimulusDuration));
     Describe(StimulusModeGrp, tr("Stimulus mode"), tr("A single pulse or repeated pulses"));
     Describe(rbSingleStimulus, tr("Single"));
     Describe(rbRepeatedStimulus, tr("Repeated"));
     Describe(RatePanel, tr("Repeat rate"), tr("Rate of repeated pulses"));
-    Describe(edStimulusRate, tr("Rate"));
+    Describe(edStimulusRate, EntryBoxName(TEntryBox::StimulusRate));
 
-    Describe(GroupBox5, tr("Salt Solution"), tr("Sodium and potassium concentrations of the bath"));
-    Describe(edNaConc, tr("Sodium (Na)"), tr("Sodium concentration of the new salt solution"));
-    Describe(edKConc, tr("Potassium (K)"), tr("Potassium concentration of the new salt solution"));
+    Describe(SaltSolutionGrp, tr("Salt Solution"),
+             tr("Sodium and potassium concentrations of the bath"));
+    Describe(edNaConc, EntryBoxName(TEntryBox::NaConc),
+             tr("Sodium concentration of the new salt solution"));
+    Describe(edKConc, EntryBoxName(TEntryBox::KConc),
+             tr("Potassium concentration of the new salt solution"));
     Describe(bNewSaltSoln, tr("New Salt Solution"));
     Describe(bStandardSaltSoln, tr("Standard Salt Solution"));
 
-    Describe(AntagonistGrp, tr("Drugs"), tr("Channel-blocking drugs added to the bath"));
+    Describe(DrugsGrp, tr("Drugs"), tr("Channel-blocking drugs added to the bath"));
     Describe(cbDrug, tr("Drug"));
-    Describe(edDrugConc, tr("Concentration"));
+    Describe(edDrugConc, EntryBoxName(TEntryBox::DrugConc));
     Describe(bAddDrug, tr("Add Drug to Bath"));
-    Describe(Button2, tr("Remove All Drugs"));
+    Describe(bRemoveDrugs, tr("Remove All Drugs"));
 
     Describe(DisplayGrp, tr("Chart recorder"), tr("The chart recording and the apparatus"));
     Describe(DisplayPage, tr("Display"), tr("The chart recorder page and the apparatus page"));
@@ -93,12 +97,12 @@ void TMainFrm::SetAccessibleTexts() {
     Describe(bStop, tr("Stop recording"));
 
     // Labels name the box beside them, for readers that follow the buddy.
-    Label5->setBuddy(edStimulusCurrent);
-    Label3->setBuddy(edStimulusDuration);
-    Label1->setBuddy(edStimulusRate);
-    Label2->setBuddy(edNaConc);
-    Label6->setBuddy(edKConc);
-    Label4->setBuddy(edDrugConc);
+    lbStimulusCurrent->setBuddy(edStimulusCurrent);
+    lbStimulusDuration->setBuddy(edStimulusDuration);
+    lbStimulusRate->setBuddy(edStimulusRate);
+    lbNaConc->setBuddy(edNaConc);
+    lbKConc->setBuddy(edKConc);
+    lbDrugConc->setBuddy(edDrugConc);
 }
 
 } // namespace tavrel

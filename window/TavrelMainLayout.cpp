@@ -3,6 +3,7 @@
 #include "TavrelMain.h"
 
 #include "ChartOutput.h"
+#include "EntryBoxName.h"
 #include "ScopeDisplay.h"
 #include "ValidatedEdit.h"
 
@@ -162,19 +163,21 @@ void TMainFrm::CreateControls() {
                             tr("Clear chart recording and start new experiment with new tissue"),
                             TissueGrp, 8, 13, 193, 28);
 
-    GroupBox6 = Group("GroupBox6", tr(" Stimulator "), ControlsGrp, 8, 64, 209, 193);
-    bStimulusOn = Button("bStimulusOn", tr("Stimulate Nerve"), tr("Stimulate nerve"), GroupBox6, 8,
-                         20, 137, 25);
+    StimulatorGrp = Group("StimulatorGrp", tr(" Stimulator "), ControlsGrp, 8, 64, 209, 193);
+    bStimulusOn = Button("bStimulusOn", tr("Stimulate Nerve"), tr("Stimulate nerve"), StimulatorGrp,
+                         8, 20, 137, 25);
     bStimulusOff = Button("bStimulusOff", tr("Stop"), tr("Stop repeated stimulation of nerve"),
-                          GroupBox6, 152, 20, 49, 25);
-    GroupBox1 = Group("GroupBox1", tr(" Stimulus "), GroupBox6, 8, 48, 193, 65);
-    Label5 = Label("Label5", tr("Amplitude"), GroupBox1, 8, 13);
-    Label3 = Label("Label3", tr("Duration"), GroupBox1, 96, 13);
+                          StimulatorGrp, 152, 20, 49, 25);
+    StimulusGrp = Group("StimulusGrp", tr(" Stimulus "), StimulatorGrp, 8, 48, 193, 65);
+    lbStimulusCurrent =
+        Label("lbStimulusCurrent", EntryBoxName(TEntryBox::StimulusCurrent), StimulusGrp, 8, 13);
+    lbStimulusDuration =
+        Label("lbStimulusDuration", EntryBoxName(TEntryBox::StimulusDuration), StimulusGrp, 96, 13);
     edStimulusCurrent =
-        Edit("edStimulusCurrent", tr("Nerve stimulus current"), GroupBox1, 8, 30, 73, 24);
+        Edit("edStimulusCurrent", tr("Nerve stimulus current"), StimulusGrp, 8, 30, 73, 24);
     edStimulusDuration =
-        Edit("edStimulusDuration", tr("Nerve stimulus duration"), GroupBox1, 96, 30, 89, 24);
-    StimulusModeGrp = Group("StimulusModeGrp", QString(), GroupBox6, 8, 112, 193, 73);
+        Edit("edStimulusDuration", tr("Nerve stimulus duration"), StimulusGrp, 96, 30, 89, 24);
+    StimulusModeGrp = Group("StimulusModeGrp", QString(), StimulatorGrp, 8, 112, 193, 73);
     rbSingleStimulus = Place(new QRadioButton(tr("Single"), StimulusModeGrp), 8, 20, 65, 17);
     rbSingleStimulus->setObjectName(QStringLiteral("rbSingleStimulus"));
     rbSingleStimulus->setFont(BoldFont());
@@ -187,34 +190,39 @@ void TMainFrm::CreateControls() {
     RatePanel = Place(new QWidget(StimulusModeGrp), 98, 16, 87, 50);
     RatePanel->setObjectName(QStringLiteral("RatePanel"));
     RatePanel->hide();
-    Label1 = Label("Label1", tr("Rate"), RatePanel, 2, 1);
+    lbStimulusRate =
+        Label("lbStimulusRate", EntryBoxName(TEntryBox::StimulusRate), RatePanel, 2, 1);
     edStimulusRate = Edit("edStimulusRate", tr("Stimulus repeat rate"), RatePanel, 2, 17, 81, 24);
 
     const QString bathHint = tr("Concentration in the new salt solution (mM)");
-    GroupBox5 = Group("GroupBox5", tr(" Salt Solution  "), ControlsGrp, 8, 264, 209, 145);
-    Label2 = Label("Label2", tr("Sodium (Na)"), GroupBox5, 43, 24, BoldFont(15));
-    edNaConc = Edit("edNaConc", bathHint, GroupBox5, 136, 24, 65, 24);
-    Label6 = Label("Label6", tr("Potassium (K)"), GroupBox5, 31, 56, BoldFont(15));
-    edKConc = Edit("edKConc", bathHint, GroupBox5, 136, 56, 65, 24);
-    bNewSaltSoln = Button("bNewSaltSoln", tr("New Salt Solution"),
-                          tr("Flush bath with new salt solution "), GroupBox5, 8, 88, 193, 20);
+    SaltSolutionGrp =
+        Group("SaltSolutionGrp", tr(" Salt Solution  "), ControlsGrp, 8, 264, 209, 145);
+    lbNaConc =
+        Label("lbNaConc", EntryBoxName(TEntryBox::NaConc), SaltSolutionGrp, 43, 24, BoldFont(15));
+    edNaConc = Edit("edNaConc", bathHint, SaltSolutionGrp, 136, 24, 65, 24);
+    lbKConc =
+        Label("lbKConc", EntryBoxName(TEntryBox::KConc), SaltSolutionGrp, 31, 56, BoldFont(15));
+    edKConc = Edit("edKConc", bathHint, SaltSolutionGrp, 136, 56, 65, 24);
+    bNewSaltSoln =
+        Button("bNewSaltSoln", tr("New Salt Solution"), tr("Flush bath with new salt solution "),
+               SaltSolutionGrp, 8, 88, 193, 20);
     bStandardSaltSoln =
         Button("bStandardSaltSoln", tr("Standard Salt Solution"),
-               tr("Flush bath with standard salt solution"), GroupBox5, 8, 112, 193, 20);
+               tr("Flush bath with standard salt solution"), SaltSolutionGrp, 8, 112, 193, 20);
 
-    AntagonistGrp = Group("AntagonistGrp", tr(" Drugs "), ControlsGrp, 8, 416, 209, 137);
-    cbDrug = Place(new QComboBox(AntagonistGrp), 8, 20, 193, 24);
+    DrugsGrp = Group("DrugsGrp", tr(" Drugs "), ControlsGrp, 8, 416, 209, 137);
+    cbDrug = Place(new QComboBox(DrugsGrp), 8, 20, 193, 24);
     cbDrug->setObjectName(QStringLiteral("cbDrug"));
     cbDrug->setEditable(false);
     cbDrug->setToolTip(tr("Select drug to add to bath"));
-    Label4 = Label("Label4", tr("Concentration"), AntagonistGrp, 36, 48);
+    lbDrugConc = Label("lbDrugConc", EntryBoxName(TEntryBox::DrugConc), DrugsGrp, 36, 48);
     edDrugConc = Edit("edDrugConc", tr("Select concentration of drug to be added to bath"),
-                      AntagonistGrp, 120, 48, 81, 24);
-    bAddDrug = Button("bAddDrug", tr("Add Drug to Bath"), tr("Add drug to bath"), AntagonistGrp, 8,
-                      80, 193, 20);
-    Button2 = Button("Button2", tr("Remove All Drugs "),
-                     tr("Flush bath with clean salt solution, removing all drugs"), AntagonistGrp,
-                     8, 104, 193, 20);
+                      DrugsGrp, 120, 48, 81, 24);
+    bAddDrug = Button("bAddDrug", tr("Add Drug to Bath"), tr("Add drug to bath"), DrugsGrp, 8, 80,
+                      193, 20);
+    bRemoveDrugs = Button("bRemoveDrugs", tr("Remove All Drugs "),
+                          tr("Flush bath with clean salt solution, removing all drugs"), DrugsGrp,
+                          8, 104, 193, 20);
 
     for (std::size_t i = 0; i < kNumEntryBoxes; ++i)
         Configure(EntryEdit(static_cast<TEntryBox>(i)), kEntryBoxes[i]);
@@ -294,18 +302,30 @@ void TMainFrm::CreateControls() {
            "block, which wears off at rest within a second or two"));
 
     // Keyboard order: down the left column group by group, then the chart page.
-    const QList<QWidget*> order = {bNewExperiment,    edNaConc,
-                                   bNewSaltSoln,      edKConc,
-                                   bStandardSaltSoln, cbDrug,
-                                   edDrugConc,        bAddDrug,
-                                   Button2,           bStimulusOn,
-                                   edStimulusCurrent, edStimulusDuration,
-                                   rbSingleStimulus,  rbRepeatedStimulus,
-                                   edStimulusRate,    bStimulusOff,
-                                   DisplayPage,       scDisplay,
-                                   sbDisplay,         bRecord,
-                                   bStop,             bFullView,
-                                   rbClassicBlock,    rbUseDependentBlock};
+    const QList<QWidget*> order = {bNewExperiment,
+                                   edNaConc,
+                                   bNewSaltSoln,
+                                   edKConc,
+                                   bStandardSaltSoln,
+                                   cbDrug,
+                                   edDrugConc,
+                                   bAddDrug,
+                                   bRemoveDrugs,
+                                   bStimulusOn,
+                                   edStimulusCurrent,
+                                   edStimulusDuration,
+                                   rbSingleStimulus,
+                                   rbRepeatedStimulus,
+                                   edStimulusRate,
+                                   bStimulusOff,
+                                   DisplayPage,
+                                   scDisplay,
+                                   sbDisplay,
+                                   bRecord,
+                                   bStop,
+                                   bFullView,
+                                   rbClassicBlock,
+                                   rbUseDependentBlock};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -334,20 +354,20 @@ void TMainFrm::CreateMenu() {
         a->setParent(this);
         return a;
     };
-    File1 = bar->addMenu(tr("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    mnLoadExperiment = item(File1, "mnLoadExperiment", tr("&Load Experiment"));
-    mnSaveExperiment = item(File1, "mnSaveExperiment", tr("&Save Experiment"));
-    mnRecent = File1->addMenu(tr("Recent &Files"));
+    mnFile = bar->addMenu(tr("&File"));
+    mnFile->setObjectName(QStringLiteral("mnFile"));
+    mnLoadExperiment = item(mnFile, "mnLoadExperiment", tr("&Load Experiment"));
+    mnSaveExperiment = item(mnFile, "mnSaveExperiment", tr("&Save Experiment"));
+    mnRecent = mnFile->addMenu(tr("Recent &Files"));
     mnRecent->setObjectName(QStringLiteral("mnRecent"));
-    File1->addSeparator()->setObjectName(QStringLiteral("N3"));
-    mnNewClass = item(File1, "mnNewClass", tr("New &Class..."));
-    mnOpenClass = item(File1, "mnOpenClass", tr("&Open Class..."));
-    File1->addSeparator()->setObjectName(QStringLiteral("N2"));
-    mnPrint = item(File1, "mnPrint", tr("&Print"));
-    mnPrinterSetup = item(File1, "mnPrinterSetup", tr("P&rinter Setup"));
-    File1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    mnExit = item(File1, "mnExit", tr("Exit"));
+    mnFile->addSeparator()->setObjectName(QStringLiteral("N3"));
+    mnNewClass = item(mnFile, "mnNewClass", tr("New &Class..."));
+    mnOpenClass = item(mnFile, "mnOpenClass", tr("&Open Class..."));
+    mnFile->addSeparator()->setObjectName(QStringLiteral("N2"));
+    mnPrint = item(mnFile, "mnPrint", tr("&Print"));
+    mnPrinterSetup = item(mnFile, "mnPrinterSetup", tr("P&rinter Setup"));
+    mnFile->addSeparator()->setObjectName(QStringLiteral("N1"));
+    mnExit = item(mnFile, "mnExit", tr("Exit"));
     mnEdit = bar->addMenu(tr("&Edit"));
     mnEdit->setObjectName(QStringLiteral("mnEdit"));
     mnCopyData = item(mnEdit, "mnCopyData", tr("Copy Data"));

@@ -281,6 +281,11 @@ void TMainFrm::rbRepeatedStimulusClick() {
     RatePanel->show();
 }
 
+void TMainFrm::SetRepeatedStimulus(bool repeated) {
+    (repeated ? rbRepeatedStimulus : rbSingleStimulus)->setChecked(true);
+    RatePanel->setVisible(repeated);
+}
+
 void TMainFrm::rbClassicBlockClick() {
     FCore->SetAnaestheticBlock(model::TAnaesthesticBlock::Classic);
 }
@@ -304,7 +309,7 @@ void TMainFrm::bAddDrugClick() {
     FCore->AddDrug(d, edDrugConc->Value(), FDecimalSeparator);
 }
 
-void TMainFrm::Button2Click() {
+void TMainFrm::bRemoveDrugsClick() {
     FCore->RemoveAllDrugs();
 }
 

@@ -25,7 +25,7 @@ void TMainFrm::FormResize() {
     // The left column fills the height; when that is less than its controls need, it keeps
     // their height and scrolls, its scroll bar pushing the right column over.
     const int column = std::max(2, CH - ControlsScroll->y() - 10);
-    const int needed = AntagonistGrp->geometry().bottom() + 1 + 8;
+    const int needed = DrugsGrp->geometry().bottom() + 1 + 8;
     const bool scrolls = column < needed;
     const int bar = scrolls ? ControlsScroll->verticalScrollBar()->sizeHint().width() : 0;
     ControlsGrp->resize(ControlsGrp->width(), std::max(column, scrolls ? needed : 0));

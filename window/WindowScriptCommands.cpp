@@ -12,7 +12,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QRadioButton>
 
 #include "SafeWrite.h"
 
@@ -91,7 +90,7 @@ void Screenshot(TScriptRunner& r, const QStringList& a) {
         const auto box = static_cast<TEntryBox>(i);
         window.EntryEdit(box)->SetValue(r.Entries()[box]);
     }
-    window.rbRepeatedStimulus->setChecked(r.Repeated());
+    window.SetRepeatedStimulus(r.Repeated());
     window.show();
     QCoreApplication::processEvents();
     const QImage image = window.grab().toImage();

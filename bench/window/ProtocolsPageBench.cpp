@@ -15,6 +15,10 @@
 #include "Prompts.h"
 #include "ProtocolsPage.h"
 #include "TavrelMain.h"
+#include "WindowWidgets.h"
+
+using testing::TWindowWidgets;
+using testing::Widget;
 
 namespace {
 
@@ -29,11 +33,12 @@ public:
 
 void RunFromPage(benchmark::State& state, const char* protocol) {
     tavrel::TMainFrm w(QString(), std::make_unique<QuietPrompts>());
+    const TWindowWidgets ui(w);
     w.show();
-    w.DisplayPage->setCurrentWidget(w.ProtocolsPage);
+    ui.DisplayPage->setCurrentWidget(ui.ProtocolsPage);
     QApplication::processEvents();
-    w.Timer->stop();
-    tavrel::TProtocolsPage& page = *w.ProtocolsPage;
+    Widget<QTimer>(w, "Timer")->stop();
+    tavrel::TProtocolsPage& page = *ui.ProtocolsPage;
     page.SelectProtocol(protocol);
     double longestGapMs = 0;
     for (auto _ : state) {
@@ -62,11 +67,12 @@ void RunFromPage(benchmark::State& state, const char* protocol) {
 // core; this is what the page itself takes.
 void ShowResult(benchmark::State& state, const char* protocol) {
     tavrel::TMainFrm w(QString(), std::make_unique<QuietPrompts>());
+    const TWindowWidgets ui(w);
     w.show();
-    w.DisplayPage->setCurrentWidget(w.ProtocolsPage);
+    ui.DisplayPage->setCurrentWidget(ui.ProtocolsPage);
     QApplication::processEvents();
-    w.Timer->stop();
-    tavrel::TProtocolsPage& page = *w.ProtocolsPage;
+    Widget<QTimer>(w, "Timer")->stop();
+    tavrel::TProtocolsPage& page = *ui.ProtocolsPage;
     page.SelectProtocol(protocol);
     QSignalSpy finished(&page, &tavrel::TProtocolsPage::RunFinished);
     page.bRun->click();

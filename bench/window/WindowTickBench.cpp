@@ -9,6 +9,11 @@
 #include "ExperimentCore.h"
 #include "ScopeDisplay.h"
 #include "TavrelMain.h"
+#include "WindowWidgets.h"
+
+using testing::Click;
+using testing::TWindowWidgets;
+using testing::Widget;
 
 namespace {
 
@@ -24,23 +29,24 @@ public:
 
 void RecordingTick(benchmark::State& state) {
     tavrel::TMainFrm w(QString(), std::make_unique<QuietPrompts>());
+    const TWindowWidgets ui(w);
     w.show();
     QApplication::processEvents();
-    w.Timer->stop();
-    w.bRecordClick();
+    Widget<QTimer>(w, "Timer")->stop();
+    Click(ui.bRecord);
     // A stimulus train, so the trace moves as in a lesson.
-    w.rbRepeatedStimulus->click();
-    w.bStimulusOnClick();
+    Widget<QRadioButton>(w, "rbRepeatedStimulus")->click();
+    Click(ui.bStimulusOn);
     for (auto _ : state) {
         if (w.Core().NumPointsInBuf() > 900'000) {
             state.PauseTiming();
-            w.bStopClick();
-            w.bNewExperimentClick();
-            w.bRecordClick();
+            Click(ui.bStop);
+            Click(ui.bNewExperiment);
+            Click(ui.bRecord);
             state.ResumeTiming();
         }
         w.TimerTimer();
-        w.scDisplay->repaint(); // the full repaint the tick asked for
+        ui.scDisplay->repaint(); // the full repaint the tick asked for
     }
     state.SetItemsProcessed(state.iterations());
 }

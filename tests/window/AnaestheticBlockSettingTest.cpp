@@ -15,6 +15,9 @@
 using tavrel::TExperimentCore;
 using tavrel::TMainFrm;
 using tavrel::model::TAnaesthesticBlock;
+using testing::Click;
+using testing::TWindowWidgets;
+using testing::Widget;
 
 class AnaestheticBlockSettingTest : public QObject {
     Q_OBJECT
@@ -25,33 +28,38 @@ private slots:
 
 void AnaestheticBlockSettingTest::buttonsSetThePreparation() {
     testing::Window w = testing::OpenWindow();
-    QVERIFY(w->rbClassicBlock->isChecked());
+    const TWindowWidgets ui(*w);
+    auto* const rbClassicBlock = Widget<QRadioButton>(*w, "rbClassicBlock");
+    auto* const ExptSetup = Widget<tavrel::TPictureBox>(*w, "ExptSetup");
+    auto* const ExperimentPage = Widget<QWidget>(*w, "ExperimentPage");
+    auto* const rbUseDependentBlock = Widget<QRadioButton>(*w, "rbUseDependentBlock");
+    QVERIFY(rbClassicBlock->isChecked());
     QCOMPARE(w->Core().AnaestheticBlock(), TAnaesthesticBlock::Classic);
-    w->DisplayPage->setCurrentWidget(w->ExperimentPage);
-    w->rbUseDependentBlock->click();
-    QVERIFY(w->rbUseDependentBlock->isChecked());
+    ui.DisplayPage->setCurrentWidget(ExperimentPage);
+    rbUseDependentBlock->click();
+    QVERIFY(rbUseDependentBlock->isChecked());
     QCOMPARE(w->Core().AnaestheticBlock(), TAnaesthesticBlock::UseDependent);
     // A new experiment keeps it, as the stimulator keeps its settings.
-    w->bNewExperimentClick();
+    Click(ui.bNewExperiment);
     QCOMPARE(w->Core().AnaestheticBlock(), TAnaesthesticBlock::UseDependent);
-    QVERIFY(w->rbUseDependentBlock->isChecked());
-    w->rbClassicBlock->click();
+    QVERIFY(rbUseDependentBlock->isChecked());
+    rbClassicBlock->click();
     QCOMPARE(w->Core().AnaestheticBlock(), TAnaesthesticBlock::Classic);
 
     // Under the picture, inside the page, clear of the picture itself, at the designed size
     // (the test screen is smaller than the window).
     w->resize(887, 575 + w->menuBar()->height() + w->statusBar()->height());
-    const QRect group = w->AnaestheticGrp->geometry();
-    const QRect picture(w->ExptSetup->pos(), w->ExptSetup->PictureSize());
+    const QRect group = Widget<QGroupBox>(*w, "AnaestheticGrp")->geometry();
+    const QRect picture(ExptSetup->pos(), ExptSetup->PictureSize());
     QVERIFY(!group.intersects(picture));
-    QVERIFY2(w->ExperimentPage->rect().contains(group),
+    QVERIFY2(ExperimentPage->rect().contains(group),
              qPrintable(QString("%1,%2 %3x%4 in %5x%6")
                             .arg(group.x())
                             .arg(group.y())
                             .arg(group.width())
                             .arg(group.height())
-                            .arg(w->ExperimentPage->width())
-                            .arg(w->ExperimentPage->height())));
+                            .arg(ExperimentPage->width())
+                            .arg(ExperimentPage->height())));
 }
 
 void AnaestheticBlockSettingTest::windowOverACoreShowsItsSetting() {
@@ -60,8 +68,8 @@ void AnaestheticBlockSettingTest::windowOverACoreShowsItsSetting() {
     TMainFrm w(core, std::make_unique<testing::ScriptedPrompts>());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.rbUseDependentBlock->isChecked());
-    QVERIFY(!w.rbClassicBlock->isChecked());
+    QVERIFY(Widget<QRadioButton>(w, "rbUseDependentBlock")->isChecked());
+    QVERIFY(!Widget<QRadioButton>(w, "rbClassicBlock")->isChecked());
 }
 
 QTEST_MAIN(AnaestheticBlockSettingTest)

@@ -13,22 +13,27 @@
 #include "ScopeDisplay.h"
 
 using tavrel::TMainFrm;
+using testing::Click;
 using testing::OpenWindow;
 using testing::Ticks;
+using testing::TWindowWidgets;
+using testing::Widget;
 
 namespace {
 
 // The newest recorded point lies within the chart's window.
 // (Right after Record the page starts one past the newest point: nothing of it is on the page.)
 bool NewestInView(TMainFrm& w) {
-    const int newest = w.Core().NumPointsInBuf() - 1 - w.scDisplay->XOffset();
-    return newest < 0 || (w.scDisplay->XMin() <= newest && newest <= w.scDisplay->XMax());
+    const TWindowWidgets ui(w);
+    const int newest = w.Core().NumPointsInBuf() - 1 - ui.scDisplay->XOffset();
+    return newest < 0 || (ui.scDisplay->XMin() <= newest && newest <= ui.scDisplay->XMax());
 }
 
 bool FullView(TMainFrm& w) {
+    const TWindowWidgets ui(w);
     const tavrel::scope::TChannelSettings mv = tavrel::MillivoltChannel(QString());
-    return w.scDisplay->XMin() == 0 && w.scDisplay->XMax() == w.scDisplay->MaxPoints() - 1 &&
-           w.scDisplay->GetYMin(0) == mv.YMin && w.scDisplay->GetYMax(0) == mv.YMax;
+    return ui.scDisplay->XMin() == 0 && ui.scDisplay->XMax() == ui.scDisplay->MaxPoints() - 1 &&
+           ui.scDisplay->GetYMin(0) == mv.YMin && ui.scDisplay->GetYMax(0) == mv.YMax;
 }
 
 } // namespace
@@ -57,16 +62,17 @@ void ChartKeysTest::enterAndSpacePressAFocusedButton() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     auto w = OpenWindow();
-    w->bRecord->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w->bRecord, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const TWindowWidgets ui(*w);
+    ui.bRecord->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui.bRecord, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(w->Recording());
     // The focus went on to Stop; the same key stops.
-    QCOMPARE(QApplication::focusWidget(), w->bStop);
-    QTest::keyClick(w->bStop, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QApplication::focusWidget(), ui.bStop);
+    QTest::keyClick(ui.bStop, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(!w->Recording());
     // A button on the Responses page too.
-    w->DisplayPage->setCurrentIndex(2);
-    auto* copy = w->ResponsesPage->findChild<QPushButton*>("bCopy");
+    ui.DisplayPage->setCurrentIndex(2);
+    auto* copy = ui.ResponsesPage->findChild<QPushButton*>("bCopy");
     QVERIFY(copy);
     int clicks = 0;
     QObject::connect(copy, &QPushButton::clicked, [&clicks] { ++clicks; });
@@ -97,7 +103,8 @@ void ChartKeysTest::chartKeys() {
     QFETCH(int, width);
     QFETCH(int, cursor);
     auto w = OpenWindow();
-    TScopeDisplay& c = *w->scDisplay;
+    const TWindowWidgets ui(*w);
+    TScopeDisplay& c = *ui.scDisplay;
     QCOMPARE(c.focusPolicy(), Qt::StrongFocus);
     c.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&c, Qt::Key_Plus); // 500 points shown
@@ -113,47 +120,50 @@ void ChartKeysTest::chartKeys() {
 
 void ChartKeysTest::zoomedChartShowsTheLiveRecording() {
     auto w = OpenWindow();
+    const TWindowWidgets ui(*w);
     w->Core().SetNoiseEnabled(false);
     // A short recording, then one zoom: the window shows the middle of the page.
-    w->bRecordClick();
+    Click(ui.bRecord);
     Ticks(*w, 50);
-    w->bStopClick();
-    w->scDisplay->XZoom(-50.0f);
-    QVERIFY(w->scDisplay->XMin() > 50);
+    Click(ui.bStop);
+    ui.scDisplay->XZoom(-50.0f);
+    QVERIFY(ui.scDisplay->XMin() > 50);
     // Recording again: every tick's newest point is on the chart, across page turns too.
-    w->bRecordClick();
+    Click(ui.bRecord);
     for (int i = 0; i < 2500; ++i) {
         w->TimerTimer();
-        QVERIFY2(NewestInView(*w), qPrintable(QString("tick %1: %2 not in %3..%4")
-                                                  .arg(i)
-                                                  .arg(w->Core().NumPointsInBuf() - 1 -
-                                                       w->scDisplay->XOffset())
-                                                  .arg(w->scDisplay->XMin())
-                                                  .arg(w->scDisplay->XMax())));
+        QVERIFY2(NewestInView(*w),
+                 qPrintable(QString("tick %1: %2 not in %3..%4")
+                                .arg(i)
+                                .arg(w->Core().NumPointsInBuf() - 1 - ui.scDisplay->XOffset())
+                                .arg(ui.scDisplay->XMin())
+                                .arg(ui.scDisplay->XMax())));
     }
-    QCOMPARE(w->scDisplay->XMax() - w->scDisplay->XMin(), 499); // still zoomed
+    QCOMPARE(ui.scDisplay->XMax() - ui.scDisplay->XMin(), 499); // still zoomed
 }
 
 void ChartKeysTest::newExperimentAndFullViewUndoTheZoom() {
     auto w = OpenWindow();
-    TScopeDisplay& c = *w->scDisplay;
-    w->bRecordClick();
+    const TWindowWidgets ui(*w);
+    auto* const bFullView = Widget<QPushButton>(*w, "bFullView");
+    TScopeDisplay& c = *ui.scDisplay;
+    Click(ui.bRecord);
     Ticks(*w, 20);
-    w->bStopClick();
+    Click(ui.bStop);
     c.XZoom(-50.0f);
     c.YZoom(0, -50.0f);
     QVERIFY(!FullView(*w));
     // The button is on the chart page, beside Stop.
-    QVERIFY(w->bFullView->isVisible());
-    QCOMPARE(w->bFullView->y(), w->bStop->y());
-    QVERIFY(w->bFullView->x() > w->bStop->geometry().right());
-    w->bFullView->click();
+    QVERIFY(bFullView->isVisible());
+    QCOMPARE(bFullView->y(), ui.bStop->y());
+    QVERIFY(bFullView->x() > ui.bStop->geometry().right());
+    bFullView->click();
     QVERIFY(FullView(*w));
 
     c.XZoom(-50.0f);
     c.YZoom(0, -50.0f);
     w.prompts->saveChoices = {testing::SaveChoice::Discard};
-    w->bNewExperimentClick();
+    Click(ui.bNewExperiment);
     QVERIFY(FullView(*w));
 }
 

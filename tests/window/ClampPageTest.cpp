@@ -51,9 +51,10 @@ private slots:
 
 void ClampPageTest::familyWithItsParts() {
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     w->resize(1100, 800);
-    TProtocolsPage& page = *w->ProtocolsPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    TProtocolsPage& page = *ui.ProtocolsPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     QVERIFY(page.SelectProtocol("clamp-steps"));
     QVERIFY(RunAndWait(page));
     QVERIFY2(!page.Result().Failure, page.Result().Failure.value_or("").c_str());
@@ -82,9 +83,10 @@ void ClampPageTest::familyWithItsParts() {
 
 void ClampPageTest::concentrationResponse() {
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     w->resize(1100, 800);
-    TProtocolsPage& page = *w->ProtocolsPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    TProtocolsPage& page = *ui.ProtocolsPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     QVERIFY(page.SelectProtocol("clamp-concentration"));
     // The step follows the drug: -10 mV for TTX's sodium current, +40 mV for 3,4-DAP's potassium.
     page.cbDrug->setCurrentIndex(tavrel::model::DiaminopyridineIndex);

@@ -44,9 +44,10 @@ void ClassWindowTest::openClass() {
     QVERIFY(made);
 
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     w.prompts->files = {made->ClassFile};
     w.prompts->texts = {"no/slashes", "S017"};
-    w->mnOpenClass->trigger();
+    Widget<QAction>(*w, "mnOpenClass")->trigger();
     // A bad ID is refused with the reason and asked again; the good one is taken.
     QCOMPARE(w.prompts->textQuestions.size(), 2);
     QCOMPARE(w.prompts->warnings.size(), 1);
@@ -55,25 +56,25 @@ void ClassWindowTest::openClass() {
              qPrintable(w->windowTitle()));
 
     // The unknowns in the drug list, and the student's own nerve in every new experiment.
-    QCOMPARE(w->cbDrug->count(), 3 + 4);
-    QCOMPARE(w->cbDrug->itemText(3), QStringLiteral("Compound X"));
+    QCOMPARE(ui.cbDrug->count(), 3 + 4);
+    QCOMPARE(ui.cbDrug->itemText(3), QStringLiteral("Compound X"));
     const model::TPreparationFactors f = classroom::StudentFactors(made->Key.Class, "S017");
     const float ttx = w->Core().Preparation().Drugs[model::TetrodotoxinIndex].EC50_GNa;
-    w->bNewExperiment->click();
+    ui.bNewExperiment->click();
     QCOMPARE(w->Core().Preparation().Factors.Size, f.Size);
     QCOMPARE(w->Core().Preparation().Drugs[model::TetrodotoxinIndex].EC50_GNa, ttx);
-    QCOMPARE(w->cbDrug->count(), 3 + 4);
+    QCOMPARE(ui.cbDrug->count(), 3 + 4);
     QVERIFY(w->windowTitle().contains("S017"));
 
-    w->bRecordClick();
+    Click(ui.bRecord);
     Ticks(*w, 30);
-    w->cbDrug->setCurrentIndex(3);
-    w->bAddDrugClick();
+    ui.cbDrug->setCurrentIndex(3);
+    Click(Widget<QPushButton>(*w, "bAddDrug"));
     Ticks(*w, 10);
-    w->bStopClick();
-    w->cbDrug->showPopup();
+    Click(ui.bStop);
+    ui.cbDrug->showPopup();
     Shot(*w, "class-student.png");
-    w->cbDrug->hidePopup();
+    ui.cbDrug->hidePopup();
     // Asked once: a new experiment asks nothing more.
     QCOMPARE(w.prompts->textQuestions.size(), 2);
 }
@@ -83,10 +84,11 @@ void ClassWindowTest::newClass() {
     const QString ids = dir.filePath("ids.txt");
     WriteAll(ids, "S001\nS002\n");
     Window w = OpenWindow();
+    auto* const mnNewClass = Widget<QAction>(*w, "mnNewClass");
     w.prompts->files = {dir.filePath("Lab 3.tvclass"), ids};
     w.prompts->texts = {"2"};
     w.prompts->answers = {Answer::Yes};
-    w->mnNewClass->trigger();
+    mnNewClass->trigger();
     QVERIFY2(w.prompts->warnings.isEmpty(), qPrintable(w.prompts->warnings.join('\n')));
     QVERIFY(QFileInfo::exists(dir.filePath("Lab 3.tvclass")));
     QString error;
@@ -102,7 +104,7 @@ void ClassWindowTest::newClass() {
     // A number of unknowns out of range is refused and nothing is written.
     w.prompts->files = {dir.filePath("Other.tvclass")};
     w.prompts->texts = {"21"};
-    w->mnNewClass->trigger();
+    mnNewClass->trigger();
     QCOMPARE(w.prompts->warnings.size(), 1);
     QVERIFY(!QFileInfo::exists(dir.filePath("Other.tvclass")));
 }

@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 
 using namespace tavrel;
+using testing::Widget;
 
 class HelpWindowTest : public QObject {
     Q_OBJECT
@@ -56,8 +57,9 @@ void HelpWindowTest::contentsShowsTheResourceAndWritesNothing() {
 
 void HelpWindowTest::aboutTellsVersionLicenceAndWhereToRead() {
     testing::Window w = testing::OpenWindow();
-    QVERIFY(w->mnHelp->actions().contains(w->mnAbout));
-    w->mnAbout->trigger();
+    auto* const mnAbout = Widget<QAction>(*w, "mnAbout");
+    QVERIFY(Widget<QMenu>(*w, "mnHelp")->actions().contains(mnAbout));
+    mnAbout->trigger();
     QCOMPARE(w.prompts->informed.size(), 2);
     QCOMPARE(w.prompts->informed.at(0), QString("About Tavrel"));
     const QString text = w.prompts->informed.at(1);

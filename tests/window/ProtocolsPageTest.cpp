@@ -51,8 +51,9 @@ private slots:
 
 void ProtocolsPageTest::everyProtocolHasItsBoxes() {
     Window w = OpenWindow();
-    TProtocolsPage& page = *w->ProtocolsPage;
-    QCOMPARE(w->DisplayPage->tabText(w->DisplayPage->indexOf(&page)), QString("Protocols"));
+    const TWindowWidgets ui(*w);
+    TProtocolsPage& page = *ui.ProtocolsPage;
+    QCOMPARE(ui.DisplayPage->tabText(ui.DisplayPage->indexOf(&page)), QString("Protocols"));
     const auto& registry = tavrel::protocols::Protocols();
     QCOMPARE(page.cbProtocol->count(), int(registry.size()));
     for (const auto& proto : registry) {
@@ -80,8 +81,9 @@ void ProtocolsPageTest::everyProtocolHasItsBoxes() {
 
 void ProtocolsPageTest::strengthDurationRun() {
     Window w = OpenWindow();
-    TProtocolsPage& page = *w->ProtocolsPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    const TWindowWidgets ui(*w);
+    TProtocolsPage& page = *ui.ProtocolsPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     QVERIFY(page.SelectProtocol("strength-duration"));
     QVERIFY(!page.bCopy->isEnabled());
     QVERIFY(RunAndWait(page));
@@ -111,7 +113,8 @@ void ProtocolsPageTest::strengthDurationRun() {
 
 void ProtocolsPageTest::cancelKeepsWhatWasMeasured() {
     Window w = OpenWindow();
-    TProtocolsPage& page = *w->ProtocolsPage;
+    const TWindowWidgets ui(*w);
+    TProtocolsPage& page = *ui.ProtocolsPage;
     QVERIFY(page.SelectProtocol("refractory"));
     QSignalSpy finished(&page, &TProtocolsPage::RunFinished);
     page.bRun->click();
@@ -140,7 +143,8 @@ void ProtocolsPageTest::faultyBoxIsSaidAndNothingRuns() {
     QFETCH(QString, text);
     QFETCH(QString, said);
     Window w = OpenWindow();
-    TProtocolsPage& page = *w->ProtocolsPage;
+    const TWindowWidgets ui(*w);
+    TProtocolsPage& page = *ui.ProtocolsPage;
     QVERIFY(page.SelectProtocol("strength-duration"));
     page.ParamEdit("durations")->setText(text);
     page.bRun->click();
@@ -150,14 +154,15 @@ void ProtocolsPageTest::faultyBoxIsSaidAndNothingRuns() {
 
 void ProtocolsPageTest::outputs() {
     Window w = OpenWindow();
-    TProtocolsPage& page = *w->ProtocolsPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    const TWindowWidgets ui(*w);
+    TProtocolsPage& page = *ui.ProtocolsPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     QVERIFY(page.SelectProtocol("train-following"));
     page.ParamEdit("rates")->setText("20 100");
     QVERIFY(RunAndWait(page));
 
     // Copy: the window's Copy acts on this page.
-    w->mnCopyDataClick();
+    Trigger(Widget<QAction>(*w, "mnCopyData"));
     const QStringList lines = QGuiApplication::clipboard()->text().split("\r\n");
     QCOMPARE(lines.at(0), QString("rate_Hz\tpulses\tspikes\tratio"));
     QCOMPARE(lines.size(), 4);
@@ -171,7 +176,7 @@ void ProtocolsPageTest::outputs() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readLine(), QByteArray("rate_Hz,pulses,spikes,ratio\n"));
 
-    w->mnCopyImageClick();
+    Trigger(Widget<QAction>(*w, "mnCopyImage"));
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data->hasFormat("image/svg+xml"));
     QVERIFY(data->data("image/svg+xml").contains("<svg"));
@@ -180,7 +185,7 @@ void ProtocolsPageTest::outputs() {
     // Print with the window's printer (the PDF printer here) asks for the file.
     const QString pdf = dir.filePath("p.pdf");
     w.prompts->files = {pdf};
-    w->mnPrintClick();
+    Trigger(Widget<QAction>(*w, "mnPrint"));
     QVERIFY(w.prompts->warnings.isEmpty());
     QProcess text;
     text.start("pdftotext", {pdf, "-"});

@@ -29,12 +29,13 @@ namespace {
 
 // 6 nA (fires), 5 nA (does not), 8 nA (fires), with rests between; noise off.
 void RecordThreeStimuli(tavrel::TMainFrm& w) {
+    const TWindowWidgets ui(w);
     w.Core().SetNoiseEnabled(false);
-    w.bRecordClick();
+    Click(ui.bRecord);
     Ticks(w, 300);
     for (float amps : {6e-9f, 5e-9f, 8e-9f}) {
-        w.edStimulusCurrent->SetValue(amps);
-        w.bStimulusOnClick();
+        Widget<tavrel::TValidatedEdit>(w, "edStimulusCurrent")->SetValue(amps);
+        Click(ui.bStimulusOn);
         Ticks(w, 300);
     }
 }
@@ -77,16 +78,17 @@ private slots:
 
 void ResponsesPageTest::tableFilledWhenRecordingStops() {
     Window w = OpenWindow();
-    TResponsesPage& page = *w->ResponsesPage;
-    QCOMPARE(w->DisplayPage->tabText(w->DisplayPage->indexOf(&page)), QString("Responses"));
+    const TWindowWidgets ui(*w);
+    TResponsesPage& page = *ui.ResponsesPage;
+    QCOMPARE(ui.DisplayPage->tabText(ui.DisplayPage->indexOf(&page)), QString("Responses"));
     RecordThreeStimuli(*w);
     // Never measured on the recorder's tick; a stop with the page hidden only marks it stale,
     // and showing the page measures it.
     QCOMPARE(page.Model->rowCount(), 0);
-    w->bStopClick();
+    Click(ui.bStop);
     QVERIFY(page.Stale());
     QCOMPARE(page.Model->rowCount(), 0);
-    w->DisplayPage->setCurrentWidget(&page);
+    ui.DisplayPage->setCurrentWidget(&page);
     QVERIFY(!page.Stale());
     QCOMPARE(page.Model->rowCount(), 3);
     QCOMPARE(page.Table->model()->rowCount(), 3);
@@ -104,7 +106,7 @@ void ResponsesPageTest::tableFilledWhenRecordingStops() {
     QCOMPARE(page.Model->headerData(16, Qt::Horizontal).toString(), QString("Drugs acting"));
     // A new experiment empties it (the unsaved recording is discarded).
     w.prompts->saveChoices = {SaveChoice::Discard};
-    w->bNewExperimentClick();
+    Click(ui.bNewExperiment);
     QCOMPARE(page.RowCount(), 0);
 }
 
@@ -120,13 +122,15 @@ void ResponsesPageTest::copyPutsTabSeparatedRows() {
     QFETCH(QList<int>, selected);
     QFETCH(QList<int>, copied);
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
+    auto* const mnCopyData = Widget<QAction>(*w, "mnCopyData");
     RecordThreeStimuli(*w);
-    w->bStopClick();
-    TResponsesPage& page = *w->ResponsesPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    Click(ui.bStop);
+    TResponsesPage& page = *ui.ResponsesPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     page.SelectRows(std::vector<int>(selected.begin(), selected.end()));
     QGuiApplication::clipboard()->setText("old");
-    w->mnCopyDataClick(); // Ctrl+C on this page
+    Trigger(mnCopyData); // Ctrl+C on this page
     const QStringList lines = QGuiApplication::clipboard()->text().split("\r\n");
     QCOMPARE(lines.size(), copied.size() + 2); // header, rows, the empty rest after the last end
     QVERIFY(lines.at(0).startsWith("onset_ms\tstimulus_nA\tduration_ms\t"));
@@ -139,17 +143,18 @@ void ResponsesPageTest::copyPutsTabSeparatedRows() {
     }
 
     // On the Chart page the same keys copy the chart's data, as before.
-    w->DisplayPage->setCurrentWidget(w->ChartPage);
-    w->mnCopyDataClick();
+    ui.DisplayPage->setCurrentWidget(ui.ChartPage);
+    Trigger(mnCopyData);
     QVERIFY(!QGuiApplication::clipboard()->text().startsWith("onset_ms"));
 }
 
 void ResponsesPageTest::overlayShowsOneTracePerSelectedRow() {
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     RecordThreeStimuli(*w);
-    w->bStopClick();
-    TResponsesPage& page = *w->ResponsesPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    Click(ui.bStop);
+    TResponsesPage& page = *ui.ResponsesPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     const uint32_t first = TResponsesPage::SweepColor(0);
     const uint32_t second = TResponsesPage::SweepColor(1);
     const uint32_t third = TResponsesPage::SweepColor(2);
@@ -194,18 +199,19 @@ void ResponsesPageTest::overlayShowsOneTracePerSelectedRow() {
 
 void ResponsesPageTest::doubleClickShowsTheMomentOnTheChart() {
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     RecordThreeStimuli(*w);
     Ticks(*w, 2000);
-    w->bStopClick();
-    TResponsesPage& page = *w->ResponsesPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    Click(ui.bStop);
+    TResponsesPage& page = *ui.ResponsesPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     const int onset = page.Rows().at(1).OnsetSample;
     emit page.Table->doubleClicked(page.Model->index(1, 3));
-    QCOMPARE(w->DisplayPage->currentWidget(), w->ChartPage);
-    const int offset = w->scDisplay->XOffset();
-    QVERIFY2(offset <= onset && onset < offset + w->scDisplay->NumPoints(),
+    QCOMPARE(ui.DisplayPage->currentWidget(), ui.ChartPage);
+    const int offset = ui.scDisplay->XOffset();
+    QVERIFY2(offset <= onset && onset < offset + ui.scDisplay->NumPoints(),
              qPrintable(QString("%1 %2").arg(offset).arg(onset)));
-    QCOMPARE(w->scDisplay->GetVertCursor(0), onset - offset);
+    QCOMPARE(ui.scDisplay->GetVertCursor(0), onset - offset);
 }
 
 // A saved recording keeps its stimuli: reopened, the page shows the rows measured before. A
@@ -217,20 +223,22 @@ void ResponsesPageTest::loadedRecordingRowsAreDetected() {
     QStringList measured;
     {
         Window w = OpenWindow();
+        const TWindowWidgets ui(*w);
         RecordThreeStimuli(*w);
-        w->bStopClick();
+        Click(ui.bStop);
         QVERIFY(w->SaveExperimentToFile(path));
         points = w->Core().NumPointsInBuf();
-        w->DisplayPage->setCurrentWidget(w->ResponsesPage);
-        for (int r = 0; r < w->ResponsesPage->RowCount(); ++r)
-            measured << w->ResponsesPage->CellText(r, 1);
+        ui.DisplayPage->setCurrentWidget(ui.ResponsesPage);
+        for (int r = 0; r < ui.ResponsesPage->RowCount(); ++r)
+            measured << ui.ResponsesPage->CellText(r, 1);
     }
     {
         // The saved recording keeps its stimuli: the rows are the logged pulses again.
         Window w = OpenWindow();
+        const TWindowWidgets ui(*w);
         QVERIFY(w->LoadExperimentFromFile(path));
-        TResponsesPage& page = *w->ResponsesPage;
-        w->DisplayPage->setCurrentWidget(&page);
+        TResponsesPage& page = *ui.ResponsesPage;
+        ui.DisplayPage->setCurrentWidget(&page);
         QCOMPARE(page.RowCount(), 3);
         const QStringList fired = {"1", "0", "1"};
         for (int r = 0; r < 3; ++r) {
@@ -242,9 +250,10 @@ void ResponsesPageTest::loadedRecordingRowsAreDetected() {
     // Without its trailer (a file of an older version) the action potentials are found again.
     QVERIFY(QFile::resize(path, 8192 + 2 * qint64(points)));
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     QVERIFY(w->LoadExperimentFromFile(path));
-    TResponsesPage& page = *w->ResponsesPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    TResponsesPage& page = *ui.ResponsesPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     QCOMPARE(page.RowCount(), 2);
     for (int r = 0; r < 2; ++r) {
         QCOMPARE(page.CellText(r, tavrel::TResponsesModel::SourceColumn), QString("detected"));
@@ -256,9 +265,10 @@ void ResponsesPageTest::loadedRecordingRowsAreDetected() {
 void ResponsesPageTest::exportCsvWritesTheTable() {
     QTemporaryDir dir;
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     RecordThreeStimuli(*w);
-    w->bStopClick();
-    TResponsesPage& page = *w->ResponsesPage;
+    Click(ui.bStop);
+    TResponsesPage& page = *ui.ResponsesPage;
     page.SelectRows({1}); // the file has every row whatever is selected
     w.prompts->files = {dir.filePath("t.csv"), dir.filePath("missing/t.csv")};
     page.bExportCsv->click();
@@ -275,21 +285,23 @@ void ResponsesPageTest::exportCsvWritesTheTable() {
 
 // A 1000 Hz train of short pulses: one row a millisecond.
 static void RecordTrain(tavrel::TMainFrm& w, int ticks) {
+    const TWindowWidgets ui(w);
     w.Core().SetNoiseEnabled(false);
-    w.rbRepeatedStimulus->click();
-    w.edStimulusRate->SetValue(1000.0f);
-    w.edStimulusDuration->SetValue(0.0003f);
-    w.bRecordClick();
-    w.bStimulusOnClick();
+    Widget<QRadioButton>(w, "rbRepeatedStimulus")->click();
+    Widget<tavrel::TValidatedEdit>(w, "edStimulusRate")->SetValue(1000.0f);
+    Widget<tavrel::TValidatedEdit>(w, "edStimulusDuration")->SetValue(0.0003f);
+    Click(ui.bRecord);
+    Click(ui.bStimulusOn);
     Ticks(w, ticks);
-    w.bStopClick();
+    Click(ui.bStop);
 }
 
 void ResponsesPageTest::overlayTellsHowManyAreShown() {
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     RecordTrain(*w, 500);
-    TResponsesPage& page = *w->ResponsesPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    TResponsesPage& page = *ui.ResponsesPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     const int n = page.RowCount();
     QVERIFY2(n > 40, qPrintable(QString::number(n)));
     page.SelectRows({0, 1});
@@ -329,10 +341,11 @@ void ResponsesPageTest::overlayTellsHowManyAreShown() {
 
 void ResponsesPageTest::overlayPictureHasOneCalibrationBar() {
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     RecordThreeStimuli(*w);
-    w->bStopClick();
-    TResponsesPage& page = *w->ResponsesPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    Click(ui.bStop);
+    TResponsesPage& page = *ui.ResponsesPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     page.SelectRows({0, 1, 2});
     tavrel::PrepareChartForImage(*page.scOverlay);
     QByteArray svg;
@@ -345,24 +358,27 @@ void ResponsesPageTest::overlayPictureHasOneCalibrationBar() {
 
 void ResponsesPageTest::doubleClickWhileZoomedShowsTheOnset() {
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     RecordThreeStimuli(*w);
     Ticks(*w, 2000);
-    w->bStopClick();
+    Click(ui.bStop);
     // Zoomed in twice, towards the page's middle.
-    w->scDisplay->XZoom(-50.0f);
-    w->scDisplay->XZoom(-50.0f);
-    TResponsesPage& page = *w->ResponsesPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    ui.scDisplay->XZoom(-50.0f);
+    ui.scDisplay->XZoom(-50.0f);
+    TResponsesPage& page = *ui.ResponsesPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     for (int row = 0; row < 3; ++row) {
         const int onset = page.Rows().at(static_cast<size_t>(row)).OnsetSample;
         emit page.Table->doubleClicked(page.Model->index(row, 0));
-        const int x = onset - w->scDisplay->XOffset();
-        QVERIFY2(w->scDisplay->XMin() <= x && x <= w->scDisplay->XMax(),
-                 qPrintable(QString("%1 in %2..%3").arg(x).arg(w->scDisplay->XMin()).arg(
-                     w->scDisplay->XMax())));
-        QCOMPARE(w->scDisplay->GetVertCursor(0), x);
-        QCOMPARE(w->scDisplay->XMax() - w->scDisplay->XMin() + 1, 250); // the zoom stays
-        w->DisplayPage->setCurrentWidget(&page);
+        const int x = onset - ui.scDisplay->XOffset();
+        QVERIFY2(ui.scDisplay->XMin() <= x && x <= ui.scDisplay->XMax(),
+                 qPrintable(QString("%1 in %2..%3")
+                                .arg(x)
+                                .arg(ui.scDisplay->XMin())
+                                .arg(ui.scDisplay->XMax())));
+        QCOMPARE(ui.scDisplay->GetVertCursor(0), x);
+        QCOMPARE(ui.scDisplay->XMax() - ui.scDisplay->XMin() + 1, 250); // the zoom stays
+        ui.DisplayPage->setCurrentWidget(&page);
     }
 }
 
@@ -396,11 +412,12 @@ void ResponsesPageTest::widestCellsAreFound() {
 void ResponsesPageTest::summaryFitsAtScale2() {
     // A 1600 x 1000 screen at scale 2 gives the window 800 x 500 logical pixels.
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     w->resize(800, 500);
     RecordThreeStimuli(*w);
-    w->bStopClick();
-    TResponsesPage& page = *w->ResponsesPage;
-    w->DisplayPage->setCurrentWidget(&page);
+    Click(ui.bStop);
+    TResponsesPage& page = *ui.ResponsesPage;
+    ui.DisplayPage->setCurrentWidget(&page);
     QApplication::processEvents();
     QVERIFY(page.Summary->isVisible());
     const QRect text = page.Summary->fontMetrics().boundingRect(
@@ -421,15 +438,16 @@ void ResponsesPageTest::summaryFitsAtScale2() {
 void ResponsesPageTest::stoppedTrainEndsWithACutRow() {
     QTemporaryDir dir;
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     w->Core().SetNoiseEnabled(false);
-    w->bRecordClick();
+    Click(ui.bRecord);
     Ticks(*w, 100);
-    w->rbRepeatedStimulus->click();
-    w->edStimulusRate->SetValue(20.0f);
-    w->bStimulusOnClick();
+    Widget<QRadioButton>(*w, "rbRepeatedStimulus")->click();
+    Widget<tavrel::TValidatedEdit>(*w, "edStimulusRate")->SetValue(20.0f);
+    Click(ui.bStimulusOn);
     Ticks(*w, 3 * 417 + 2); // into the fourth pulse
-    w->bStopClick();
-    TResponsesPage& page = *w->ResponsesPage;
+    Click(ui.bStop);
+    TResponsesPage& page = *ui.ResponsesPage;
     QCOMPARE(page.RowCount(), 4);
     for (int r = 0; r < 3; ++r) {
         QCOMPARE(page.CellText(r, 2), QString("1.5"));

@@ -29,12 +29,16 @@
 #include "TavrelVersion.h"
 #include "TestFiles.h"
 #include "ValidatedEdit.h"
+#include "WindowWidgets.h"
 
 using tavrel::TExperimentCore;
 using tavrel::TMainFrm;
 using tavrel::TPrompts;
 using Answer = tavrel::TPrompts::Answer;
 using SaveChoice = tavrel::TPrompts::SaveChoice;
+using testing::Click;
+using testing::TWindowWidgets;
+using testing::Widget;
 
 namespace {
 
@@ -107,8 +111,9 @@ Fixture Open(const QString& commandLineFile = QString()) {
     f.frm->show();
     if (!QTest::qWaitForWindowExposed(f.frm.get()))
         qWarning("window not exposed");
-    f.timerStarted = f.frm->Timer->isActive();
-    f.frm->Timer->stop();
+    auto* const Timer = Widget<QTimer>(*f.frm, "Timer");
+    f.timerStarted = Timer->isActive();
+    Timer->stop();
     return f;
 }
 
@@ -136,17 +141,18 @@ struct Enabling {
 };
 
 void CheckEnabling(const TMainFrm& w, const Enabling& e) {
-    QCOMPARE(w.bRecord->isEnabled(), e.record);
-    QCOMPARE(w.bStop->isEnabled(), e.stop);
-    QCOMPARE(w.sbDisplay->isEnabled(), e.scroll);
-    QCOMPARE(w.bNewExperiment->isEnabled(), e.newExperiment);
-    QCOMPARE(w.TissueGrp->isEnabled(), e.tissue);
-    QCOMPARE(w.bStimulusOn->isEnabled(), e.stimOn);
-    QCOMPARE(w.bStimulusOff->isEnabled(), e.stimOff);
+    const TWindowWidgets ui(w);
+    QCOMPARE(ui.bRecord->isEnabled(), e.record);
+    QCOMPARE(ui.bStop->isEnabled(), e.stop);
+    QCOMPARE(ui.sbDisplay->isEnabled(), e.scroll);
+    QCOMPARE(ui.bNewExperiment->isEnabled(), e.newExperiment);
+    QCOMPARE(Widget<QGroupBox>(w, "TissueGrp")->isEnabled(), e.tissue);
+    QCOMPARE(ui.bStimulusOn->isEnabled(), e.stimOn);
+    QCOMPARE(ui.bStimulusOff->isEnabled(), e.stimOff);
     // Bath, drugs, stimulus settings and menus stay usable in both states.
-    QVERIFY(w.GroupBox5->isEnabled());
-    QVERIFY(w.AntagonistGrp->isEnabled());
-    QVERIFY(w.edStimulusCurrent->isEnabled());
+    QVERIFY(Widget<QGroupBox>(w, "SaltSolutionGrp")->isEnabled());
+    QVERIFY(Widget<QGroupBox>(w, "DrugsGrp")->isEnabled());
+    QVERIFY(Widget<tavrel::TValidatedEdit>(w, "edStimulusCurrent")->isEnabled());
 }
 
 const Enabling kStopped{true, false, true, true, true, false, false};
@@ -195,44 +201,46 @@ private:
 void TavrelMainTest::startUp() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
+    auto* const StimulatorGrp = Widget<QGroupBox>(w, "StimulatorGrp");
     QCOMPARE(w.windowTitle(), "Untitled recording[*] - " + QString(TAVREL_CAPTION));
     QVERIFY(!w.isWindowModified());
     QVERIFY(f.timerStarted);
-    QCOMPARE(w.Timer->interval(), 50);
+    QCOMPARE(Widget<QTimer>(w, "Timer")->interval(), 50);
     CheckEnabling(w, kStopped);
-    QCOMPARE(w.cbDrug->count(), 3);
-    QCOMPARE(w.cbDrug->itemText(0), QString("Tetrodotoxin"));
-    QCOMPARE(w.cbDrug->itemText(1), QString("3,4 diaminopyridine"));
-    QCOMPARE(w.cbDrug->itemText(2), QString("Lidocaine"));
-    QCOMPARE(w.cbDrug->itemData(2).toInt(), 2);
-    QCOMPARE(w.cbDrug->currentIndex(), 0);
-    QCOMPARE(w.edNaConc->text(), QString(" 120 mM"));
-    QCOMPARE(w.edKConc->text(), QString(" 5 mM"));
-    QCOMPARE(w.edDrugConc->text(), QString(" 1E-006 M"));
-    QCOMPARE(w.edStimulusCurrent->text(), QString(" 6 nA"));
-    QCOMPARE(w.edStimulusDuration->text(), QString(" 1.500 ms"));
-    QCOMPARE(w.edStimulusRate->text(), QString(" 100 Hz"));
-    QVERIFY(w.rbSingleStimulus->isChecked());
-    QVERIFY(w.RatePanel->isHidden());
-    QCOMPARE(w.DisplayPage->currentWidget(), w.ChartPage);
-    QCOMPARE(w.DisplayPage->tabText(1), QString("Experimental Setup"));
+    QCOMPARE(ui.cbDrug->count(), 3);
+    QCOMPARE(ui.cbDrug->itemText(0), QString("Tetrodotoxin"));
+    QCOMPARE(ui.cbDrug->itemText(1), QString("3,4 diaminopyridine"));
+    QCOMPARE(ui.cbDrug->itemText(2), QString("Lidocaine"));
+    QCOMPARE(ui.cbDrug->itemData(2).toInt(), 2);
+    QCOMPARE(ui.cbDrug->currentIndex(), 0);
+    QCOMPARE(ui.edNaConc->text(), QString(" 120 mM"));
+    QCOMPARE(Widget<tavrel::TValidatedEdit>(w, "edKConc")->text(), QString(" 5 mM"));
+    QCOMPARE(ui.edDrugConc->text(), QString(" 1E-006 M"));
+    QCOMPARE(Widget<tavrel::TValidatedEdit>(w, "edStimulusCurrent")->text(), QString(" 6 nA"));
+    QCOMPARE(Widget<tavrel::TValidatedEdit>(w, "edStimulusDuration")->text(), QString(" 1.500 ms"));
+    QCOMPARE(Widget<tavrel::TValidatedEdit>(w, "edStimulusRate")->text(), QString(" 100 Hz"));
+    QVERIFY(Widget<QRadioButton>(w, "rbSingleStimulus")->isChecked());
+    QVERIFY(Widget<QWidget>(w, "RatePanel")->isHidden());
+    QCOMPARE(ui.DisplayPage->currentWidget(), ui.ChartPage);
+    QCOMPARE(ui.DisplayPage->tabText(1), QString("Experimental Setup"));
     QCOMPARE(w.font().pixelSize(), 13);
-    for (QWidget* c : {(QWidget*)w.edNaConc, (QWidget*)w.GroupBox6, (QWidget*)w.cbDrug})
+    for (QWidget* c : {(QWidget*)ui.edNaConc, (QWidget*)StimulatorGrp, (QWidget*)ui.cbDrug})
         QCOMPARE(QFontInfo(c->font()).pixelSize(), 13);
-    QCOMPARE(w.GroupBox6->font().family(), QString("Arial"));
-    QVERIFY(w.bRecord->font().bold());
-    QCOMPARE(w.Label2->font().pixelSize(), 15);
+    QCOMPARE(StimulatorGrp->font().family(), QString("Arial"));
+    QVERIFY(ui.bRecord->font().bold());
+    QCOMPARE(Widget<QLabel>(w, "lbNaConc")->font().pixelSize(), 15);
 
     // The chart as start-up configures it.
-    QCOMPARE(w.scDisplay->MaxPoints(), 1000);
-    QCOMPARE(w.scDisplay->XMax(), 999);
-    QCOMPARE(w.scDisplay->GetChanName(0), QString("Vm"));
-    QCOMPARE(w.scDisplay->GetChanUnits(0), QString("mV"));
-    QCOMPARE(w.scDisplay->TUnits(), QString("ms"));
-    QCOMPARE(w.scDisplay->TScale(), 0.12f);
-    QCOMPARE(w.scDisplay->GetVertCursor(0), 500);
-    QCOMPARE(w.sbDisplay->maximum(), 1000);
-    QCOMPARE(w.sbDisplay->value(), 0);
+    QCOMPARE(ui.scDisplay->MaxPoints(), 1000);
+    QCOMPARE(ui.scDisplay->XMax(), 999);
+    QCOMPARE(ui.scDisplay->GetChanName(0), QString("Vm"));
+    QCOMPARE(ui.scDisplay->GetChanUnits(0), QString("mV"));
+    QCOMPARE(ui.scDisplay->TUnits(), QString("ms"));
+    QCOMPARE(ui.scDisplay->TScale(), 0.12f);
+    QCOMPARE(ui.scDisplay->GetVertCursor(0), 500);
+    QCOMPARE(ui.sbDisplay->maximum(), 1000);
+    QCOMPARE(ui.sbDisplay->value(), 0);
 
     // The help is shown from the program's resources, not from a copy.
     QCOMPARE(w.HelpFile(), QString(":/tavrel.html"));
@@ -240,16 +248,16 @@ void TavrelMainTest::startUp() {
     QVERIFY(f.prompts->warnings.isEmpty());
 
     // The menu with its access keys; the output commands wait for their wiring.
-    QCOMPARE(w.File1->title(), QString("&File"));
-    QCOMPARE(w.mnLoadExperiment->text(), QString("&Load Experiment"));
-    QCOMPARE(w.mnPrinterSetup->text(), QString("P&rinter Setup"));
-    QVERIFY(w.mnExit->isEnabled());
+    QCOMPARE(Widget<QMenu>(w, "mnFile")->title(), QString("&File"));
+    QCOMPARE(Widget<QAction>(w, "mnLoadExperiment")->text(), QString("&Load Experiment"));
+    QCOMPARE(Widget<QAction>(w, "mnPrinterSetup")->text(), QString("P&rinter Setup"));
+    QVERIFY(Widget<QAction>(w, "mnExit")->isEnabled());
 
     // Tab order runs down the left column, then the chart page.
-    QWidget* next = w.edNaConc->nextInFocusChain();
+    QWidget* next = ui.edNaConc->nextInFocusChain();
     while (next && next->focusPolicy() == Qt::NoFocus)
         next = next->nextInFocusChain();
-    QCOMPARE(next, w.bNewSaltSoln);
+    QCOMPARE(next, Widget<QPushButton>(w, "bNewSaltSoln"));
 }
 
 void TavrelMainTest::startsWithoutHelpFile() {
@@ -259,7 +267,7 @@ void TavrelMainTest::startsWithoutHelpFile() {
     w.SetHelpSearchFolders({dir.filePath("no help here")});
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.Timer->isActive());
+    QVERIFY(Widget<QTimer>(w, "Timer")->isActive());
     QVERIFY(w.HelpFile().isEmpty()); // Help > Contents then says it is missing
     QVERIFY(asked->warnings.isEmpty());
     CheckEnabling(w, kStopped);
@@ -283,14 +291,15 @@ void TavrelMainTest::commandLineFile() {
     const QString path = create ? WriteRecording(dir, name, 1500) : dir.filePath(name);
     Fixture f = Open(path);
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
     // Loaded before the first tick, which then shows it from its start.
     QCOMPARE(w.Core().NumPointsInBuf(), loaded);
-    QCOMPARE(w.sbDisplay->maximum(), loaded ? loaded : 1000);
+    QCOMPARE(ui.sbDisplay->maximum(), loaded ? loaded : 1000);
     QCOMPARE(f.prompts->warnings,
              create ? QStringList() : QStringList{"The file " + name + " could not be found."});
     w.TimerTimer();
-    QCOMPARE(w.scDisplay->XOffset(), 0);
-    QCOMPARE(w.scDisplay->NumPoints(), loaded ? 1000 : 0);
+    QCOMPARE(ui.scDisplay->XOffset(), 0);
+    QCOMPARE(ui.scDisplay->NumPoints(), loaded ? 1000 : 0);
     if (loaded)
         QCOMPARE(int(w.Core().ADC()[999]), 999);
 }
@@ -298,70 +307,83 @@ void TavrelMainTest::commandLineFile() {
 void TavrelMainTest::recordStopEnabling() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
-    w.bRecordClick();
+    const TWindowWidgets ui(w);
+    Click(ui.bRecord);
     CheckEnabling(w, kRecording);
     QVERIFY(w.Core().UnsavedData());
-    w.bStimulusOnClick();
-    QVERIFY(!w.bStimulusOn->isEnabled());
-    QVERIFY(w.bStimulusOff->isEnabled());
-    w.bStimulusOffClick();
-    QVERIFY(w.bStimulusOn->isEnabled());
-    QVERIFY(!w.bStimulusOff->isEnabled());
-    w.bStopClick();
+    Click(ui.bStimulusOn);
+    QVERIFY(!ui.bStimulusOn->isEnabled());
+    QVERIFY(ui.bStimulusOff->isEnabled());
+    Click(ui.bStimulusOff);
+    QVERIFY(ui.bStimulusOn->isEnabled());
+    QVERIFY(!ui.bStimulusOff->isEnabled());
+    Click(ui.bStop);
     CheckEnabling(w, kStopped);
     QVERIFY(w.Core().UnsavedData());
-    w.rbRepeatedStimulus->click();
-    QVERIFY(!w.RatePanel->isHidden());
-    w.rbSingleStimulus->click();
-    QVERIFY(w.RatePanel->isHidden());
+    auto* const rbRepeatedStimulus = Widget<QRadioButton>(w, "rbRepeatedStimulus");
+    auto* const rbSingleStimulus = Widget<QRadioButton>(w, "rbSingleStimulus");
+    auto* const RatePanel = Widget<QWidget>(w, "RatePanel");
+    rbRepeatedStimulus->click();
+    QVERIFY(!RatePanel->isHidden());
+    rbSingleStimulus->click();
+    QVERIFY(RatePanel->isHidden());
+    // A script's screenshot sets the mode as a click does: the rate box shows with Repeated.
+    w.SetRepeatedStimulus(true);
+    QVERIFY(rbRepeatedStimulus->isChecked());
+    QVERIFY(!RatePanel->isHidden());
+    w.SetRepeatedStimulus(false);
+    QVERIFY(rbSingleStimulus->isChecked());
+    QVERIFY(RatePanel->isHidden());
 }
 
 void TavrelMainTest::firstRecordPaging() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
     const TExperimentCore& core = w.Core();
-    w.bRecordClick();
-    QCOMPARE(w.sbDisplay->value(), 1);
-    QCOMPARE(w.scDisplay->XOffset(), 1);
-    QCOMPARE(w.sbDisplay->maximum(), 2000);
+    Click(ui.bRecord);
+    QCOMPARE(ui.sbDisplay->value(), 1);
+    QCOMPARE(ui.scDisplay->XOffset(), 1);
+    QCOMPARE(ui.sbDisplay->maximum(), 2000);
     w.TimerTimer();
     QCOMPARE(core.NumPointsInBuf(), 1);
     QVERIFY(core.ADC()[0] < -500); // resting near -80 mV
-    QCOMPARE(w.scDisplay->NumPoints(), 0);
+    QCOMPARE(ui.scDisplay->NumPoints(), 0);
     w.TimerTimer();
-    QCOMPARE(w.scDisplay->NumPoints(), 1);
+    QCOMPARE(ui.scDisplay->NumPoints(), 1);
     Ticks(w, 998);
-    QCOMPARE(w.scDisplay->NumPoints(), 999);
-    QCOMPARE(w.scDisplay->XOffset(), 1);
+    QCOMPARE(ui.scDisplay->NumPoints(), 999);
+    QCOMPARE(ui.scDisplay->XOffset(), 1);
     // The 1001st sample turns the page, keeping 100 points.
     w.TimerTimer();
     QCOMPARE(core.NumPointsInBuf(), 1001);
-    QCOMPARE(w.scDisplay->XOffset(), 901);
-    QCOMPARE(w.sbDisplay->value(), 901);
-    QCOMPARE(w.scDisplay->NumPoints(), 100);
-    QCOMPARE(w.sbDisplay->maximum(), 3000);
+    QCOMPARE(ui.scDisplay->XOffset(), 901);
+    QCOMPARE(ui.sbDisplay->value(), 901);
+    QCOMPARE(ui.scDisplay->NumPoints(), 100);
+    QCOMPARE(ui.sbDisplay->maximum(), 3000);
     // From then on every 900 samples.
     Ticks(w, 899);
-    QCOMPARE(w.scDisplay->NumPoints(), 999);
+    QCOMPARE(ui.scDisplay->NumPoints(), 999);
     w.TimerTimer();
-    QCOMPARE(w.scDisplay->XOffset(), 1801);
-    QCOMPARE(w.scDisplay->NumPoints(), 100);
+    QCOMPARE(ui.scDisplay->XOffset(), 1801);
+    QCOMPARE(ui.scDisplay->NumPoints(), 100);
     // Stop and Record at once: the window restarts just past the recording.
-    w.bStopClick();
-    w.bRecordClick();
-    QCOMPARE(w.scDisplay->XOffset(), core.NumPointsInBuf() + 1);
+    Click(ui.bStop);
+    Click(ui.bRecord);
+    QCOMPARE(ui.scDisplay->XOffset(), core.NumPointsInBuf() + 1);
 }
 
 void TavrelMainTest::recordAfterLoadClampsToLoadedSamples() {
     const QString path = WriteRecording(dir, "clamp.tvl", 1500);
     Fixture f = Open(path);
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
     w.TimerTimer();
-    w.bRecordClick();
-    QCOMPARE(w.sbDisplay->value(), 1500);
-    QCOMPARE(w.scDisplay->XOffset(), 1500);
+    Click(ui.bRecord);
+    QCOMPARE(ui.sbDisplay->value(), 1500);
+    QCOMPARE(ui.scDisplay->XOffset(), 1500);
     w.TimerTimer();
-    QCOMPARE(w.scDisplay->NumPoints(), 1);
+    QCOMPARE(ui.scDisplay->NumPoints(), 1);
     QCOMPARE(w.Core().NumPointsInBuf(), 1501);
 }
 
@@ -369,24 +391,25 @@ void TavrelMainTest::browsing() {
     const QString path = WriteRecording(dir, "browse.tvl", 5000);
     Fixture f = Open(path);
     TMainFrm& w = *f.frm;
-    QScrollBar& sb = *w.sbDisplay;
+    const TWindowWidgets ui(w);
+    QScrollBar& sb = *ui.sbDisplay;
     sb.setValue(sb.maximum());
     w.TimerTimer();
-    QCOMPARE(w.scDisplay->XOffset(), 5000);
-    QCOMPARE(w.scDisplay->NumPoints(), 0);
+    QCOMPARE(ui.scDisplay->XOffset(), 5000);
+    QCOMPARE(ui.scDisplay->NumPoints(), 0);
     sb.setValue(4990);
     w.TimerTimer();
-    QCOMPARE(w.scDisplay->NumPoints(), 10);
+    QCOMPARE(ui.scDisplay->NumPoints(), 10);
     sb.setValue(2000);
     w.TimerTimer();
-    QCOMPARE(w.scDisplay->NumPoints(), 1000);
+    QCOMPARE(ui.scDisplay->NumPoints(), 1000);
     // The scroll bar clamps, and the clamped value is used.
     sb.setValue(99999);
     QCOMPARE(sb.value(), 5000);
     // The zero cursor goes back to 0 on every tick.
-    w.scDisplay->SetHorCursor(0, 300);
+    ui.scDisplay->SetHorCursor(0, 300);
     w.TimerTimer();
-    QCOMPARE(w.scDisplay->GetHorCursor(0), 0);
+    QCOMPARE(ui.scDisplay->GetHorCursor(0), 0);
 }
 
 void TavrelMainTest::markersInWindow() {
@@ -395,81 +418,86 @@ void TavrelMainTest::markersInWindow() {
         {{"first point", 500}, {"last point", 1499}, {"past the window", 1500}, {"inside", 700}});
     Fixture f = Open(path);
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
     QCOMPARE(w.Core().MarkerList().size(), 4);
-    w.sbDisplay->setValue(500);
+    ui.sbDisplay->setValue(500);
     w.TimerTimer();
     // Positions 0 and 1000 are outside the window; 999 and 200 are shown.
-    QCOMPARE(w.scDisplay->MarkerCount(), 2);
-    w.sbDisplay->setValue(501);
+    QCOMPARE(ui.scDisplay->MarkerCount(), 2);
+    ui.sbDisplay->setValue(501);
     w.TimerTimer();
-    QCOMPARE(w.scDisplay->MarkerCount(), 3);
+    QCOMPARE(ui.scDisplay->MarkerCount(), 3);
 }
 
 void TavrelMainTest::stimulusEvokesActionPotential() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
     const TExperimentCore& core = w.Core();
-    w.bRecordClick();
+    Click(ui.bRecord);
     Ticks(w, 200); // settle at rest
     QVERIFY(MaxSample(core, 100, 200) < -400);
-    w.bStimulusOnClick();
+    Click(ui.bStimulusOn);
     Ticks(w, 150);
     // The spike overshoots 0 mV, and the single pulse gave the button back.
     QVERIFY2(MaxSample(core, 200, 350) > 0, "no action potential");
-    QVERIFY(w.bStimulusOn->isEnabled());
-    QVERIFY(!w.bStimulusOff->isEnabled());
+    QVERIFY(ui.bStimulusOn->isEnabled());
+    QVERIFY(!ui.bStimulusOff->isEnabled());
 
     // A train keeps the stimulator busy until stopped.
-    w.rbRepeatedStimulus->click();
-    w.bStimulusOnClick();
+    Widget<QRadioButton>(w, "rbRepeatedStimulus")->click();
+    Click(ui.bStimulusOn);
     Ticks(w, 300);
-    QVERIFY(!w.bStimulusOn->isEnabled());
-    w.bStimulusOffClick();
-    QVERIFY(w.bStimulusOn->isEnabled());
+    QVERIFY(!ui.bStimulusOn->isEnabled());
+    Click(ui.bStimulusOff);
+    QVERIFY(ui.bStimulusOn->isEnabled());
 }
 
 void TavrelMainTest::bathChangesLeaveMarkers() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
+    auto* const bRemoveDrugs = Widget<QPushButton>(w, "bRemoveDrugs");
     const TExperimentCore& core = w.Core();
-    w.bRecordClick();
+    Click(ui.bRecord);
     Ticks(w, 50);
-    const int chartMarkers = w.scDisplay->MarkerCount();
-    w.edNaConc->SetValue(145.0f);
-    w.edKConc->SetValue(20.0f);
-    w.bNewSaltSolnClick();
-    w.bStandardSaltSolnClick();
-    QCOMPARE(w.edNaConc->text(), QString(" 120 mM"));
-    w.cbDrug->setCurrentIndex(0);
-    w.bAddDrugClick();
-    w.bStopClick();
-    w.Button2Click();
-    w.Button2Click(); // nothing left to remove: no marker
+    const int chartMarkers = ui.scDisplay->MarkerCount();
+    ui.edNaConc->SetValue(145.0f);
+    Widget<tavrel::TValidatedEdit>(w, "edKConc")->SetValue(20.0f);
+    Click(Widget<QPushButton>(w, "bNewSaltSoln"));
+    Click(Widget<QPushButton>(w, "bStandardSaltSoln"));
+    QCOMPARE(ui.edNaConc->text(), QString(" 120 mM"));
+    ui.cbDrug->setCurrentIndex(0);
+    Click(Widget<QPushButton>(w, "bAddDrug"));
+    Click(ui.bStop);
+    Click(bRemoveDrugs);
+    Click(bRemoveDrugs); // nothing left to remove: no marker
     const QList<tavrel::TChartMarker> expected = {{"[Na]=145, [K]= 20 mM", 50},
                                                   {"[Na]=120, [K]=  5 mM", 50},
                                                   {"TTX= 1E-6 M", 50},
                                                   {"TTX=0 M", 50}};
     QCOMPARE(core.MarkerList(), expected);
-    QCOMPARE(w.scDisplay->MarkerCount(), chartMarkers + 4);
+    QCOMPARE(ui.scDisplay->MarkerCount(), chartMarkers + 4);
     QCOMPARE(core.Preparation().Cell.Na.FinalCOut, 120.0f);
 }
 
 void TavrelMainTest::saveThroughMenu() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
-    w.bRecordClick();
+    const TWindowWidgets ui(w);
+    Click(ui.bRecord);
     Ticks(w, 30);
-    w.bStandardSaltSolnClick();
+    Click(Widget<QPushButton>(w, "bStandardSaltSoln"));
     Ticks(w, 20);
     const QString path = dir.filePath("saved.tvl");
     f.prompts->files << path;
-    w.mnSaveExperiment->trigger();
+    ui.mnSaveExperiment->trigger();
     QCOMPARE(f.prompts->dialogs, QStringList{"Save Experiment|  Nerve Expt. (*.TVL)|TVL"});
     QVERIFY(f.prompts->questions.isEmpty());
     QCOMPARE(testing::SizeBeforeTrailer(path), 8192 + 2 * 50);
     QVERIFY(!w.Core().UnsavedData());
     // Cancelling the dialog writes nothing.
-    w.mnSaveExperiment->trigger();
+    ui.mnSaveExperiment->trigger();
     QCOMPARE(f.prompts->dialogs.size(), 2);
     QVERIFY(f.prompts->warnings.isEmpty());
 
@@ -480,15 +508,15 @@ void TavrelMainTest::saveThroughMenu() {
     QVERIFY(std::equal(before.begin(), before.end(), w.Core().ADC()));
     QCOMPARE(w.Core().MarkerList().size(), 1);
     QCOMPARE(w.Core().MarkerList().at(0).Index, 30);
-    QCOMPARE(w.sbDisplay->maximum(), 50);
-    QCOMPARE(w.scDisplay->XOffset(), -1);
+    QCOMPARE(ui.sbDisplay->maximum(), 50);
+    QCOMPARE(ui.scDisplay->XOffset(), -1);
 }
 
 void TavrelMainTest::fullHeaderKeepsEveryMarker() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
     for (int i = 0; i < 300; ++i)
-        w.bNewSaltSolnClick();
+        Click(Widget<QPushButton>(w, "bNewSaltSoln"));
     QCOMPARE(w.Core().MarkerList().size(), 300);
     const QString path = dir.filePath("many-markers.tvl");
     QVERIFY(w.SaveExperimentToFile(path));
@@ -523,14 +551,16 @@ void TavrelMainTest::loadConfirmation() {
     QFile::remove(saved);
     Fixture f = Open();
     TMainFrm& w = *f.frm;
-    w.bRecordClick();
+    const TWindowWidgets ui(w);
+    auto* const mnLoadExperiment = Widget<QAction>(w, "mnLoadExperiment");
+    Click(ui.bRecord);
     Ticks(w, 10);
-    w.bStopClick();
+    Click(ui.bStop);
     f.prompts->saveChoices << SaveChoice(choice);
     if (SaveChoice(choice) == SaveChoice::Save)
         f.prompts->files << saved;
     f.prompts->files << path;
-    w.mnLoadExperiment->trigger();
+    mnLoadExperiment->trigger();
     QVERIFY(f.prompts->questions.isEmpty());
     QCOMPARE(f.prompts->saveQuestions,
              QStringList{"The recording has not been saved. Save it before loading another?"});
@@ -548,7 +578,7 @@ void TavrelMainTest::loadConfirmation() {
     f.prompts->saveQuestions.clear();
     f.prompts->files = QStringList{path};
     w.Core().SetUnsavedData(false);
-    w.mnLoadExperiment->trigger();
+    mnLoadExperiment->trigger();
     QVERIFY(f.prompts->questions.isEmpty());
     QVERIFY(f.prompts->saveQuestions.isEmpty());
     QCOMPARE(w.Core().NumPointsInBuf(), 1200);
@@ -557,10 +587,11 @@ void TavrelMainTest::loadConfirmation() {
 void TavrelMainTest::failedLoadAndSaveAreReported() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
-    w.bRecordClick();
+    const TWindowWidgets ui(w);
+    Click(ui.bRecord);
     Ticks(w, 20);
-    w.bStandardSaltSolnClick();
-    w.bStopClick();
+    Click(Widget<QPushButton>(w, "bStandardSaltSoln"));
+    Click(ui.bStop);
     // Shorter than a header: not an experiment file; nothing changes.
     const QString shortFile = dir.filePath("short.tvl");
     {
@@ -581,7 +612,7 @@ void TavrelMainTest::failedLoadAndSaveAreReported() {
 
     const QString badPath = dir.filePath("no such folder/x.tvl");
     f.prompts->files << badPath;
-    w.mnSaveExperiment->trigger();
+    ui.mnSaveExperiment->trigger();
     QCOMPARE(f.prompts->warnings.size(), 2);
     QCOMPARE(f.prompts->warnings.at(1), QString("The recording could not be saved as x.tvl."));
     QVERIFY(f.prompts->details.at(1).contains(QDir::toNativeSeparators(badPath)));
@@ -594,19 +625,20 @@ void TavrelMainTest::pipesAreRefused() {
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     Fixture f = Open(pipe); // on the command line
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
     QCOMPARE(f.prompts->warnings.size(), 1);
     QVERIFY(f.prompts->details.at(0).contains(QDir::toNativeSeparators(pipe)));
     QCOMPARE(w.Core().NumPointsInBuf(), 0);
 
     f.prompts->files << pipe; // the Load dialog
-    w.mnLoadExperiment->trigger();
+    Widget<QAction>(w, "mnLoadExperiment")->trigger();
     QCOMPARE(f.prompts->warnings.size(), 2);
 
-    w.bRecordClick();
+    Click(ui.bRecord);
     Ticks(w, 10);
-    w.bStopClick();
+    Click(ui.bStop);
     f.prompts->files << pipe; // the Save dialog: the pipe stays a pipe
-    w.mnSaveExperiment->trigger();
+    ui.mnSaveExperiment->trigger();
     QCOMPARE(f.prompts->warnings.size(), 3);
     QVERIFY(w.Core().UnsavedData());
     struct stat st {};
@@ -618,10 +650,11 @@ void TavrelMainTest::samplesDoNotFollowTheChartScale() {
     // Whatever scale the chart shows with, the stored samples are the experiment's own.
     Fixture f = Open();
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
     w.Core().SeedRandom(7);
-    w.bNewExperimentClick();
-    w.scDisplay->SetChanScale(0, 1.0f);
-    w.bRecordClick();
+    Click(ui.bNewExperiment);
+    ui.scDisplay->SetChanScale(0, 1.0f);
+    Click(ui.bRecord);
     Ticks(w, 200);
     TExperimentCore direct(7);
     direct.StartRecording();
@@ -653,16 +686,17 @@ void TavrelMainTest::newExperiment() {
     QFETCH(bool, reset);
     Fixture f = Open();
     TMainFrm& w = *f.frm;
-    w.bStandardSaltSolnClick(); // a marker, without unsaved data
+    const TWindowWidgets ui(w);
+    Click(Widget<QPushButton>(w, "bStandardSaltSoln")); // a marker, without unsaved data
     if (recorded) {
-        w.bRecordClick();
+        Click(ui.bRecord);
         Ticks(w, 40);
-        w.bStopClick();
+        Click(ui.bStop);
     }
     f.prompts->saveChoices << SaveChoice(choice);
     if (!saveAs.isEmpty())
         f.prompts->files << dir.filePath(saveAs);
-    w.bNewExperiment->click();
+    ui.bNewExperiment->click();
     QVERIFY(f.prompts->questions.isEmpty());
     QCOMPARE(f.prompts->saveQuestions.size(), asked ? 1 : 0);
     if (asked)
@@ -680,11 +714,13 @@ void TavrelMainTest::closeQuery() {
     // Nothing unsaved: the program's own question, Yes or No.
     Fixture f = Open();
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
+    auto* const mnExit = Widget<QAction>(w, "mnExit");
     f.prompts->answers << Answer::No;
     QVERIFY(!w.close());
     QCOMPARE(f.prompts->questions, QStringList{"Stop Tavrel Program! Are you sure?"});
     f.prompts->questions.clear();
-    w.bRecordClick();
+    Click(ui.bRecord);
     w.Core().SetUnsavedData(false); // recording, but just saved
     f.prompts->answers << Answer::No;
     QVERIFY(!w.close());
@@ -693,9 +729,9 @@ void TavrelMainTest::closeQuery() {
     w.TimerTimer(); // recording goes on
     QCOMPARE(w.Core().NumPointsInBuf(), 1);
     f.prompts->answers << Answer::Dismissed << Answer::Yes;
-    w.mnExit->trigger();
+    mnExit->trigger();
     QVERIFY(w.isVisible());
-    w.mnExit->trigger();
+    mnExit->trigger();
     QVERIFY(!w.isVisible());
     QCOMPARE(f.prompts->questions.size(), 3);
 }
@@ -703,50 +739,56 @@ void TavrelMainTest::closeQuery() {
 void TavrelMainTest::resizeFloors() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
+    auto* const ExperimentPage = Widget<QWidget>(w, "ExperimentPage");
+    auto* const ControlsScroll = Widget<QScrollArea>(w, "ControlsScroll");
+    auto* const ControlsGrp = Widget<QGroupBox>(w, "ControlsGrp");
+    auto* const DisplayGrp = Widget<QGroupBox>(w, "DisplayGrp");
+    auto* const ExptSetup = Widget<tavrel::TPictureBox>(w, "ExptSetup");
     // At the designed size the chart fills its page above the scroll bar. (The test screen is
     // smaller than the window, which opens shrunk to fit; give it the designed size.)
     w.resize(887, 575 + w.menuBar()->height() + w.statusBar()->height());
     QCOMPARE(w.centralWidget()->size(), QSize(887, 575));
-    const QSize page = w.ChartPage->size();
-    QCOMPARE(w.bRecord->y(), page.height() - 25 - 5);
-    QCOMPARE(w.bStop->y(), w.bRecord->y());
-    QCOMPARE(w.sbDisplay->y(), w.bRecord->y() - 17 - 2);
-    QCOMPARE(w.scDisplay->width(), page.width() - 8 - 10);
-    QCOMPARE(w.scDisplay->height(), w.sbDisplay->y() - 8);
-    QCOMPARE(w.ControlsScroll->geometry(), QRect(8, 0, 233, 565));
-    QCOMPARE(w.ControlsGrp->geometry(), QRect(0, 0, 233, 565));
-    QCOMPARE(w.DisplayGrp->x(), 248);
-    w.DisplayPage->setCurrentWidget(w.ExperimentPage);
-    const QSize setup = w.ExperimentPage->size();
-    QCOMPARE(w.ExptSetup->pos(), QPoint(std::max(4, (setup.width() - 560) / 2),
-                                        std::max(4, (setup.height() - 513) / 2)));
-    QCOMPARE(w.ExptSetup->PictureSize(), QSize(540, 456));
+    const QSize page = ui.ChartPage->size();
+    QCOMPARE(ui.bRecord->y(), page.height() - 25 - 5);
+    QCOMPARE(ui.bStop->y(), ui.bRecord->y());
+    QCOMPARE(ui.sbDisplay->y(), ui.bRecord->y() - 17 - 2);
+    QCOMPARE(ui.scDisplay->width(), page.width() - 8 - 10);
+    QCOMPARE(ui.scDisplay->height(), ui.sbDisplay->y() - 8);
+    QCOMPARE(ControlsScroll->geometry(), QRect(8, 0, 233, 565));
+    QCOMPARE(ControlsGrp->geometry(), QRect(0, 0, 233, 565));
+    QCOMPARE(DisplayGrp->x(), 248);
+    ui.DisplayPage->setCurrentWidget(ExperimentPage);
+    const QSize setup = ExperimentPage->size();
+    QCOMPARE(ExptSetup->pos(), QPoint(std::max(4, (setup.width() - 560) / 2),
+                                      std::max(4, (setup.height() - 513) / 2)));
+    QCOMPARE(ExptSetup->PictureSize(), QSize(540, 456));
 
     // At its smallest the window keeps the chart, scroll bar and buttons usable; the left
     // column keeps its controls' height and scrolls, its scroll bar moving the right column over.
     w.resize(100, 100);
     QCOMPARE(w.centralWidget()->size(),
              QSize(TMainFrm::kMinClientWidth, TMainFrm::kMinClientHeight));
-    QCOMPARE(w.ControlsScroll->height(), TMainFrm::kMinClientHeight - 10);
-    QVERIFY(w.ControlsScroll->verticalScrollBar()->maximum() > 0);
-    QVERIFY(w.scDisplay->width() >= 200 && w.scDisplay->height() >= 100);
-    QVERIFY(w.bStop->geometry().right() < w.ChartPage->width());
-    QVERIFY(w.bRecord->geometry().bottom() < w.ChartPage->height());
+    QCOMPARE(ControlsScroll->height(), TMainFrm::kMinClientHeight - 10);
+    QVERIFY(ControlsScroll->verticalScrollBar()->maximum() > 0);
+    QVERIFY(ui.scDisplay->width() >= 200 && ui.scDisplay->height() >= 100);
+    QVERIFY(ui.bStop->geometry().right() < ui.ChartPage->width());
+    QVERIFY(ui.bRecord->geometry().bottom() < ui.ChartPage->height());
 
     // Below the minimum (a window manager may insist) the floors of 2 hold.
     w.centralWidget()->setMinimumSize(0, 0);
     w.centralWidget()->resize(20, 10);
     w.FormResize();
-    QCOMPARE(w.ControlsScroll->height(), 2);
-    QCOMPARE(w.ControlsGrp->width(), 233);
-    QCOMPARE(w.ControlsGrp->height(), w.AntagonistGrp->geometry().bottom() + 1 + 8);
-    QVERIFY(w.ControlsScroll->width() > 233);
-    QCOMPARE(w.DisplayGrp->x(), w.ControlsScroll->geometry().right() + 8);
-    QCOMPARE(w.DisplayGrp->size(), QSize(2, 2));
-    QCOMPARE(w.DisplayPage->size(), QSize(0, 0));
-    QCOMPARE(w.sbDisplay->width(), 2);
-    QCOMPARE(w.scDisplay->size(), QSize(2, 2));
-    QCOMPARE(w.ExptSetup->pos(), QPoint(4, 4));
+    QCOMPARE(ControlsScroll->height(), 2);
+    QCOMPARE(ControlsGrp->width(), 233);
+    QCOMPARE(ControlsGrp->height(), Widget<QGroupBox>(w, "DrugsGrp")->geometry().bottom() + 1 + 8);
+    QVERIFY(ControlsScroll->width() > 233);
+    QCOMPARE(DisplayGrp->x(), ControlsScroll->geometry().right() + 8);
+    QCOMPARE(DisplayGrp->size(), QSize(2, 2));
+    QCOMPARE(ui.DisplayPage->size(), QSize(0, 0));
+    QCOMPARE(ui.sbDisplay->width(), 2);
+    QCOMPARE(ui.scDisplay->size(), QSize(2, 2));
+    QCOMPARE(ExptSetup->pos(), QPoint(4, 4));
 }
 
 void TavrelMainTest::bufferFullStopsRecorder() {
@@ -754,27 +796,28 @@ void TavrelMainTest::bufferFullStopsRecorder() {
     const QString path = WriteRecording(dir, "nearly-full.tvl", capacity - 1);
     Fixture f = Open(path);
     TMainFrm& w = *f.frm;
+    const TWindowWidgets ui(w);
     QCOMPARE(w.Core().NumPointsInBuf(), capacity - 1);
-    w.bRecordClick();
+    Click(ui.bRecord);
     w.TimerTimer();
     QCOMPARE(w.Core().NumPointsInBuf(), capacity);
     CheckEnabling(w, kStopped);
     QCOMPARE(f.prompts->warnings.size(), 1);
     // Recording again stores nothing more and says so.
-    w.bRecordClick();
+    Click(ui.bRecord);
     w.TimerTimer();
     QCOMPARE(w.Core().NumPointsInBuf(), capacity);
-    QVERIFY(w.bRecord->isEnabled());
+    QVERIFY(ui.bRecord->isEnabled());
     QCOMPARE(f.prompts->warnings.size(), 2);
     // Browsing near the end: the scroll range passes the buffer, the window does not.
-    QVERIFY(w.sbDisplay->maximum() > capacity);
-    w.sbDisplay->setValue(capacity - 500);
+    QVERIFY(ui.sbDisplay->maximum() > capacity);
+    ui.sbDisplay->setValue(capacity - 500);
     w.TimerTimer();
-    QCOMPARE(w.scDisplay->NumPoints(), 500);
-    w.sbDisplay->setValue(w.sbDisplay->maximum());
+    QCOMPARE(ui.scDisplay->NumPoints(), 500);
+    ui.sbDisplay->setValue(ui.sbDisplay->maximum());
     w.TimerTimer();
-    QCOMPARE(w.scDisplay->NumPoints(), 0);
-    w.scDisplay->Paint();
+    QCOMPARE(ui.scDisplay->NumPoints(), 0);
+    ui.scDisplay->Paint();
 }
 
 void TavrelMainTest::windowOverExistingExperiment() {
@@ -786,16 +829,17 @@ void TavrelMainTest::windowOverExistingExperiment() {
     core.StopRecording();
     auto prompts = std::make_unique<ScriptedPrompts>();
     TMainFrm w(core, std::move(prompts));
+    const TWindowWidgets ui(w);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // Shown as it stands: nothing reset, no timer.
     QCOMPARE(core.NumPointsInBuf(), 1500);
-    QVERIFY(!w.Timer->isActive());
-    QCOMPARE(w.scDisplay->XOffset() + w.scDisplay->NumPoints(), 1500);
-    QCOMPARE(w.scDisplay->MarkerCount(), 1);
+    QVERIFY(!Widget<QTimer>(w, "Timer")->isActive());
+    QCOMPARE(ui.scDisplay->XOffset() + ui.scDisplay->NumPoints(), 1500);
+    QCOMPARE(ui.scDisplay->MarkerCount(), 1);
     CheckEnabling(w, kStopped);
     // A click does what the script would.
-    w.bRecordClick();
+    Click(ui.bRecord);
     w.TimerTimer();
     QCOMPARE(core.NumPointsInBuf(), 1501);
     QVERIFY(core.Recording());
@@ -805,18 +849,22 @@ void TavrelMainTest::windowOverExistingExperiment() {
 void TavrelMainTest::outputMenuCommands() {
     Fixture f = Open();
     TMainFrm& w = *f.frm;
-    QVERIFY(w.mnPrint->isEnabled() && w.mnCopyData->isEnabled() && w.mnContents->isEnabled());
-    w.bRecordClick();
+    const TWindowWidgets ui(w);
+    auto* const mnCopyData = Widget<QAction>(w, "mnCopyData");
+    auto* const mnContents = Widget<QAction>(w, "mnContents");
+    auto* const mnPrint = Widget<QAction>(w, "mnPrint");
+    QVERIFY(mnPrint->isEnabled() && mnCopyData->isEnabled() && mnContents->isEnabled());
+    Click(ui.bRecord);
     Ticks(w, 50); // the first Record shows the recording from index 1: 49 points
 
     QGuiApplication::clipboard()->clear();
-    w.mnCopyData->trigger();
+    mnCopyData->trigger();
     const QString text = QGuiApplication::clipboard()->text();
     QVERIFY(text.startsWith("0\t"));
     QVERIFY2(text.count("\r\n") == 49,
              qPrintable(QString::number(text.count("\r\n")) + ": " + text.left(120)));
 
-    w.mnCopyImage->trigger();
+    Widget<QAction>(w, "mnCopyImage")->trigger();
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
 
     if (w.Printer().outputFormat() != QPrinter::PdfFormat)
@@ -824,22 +872,22 @@ void TavrelMainTest::outputMenuCommands() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("chart.pdf");
     f.prompts->files << pdf;
-    w.mnPrint->trigger();
+    mnPrint->trigger();
     QVERIFY2(f.prompts->warnings.isEmpty(), qPrintable(f.prompts->warnings.join('\n')));
     QVERIFY(QFileInfo(pdf).size() > 1000);
     // Cancelling the file choice prints nothing and says nothing.
-    w.mnPrint->trigger();
+    mnPrint->trigger();
     QVERIFY(f.prompts->warnings.isEmpty());
     // A PDF that cannot be written is reported with the system's reason.
     f.prompts->files << dir.filePath("no such folder/chart.pdf");
-    w.mnPrint->trigger();
+    mnPrint->trigger();
     QCOMPARE(f.prompts->warnings.size(), 1);
     QCOMPARE(f.prompts->warnings.at(0), QString("The chart could not be printed."));
     QVERIFY2(f.prompts->details.at(0).contains("chart.pdf") &&
                  f.prompts->details.at(0).contains("No such file or directory"),
              qPrintable(f.prompts->details.at(0)));
 
-    w.mnContents->trigger();
+    mnContents->trigger();
     const auto tops = QApplication::topLevelWidgets();
     QVERIFY(std::any_of(tops.begin(), tops.end(), [&](QWidget* t) {
         return t != &w && t->isVisible() && t->windowTitle().contains("Help", Qt::CaseInsensitive);

@@ -6,22 +6,27 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QStatusBar>
 #include <QXmlStreamReader>
 
+#include "EntryBoxName.h"
 #include "HelpWindow.h"
+#include "OutcomeText.h"
 #include "ScriptRun.h"
 #include "TavrelVersion.h"
-#include "OutcomeText.h"
 #include "Translations.h"
 #include "ValidatedEdit.h"
 #include "WindowFixture.h"
 #include "WindowScriptCommands.h"
 
 using namespace tavrel;
+using testing::TWindowWidgets;
+using testing::Widget;
 
 namespace {
 
@@ -98,6 +103,8 @@ private slots:
     void choosesTheTranslation_data();
     void choosesTheTranslation();
     void windowReadsGerman();
+    void entryBoxNamedOnce_data();
+    void entryBoxNamedOnce();
     void helpInGerman();
     void scriptCommandsInGerman();
     void qtDialogsInGerman();
@@ -140,11 +147,74 @@ void TranslationTest::choosesTheTranslation() {
 
 void TranslationTest::windowReadsGerman() {
     testing::Window w = testing::OpenWindow();
-    QCOMPARE(w->bRecord->text(), QString("Start"));
-    QCOMPARE(w->bRecord->toolTip(), QString("Schreiber starten"));
-    QCOMPARE(w->bNewExperiment->text(), QString("Neuer Versuch"));
+    const TWindowWidgets ui(*w);
+    QCOMPARE(ui.bRecord->text(), QString("Start"));
+    QCOMPARE(ui.bRecord->toolTip(), QString("Schreiber starten"));
+    QCOMPARE(ui.bNewExperiment->text(), QString("Neuer Versuch"));
     // The program's name stays; the document's name is translated.
     QVERIFY(w->windowTitle().endsWith(QString(" - ") + TAVREL_CAPTION));
+}
+
+// A box has one name, the entry table's: the label beside it, its accessible name, the status
+// bar's note of a limited value and a script's warning all say it, and all in one language.
+void TranslationTest::entryBoxNamedOnce_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("name");   // in German
+    QTest::addColumn<QString>("label");  // its object name
+    QTest::addColumn<QString>("typed");  // beyond the box's limits
+    QTest::addColumn<QString>("script"); // the same, set by a script
+    QTest::newRow("sodium") << int(TEntryBox::NaConc) << "Natrium (Na)"
+                            << "lbNaConc"
+                            << "500"
+                            << "salt 500 5";
+    QTest::newRow("potassium") << int(TEntryBox::KConc) << "Kalium (K)"
+                               << "lbKConc"
+                               << "500"
+                               << "salt 120 500";
+    QTest::newRow("drug") << int(TEntryBox::DrugConc) << "Konzentration"
+                          << "lbDrugConc"
+                          << "3"
+                          << "drug TTX 3 M";
+    QTest::newRow("amplitude") << int(TEntryBox::StimulusCurrent) << "Reizstärke"
+                               << "lbStimulusCurrent"
+                               << "500"
+                               << "amplitude 500 nA";
+    QTest::newRow("duration") << int(TEntryBox::StimulusDuration) << "Dauer"
+                              << "lbStimulusDuration"
+                              << "0"
+                              << "duration 0 ms";
+    QTest::newRow("rate") << int(TEntryBox::StimulusRate) << "Frequenz"
+                          << "lbStimulusRate"
+                          << "0"
+                          << "rate 0 Hz";
+}
+
+void TranslationTest::entryBoxNamedOnce() {
+    QFETCH(int, box);
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(QString, typed);
+    QFETCH(QString, script);
+    QCOMPARE(EntryBoxName(TEntryBox(box)), name);
+
+    testing::Window w = testing::OpenWindow();
+    TValidatedEdit* edit = w->EntryEdit(TEntryBox(box));
+    const QLabel* shown = Widget<QLabel>(*w, qPrintable(label));
+    QCOMPARE(shown->text(), name);
+    QCOMPARE(shown->buddy(), edit);
+    QCOMPARE(edit->accessibleName(), name);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    const QString limited = w->statusBar()->currentMessage();
+    QVERIFY2(limited.startsWith(name + " auf ") && limited.endsWith(" begrenzt"),
+             qPrintable(limited));
+
+    TExperimentCore core(1);
+    const testing::ScriptRun r = testing::RunScript(core, script + "\n", QDir::currentPath());
+    QCOMPARE(r.Status, 0);
+    QVERIFY2(r.Err.startsWith("s.tvs:1: Warnung: " + name + " "), qPrintable(r.Err));
 }
 
 void TranslationTest::helpInGerman() {
@@ -241,7 +311,7 @@ void TranslationTest::decimalInputFollowsTheLocale() {
     QFETCH(float, value);
     QCOMPARE(QLocale::system().decimalPoint(), QString(","));
     testing::Window w = testing::OpenWindow();
-    TValidatedEdit* box = w->edStimulusDuration;
+    TValidatedEdit* box = Widget<tavrel::TValidatedEdit>(*w, "edStimulusDuration");
     QCOMPARE(box->text(), QString(" 1,500 ms"));
     box->setFocus();
     box->selectAll();

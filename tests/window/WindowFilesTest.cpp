@@ -45,14 +45,16 @@ QString WriteLevel(const QTemporaryDir& dir, const QString& name, int n, int16_t
 }
 
 void Record(TMainFrm& w, int n) {
-    w.bRecordClick();
+    const TWindowWidgets ui(w);
+    Click(ui.bRecord);
     Ticks(w, n);
-    w.bStopClick();
+    Click(ui.bStop);
 }
 
 // Pixels of exactly the trace's colour (blue) in columns [x0, x1) of the chart.
 int TracePixels(TMainFrm& w, double from, double to) {
-    const QImage img = w.scDisplay->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TWindowWidgets ui(w);
+    const QImage img = ui.scDisplay->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const int x0 = static_cast<int>(img.width() * from);
     const int x1 = static_cast<int>(img.width() * to);
     int n = 0;
@@ -114,32 +116,33 @@ void WindowFilesTest::init() {
 
 void WindowFilesTest::titleAndUnsavedMark() {
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     QCOMPARE(w->windowTitle(), "Untitled recording[*] - " + kCaption);
     QVERIFY(!w->isWindowModified());
-    w->bRecordClick();
+    Click(ui.bRecord);
     QVERIFY(w->isWindowModified());
     Ticks(*w, 20);
-    w->bStopClick();
+    Click(ui.bStop);
 
     const QString path = dir.filePath("frog nerve.tvl");
     w.prompts->files << path;
-    w->mnSaveExperiment->trigger();
+    ui.mnSaveExperiment->trigger();
     QCOMPARE(w->windowTitle(), "frog nerve.tvl[*] - " + kCaption);
     QVERIFY(!w->isWindowModified());
     QCOMPARE(w->CurrentFile(), QFileInfo(path).absoluteFilePath());
 
     // Recording on marks it again, at the next tick as well as at Record.
-    w->bRecordClick();
+    Click(ui.bRecord);
     w->Core().SetUnsavedData(false);
     w->TimerTimer();
     QVERIFY(!w->isWindowModified());
     w->Core().SetUnsavedData(true);
     w->TimerTimer();
     QVERIFY(w->isWindowModified());
-    w->bStopClick();
+    Click(ui.bStop);
 
     w.prompts->saveChoices << SaveChoice::Discard;
-    w->bNewExperimentClick();
+    Click(ui.bNewExperiment);
     QCOMPARE(w->windowTitle(), "Untitled recording[*] - " + kCaption);
     QVERIFY(!w->isWindowModified());
 }
@@ -148,24 +151,26 @@ void WindowFilesTest::recentFilesAndLastFolder() {
     QStringList saved;
     {
         Window w = OpenWindow();
-        QVERIFY(!w->mnRecent->isEnabled());
+        const TWindowWidgets ui(*w);
+        QVERIFY(!ui.mnRecent->isEnabled());
         QDir(dir.path()).mkdir("week1");
         for (int i = 0; i < 10; ++i) {
             saved << dir.filePath(QString("week1/r%1.tvl").arg(i));
             w.prompts->files << saved.last();
-            w->mnSaveExperiment->trigger();
+            ui.mnSaveExperiment->trigger();
         }
         saved << dir.filePath("r3 again.tvl");
         // The same file twice is one entry, moved to the front.
         w.prompts->files << saved.at(3);
-        w->mnSaveExperiment->trigger();
+        ui.mnSaveExperiment->trigger();
         QCOMPARE(w.prompts->StartFolder(), QFileInfo(saved.at(3)).absolutePath());
     }
     // A new window, as at the next start: the list, the folder.
     Window w = OpenWindow();
-    const QList<QAction*> items = w->mnRecent->actions();
+    const TWindowWidgets ui(*w);
+    const QList<QAction*> items = ui.mnRecent->actions();
     QCOMPARE(items.size(), tavrel::kMaxRecentFiles);
-    QVERIFY(w->mnRecent->isEnabled());
+    QVERIFY(ui.mnRecent->isEnabled());
     QCOMPARE(items.at(0)->text(), QString("&1 r3.tvl"));
     QCOMPARE(items.at(1)->text(), QString("&2 r9.tvl"));
     QCOMPARE(items.at(7)->text(), QString("&8 r2.tvl")); // r1 and r0 have dropped out
@@ -177,14 +182,14 @@ void WindowFilesTest::recentFilesAndLastFolder() {
     QCOMPARE(w->CurrentFile(), QFileInfo(saved.at(8)).absoluteFilePath());
     QVERIFY(w.prompts->warnings.isEmpty());
     QVERIFY(w.prompts->saveQuestions.isEmpty());
-    QCOMPARE(w->mnRecent->actions().at(0)->text(), QString("&1 r8.tvl"));
+    QCOMPARE(ui.mnRecent->actions().at(0)->text(), QString("&1 r8.tvl"));
 
     // A file that has gone is reported and leaves the list.
     QFile::remove(saved.at(9));
-    QCOMPARE(w->mnRecent->actions().at(2)->text(), QString("&3 r9.tvl"));
-    w->mnRecent->actions().at(2)->trigger();
+    QCOMPARE(ui.mnRecent->actions().at(2)->text(), QString("&3 r9.tvl"));
+    ui.mnRecent->actions().at(2)->trigger();
     QCOMPARE(w.prompts->warnings, QStringList{"The file r9.tvl could not be found."});
-    QCOMPARE(w->mnRecent->actions().size(), tavrel::kMaxRecentFiles - 1);
+    QCOMPARE(ui.mnRecent->actions().size(), tavrel::kMaxRecentFiles - 1);
 
     // Nothing but the one settings file is written.
     QStringList written;
@@ -269,23 +274,24 @@ void WindowFilesTest::nothingDrawnPastTheLastPoint() {
     // 300 samples at about +49 mV: the first 30 % of the chart's window.
     const QString path = WriteLevel(dir, "short.tvl", 300, 500);
     Window w = OpenWindow(path);
+    const TWindowWidgets ui(*w);
     w->TimerTimer();
-    QCOMPARE(w->scDisplay->NumPoints(), 300);
+    QCOMPARE(ui.scDisplay->NumPoints(), 300);
     QVERIFY(TracePixels(*w, 0.1, 0.25) > 0);
     // No step down to 0 mV and no flat line after the last point.
     QCOMPARE(TracePixels(*w, 0.4, 1.0), 0);
 
     // Browsing past the end shows only what was recorded.
-    w->sbDisplay->setValue(250);
+    ui.sbDisplay->setValue(250);
     w->TimerTimer();
-    QCOMPARE(w->scDisplay->NumPoints(), 50);
+    QCOMPARE(ui.scDisplay->NumPoints(), 50);
     QCOMPARE(TracePixels(*w, 0.2, 1.0), 0);
 
     // A new experiment clears the chart at once: no 0 mV line.
-    w->bNewExperimentClick();
-    QCOMPARE(w->scDisplay->NumPoints(), 0);
+    Click(ui.bNewExperiment);
+    QCOMPARE(ui.scDisplay->NumPoints(), 0);
     w->TimerTimer();
-    QCOMPARE(w->scDisplay->NumPoints(), 0);
+    QCOMPARE(ui.scDisplay->NumPoints(), 0);
     QCOMPARE(TracePixels(*w, 0.0, 1.0), 0);
 }
 
@@ -321,7 +327,7 @@ void WindowFilesTest::limitedValueInStatusBar_data() {
                               << "Duration limited to 0.020 ms";
     QTest::newRow("sodium") << "edNaConc"
                             << "500"
-                            << "Sodium limited to 200 mM";
+                            << "Sodium (Na) limited to 200 mM";
     QTest::newRow("rate") << "edStimulusRate"
                           << "0.5"
                           << "Rate limited to 1 Hz";
@@ -376,37 +382,40 @@ void WindowFilesTest::concentrationUnits() {
     QFETCH(float, molar);
     QFETCH(QString, shown);
     Window w = OpenWindow();
-    w->edDrugConc->setFocus();
-    w->edDrugConc->selectAll();
-    QTest::keyClicks(w->edDrugConc, typed);
-    QTest::keyClick(w->edDrugConc, Qt::Key_Return);
-    QCOMPARE(w->edDrugConc->Value(), molar);
-    QCOMPARE(w->edDrugConc->text(), shown);
+    const TWindowWidgets ui(*w);
+    ui.edDrugConc->setFocus();
+    ui.edDrugConc->selectAll();
+    QTest::keyClicks(ui.edDrugConc, typed);
+    QTest::keyClick(ui.edDrugConc, Qt::Key_Return);
+    QCOMPARE(ui.edDrugConc->Value(), molar);
+    QCOMPARE(ui.edDrugConc->text(), shown);
     // Only the concentration takes units in place of its own.
-    w->edNaConc->setFocus();
-    w->edNaConc->selectAll();
-    QTest::keyClicks(w->edNaConc, "100 uM");
-    QTest::keyClick(w->edNaConc, Qt::Key_Return);
-    QCOMPARE(w->edNaConc->Value(), 100.0f);
+    ui.edNaConc->setFocus();
+    ui.edNaConc->selectAll();
+    QTest::keyClicks(ui.edNaConc, "100 uM");
+    QTest::keyClick(ui.edNaConc, Qt::Key_Return);
+    QCOMPARE(ui.edNaConc->Value(), 100.0f);
 }
 
 void WindowFilesTest::printerSetupFileIsUsedByPrint() {
     Window w = OpenWindow();
+    auto* const mnPrinterSetup = Widget<QAction>(*w, "mnPrinterSetup");
+    auto* const mnPrint = Widget<QAction>(*w, "mnPrint");
     Record(*w, 50);
     // Cancelled: Print asks for its file as before.
-    w->mnPrinterSetup->trigger();
+    mnPrinterSetup->trigger();
     QCOMPARE(w.prompts->printerSetups, 1);
     const QString asked = dir.filePath("asked.pdf");
     w.prompts->files << asked;
-    w->mnPrint->trigger();
+    mnPrint->trigger();
     QCOMPARE(w.prompts->dialogs, QStringList{"Print to PDF File"});
     QVERIFY(QFileInfo(asked).size() > 0);
 
     // Accepted with a PDF file: Print writes it without asking, and the next Print too.
     const QString chosen = dir.filePath("from setup.pdf");
     w.prompts->printerSetupFile = chosen;
-    w->mnPrinterSetup->trigger();
-    w->mnPrint->trigger();
+    mnPrinterSetup->trigger();
+    mnPrint->trigger();
     QCOMPARE(w.prompts->dialogs.size(), 1);
     QVERIFY2(w.prompts->warnings.isEmpty(), qPrintable(w.prompts->details.join('\n')));
     QVERIFY(QFileInfo(chosen).size() > 0);
@@ -434,23 +443,25 @@ void WindowFilesTest::printerSetupButtonReadsOK() {
 
 void WindowFilesTest::documentTitleAndCreator() {
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
+    auto* const mnPrint = Widget<QAction>(*w, "mnPrint");
     Record(*w, 50);
     const QString untitled = dir.filePath("untitled.pdf");
     w.prompts->files << untitled;
-    w->mnPrint->trigger();
+    mnPrint->trigger();
     QString info = PdfInfo(untitled);
     QVERIFY2(info.contains(QRegularExpression("Title: +Untitled recording\n")), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Creator: +Tavrel " TAVREL_VERSION "\n")),
              qPrintable(info));
 
     w.prompts->files << dir.filePath("squid.tvl") << dir.filePath("squid.pdf");
-    w->mnSaveExperiment->trigger();
-    w->mnPrint->trigger();
+    ui.mnSaveExperiment->trigger();
+    mnPrint->trigger();
     info = PdfInfo(dir.filePath("squid.pdf"));
     QVERIFY2(info.contains(QRegularExpression("Title: +squid.tvl\n")), qPrintable(info));
 
     // The copied picture carries the same title.
-    w->mnCopyImage->trigger();
+    Widget<QAction>(*w, "mnCopyImage")->trigger();
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     QVERIFY(mime);
     const QByteArray svg = mime->data("image/svg+xml");
@@ -484,16 +495,17 @@ void WindowFilesTest::filesAreOpenedByContent() {
     else
         testing::WriteAll(path, bytes);
     Window w = OpenWindow(path);
+    const TWindowWidgets ui(*w);
     if (warning.isEmpty()) {
         QVERIFY(w.prompts->warnings.isEmpty());
         QCOMPARE(w->Core().NumPointsInBuf(), 30);
         QCOMPARE(w->CurrentFile(), QFileInfo(path).absoluteFilePath());
-        QCOMPARE(w->mnRecent->actions().size(), 1);
+        QCOMPARE(ui.mnRecent->actions().size(), 1);
     } else {
         QCOMPARE(w.prompts->warnings, QStringList{warning});
         QCOMPARE(w->Core().NumPointsInBuf(), 0);
         QVERIFY(w->CurrentFile().isEmpty());
-        QVERIFY(w->mnRecent->actions().isEmpty());
+        QVERIFY(ui.mnRecent->actions().isEmpty());
         QVERIFY(!w->windowTitle().contains(name));
     }
 }
@@ -506,13 +518,14 @@ void WindowFilesTest::settingsFileThatIsNoFile() {
     QCOMPARE(mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
     QVERIFY(!tavrel::TWindowSettings::Usable());
     Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
     QVERIFY2(w->statusBar()->currentMessage().contains("is not a regular file"),
              qPrintable(w->statusBar()->currentMessage()));
     const QString saved = dir.filePath("kept.tvl");
     w.prompts->files << saved;
-    w->mnSaveExperiment->trigger();
+    ui.mnSaveExperiment->trigger();
     QVERIFY(QFileInfo::exists(saved));
-    QVERIFY(w->mnRecent->actions().isEmpty()); // nothing is kept, nothing is read
+    QVERIFY(ui.mnRecent->actions().isEmpty()); // nothing is kept, nothing is read
     QVERIFY(QFileInfo(conf).exists() && !QFileInfo(conf).isFile());
 }
 

@@ -12,6 +12,7 @@
 
 #include "ExperimentFile.h"
 #include "TavrelMain.h"
+#include "WindowWidgets.h"
 
 namespace testing {
 
@@ -97,7 +98,7 @@ inline Window OpenWindow(const QString& commandLineFile = QString()) {
     w.frm->show();
     if (!QTest::qWaitForWindowExposed(w.frm.get()))
         qWarning("window not exposed");
-    w.frm->Timer->stop();
+    Widget<QTimer>(*w.frm, "Timer")->stop();
     return w;
 }
 

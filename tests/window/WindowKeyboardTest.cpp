@@ -26,8 +26,11 @@
 #include "ValidatedEdit.h"
 
 using tavrel::TMainFrm;
+using testing::Click;
 using testing::OpenWindow;
 using testing::Ticks;
+using testing::TWindowWidgets;
+using testing::Widget;
 
 namespace {
 
@@ -80,37 +83,38 @@ void WindowKeyboardTest::focusAfterButtons_data() {
 void WindowKeyboardTest::focusAfterButtons() {
     QFETCH(bool, byMouse);
     auto w = OpenWindow();
+    const TWindowWidgets ui(*w);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
 
-    Press(w->bRecord, byMouse);
+    Press(ui.bRecord, byMouse);
     QVERIFY(w->Recording());
     QCOMPARE(FocusName(*w), QStringLiteral("bStop"));
     Ticks(*w, 2);
 
-    Press(w->bStimulusOn, byMouse);
+    Press(ui.bStimulusOn, byMouse);
     QCOMPARE(FocusName(*w), QStringLiteral("bStimulusOff"));
     // The single pulse (1.5 ms, 0.12 ms a tick) ends: ready for the next one.
     Ticks(*w, 20);
-    QVERIFY(w->bStimulusOn->isEnabled());
+    QVERIFY(ui.bStimulusOn->isEnabled());
     QCOMPARE(FocusName(*w), QStringLiteral("bStimulusOn"));
 
     // Repeated pulses, stopped with the stimulator's Stop.
-    w->rbRepeatedStimulus->click();
-    Press(w->bStimulusOn, byMouse);
+    Widget<QRadioButton>(*w, "rbRepeatedStimulus")->click();
+    Press(ui.bStimulusOn, byMouse);
     Ticks(*w, 3);
     QCOMPARE(FocusName(*w), QStringLiteral("bStimulusOff"));
-    Press(w->bStimulusOff, byMouse);
+    Press(ui.bStimulusOff, byMouse);
     QCOMPARE(FocusName(*w), QStringLiteral("bStimulusOn"));
 
-    Press(w->bStop, byMouse);
+    Press(ui.bStop, byMouse);
     QVERIFY(!w->Recording());
     QCOMPARE(FocusName(*w), QStringLiteral("bRecord"));
 
     // The stimulator's button loses its enabling when the recorder stops under it.
-    Press(w->bRecord, byMouse);
-    w->bStimulusOn->setFocus();
-    w->bStopClick();
+    Press(ui.bRecord, byMouse);
+    ui.bStimulusOn->setFocus();
+    Click(ui.bStop);
     QCOMPARE(FocusName(*w), QStringLiteral("bRecord"));
 }
 
@@ -134,47 +138,49 @@ void WindowKeyboardTest::browsingKeys() {
     QFETCH(int, expected);
     QTemporaryDir dir;
     auto w = OpenWindow(testing::WriteRecording(dir, QStringLiteral("five.tvl"), 5000));
+    const TWindowWidgets ui(*w);
     QCOMPARE(w->Core().NumPointsInBuf(), 5000);
-    QCOMPARE(w->sbDisplay->focusPolicy(), Qt::StrongFocus);
-    w->sbDisplay->setValue(from);
+    QCOMPARE(ui.sbDisplay->focusPolicy(), Qt::StrongFocus);
+    ui.sbDisplay->setValue(from);
     Ticks(*w, 1);
-    w->sbDisplay->setFocus();
-    QTest::keyClick(w->sbDisplay, Qt::Key(key));
-    QCOMPARE(w->sbDisplay->value(), expected);
+    ui.sbDisplay->setFocus();
+    QTest::keyClick(ui.sbDisplay, Qt::Key(key));
+    QCOMPARE(ui.sbDisplay->value(), expected);
     Ticks(*w, 1);
-    QCOMPARE(w->scDisplay->XOffset(), expected);
-    QCOMPARE(w->scDisplay->NumPoints(), std::min(1000, 5000 - expected));
+    QCOMPARE(ui.scDisplay->XOffset(), expected);
+    QCOMPARE(ui.scDisplay->NumPoints(), std::min(1000, 5000 - expected));
 }
 
 void WindowKeyboardTest::wheelAndTroughBrowse() {
     QTemporaryDir dir;
     auto w = OpenWindow(testing::WriteRecording(dir, QStringLiteral("five.tvl"), 5000));
-    const int notch = QApplication::wheelScrollLines() * w->sbDisplay->singleStep();
-    QCOMPARE(w->sbDisplay->singleStep(), 100);
-    QCOMPARE(w->sbDisplay->pageStep(), 1000);
+    const TWindowWidgets ui(*w);
+    const int notch = QApplication::wheelScrollLines() * ui.sbDisplay->singleStep();
+    QCOMPARE(ui.sbDisplay->singleStep(), 100);
+    QCOMPARE(ui.sbDisplay->pageStep(), 1000);
 
     // Wheel towards you (down) goes on through the recording, away from you goes back.
-    Wheel(w->scDisplay, -1);
-    QCOMPARE(w->sbDisplay->value(), notch);
-    Wheel(w->scDisplay, -2);
-    QCOMPARE(w->sbDisplay->value(), std::min(3 * notch, notch + 1000));
-    Wheel(w->scDisplay, 1);
-    const int back = w->sbDisplay->value();
+    Wheel(ui.scDisplay, -1);
+    QCOMPARE(ui.sbDisplay->value(), notch);
+    Wheel(ui.scDisplay, -2);
+    QCOMPARE(ui.sbDisplay->value(), std::min(3 * notch, notch + 1000));
+    Wheel(ui.scDisplay, 1);
+    const int back = ui.sbDisplay->value();
     QVERIFY(back < std::min(3 * notch, notch + 1000));
     Ticks(*w, 1);
-    QCOMPARE(w->scDisplay->XOffset(), back);
+    QCOMPARE(ui.scDisplay->XOffset(), back);
 
     // A click in the trough beyond the handle moves a page.
-    w->sbDisplay->setValue(0);
-    QTest::mouseClick(w->sbDisplay, Qt::LeftButton, {},
-                      QPoint(w->sbDisplay->width() - 40, w->sbDisplay->height() / 2));
-    QCOMPARE(w->sbDisplay->value(), 1000);
+    ui.sbDisplay->setValue(0);
+    QTest::mouseClick(ui.sbDisplay, Qt::LeftButton, {},
+                      QPoint(ui.sbDisplay->width() - 40, ui.sbDisplay->height() / 2));
+    QCOMPARE(ui.sbDisplay->value(), 1000);
 
     // While recording the wheel leaves the chart alone.
-    w->bRecordClick();
-    const int recording = w->sbDisplay->value();
-    Wheel(w->scDisplay, -1);
-    QCOMPARE(w->sbDisplay->value(), recording);
+    Click(ui.bRecord);
+    const int recording = ui.sbDisplay->value();
+    Wheel(ui.scDisplay, -1);
+    QCOMPARE(ui.sbDisplay->value(), recording);
 }
 
 void WindowKeyboardTest::shortcuts_data() {
@@ -196,15 +202,16 @@ void WindowKeyboardTest::shortcuts() {
     QFETCH(int, standardKey);
     QFETCH(QString, effect);
     auto w = OpenWindow();
+    const TWindowWidgets ui(*w);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
     // Printing goes to a PDF file, whose name the scripted prompt does not give.
     w->Printer().setOutputFormat(QPrinter::PdfFormat);
     QApplication::clipboard()->clear();
     // Something recorded, for Copy Data to copy.
-    w->bRecordClick();
+    Click(ui.bRecord);
     Ticks(*w, 20);
-    w->bStopClick();
+    Click(ui.bStop);
     w->Core().SetUnsavedData(false); // no question before the command
 
     auto* a = w->findChild<QAction*>(action);
@@ -217,7 +224,7 @@ void WindowKeyboardTest::shortcuts() {
     // Shown in the menu beside the item.
     QVERIFY(!a->shortcut().toString(QKeySequence::NativeText).isEmpty());
 
-    w->bRecord->setFocus();
+    ui.bRecord->setFocus();
     QSignalSpy triggered(a, &QAction::triggered);
     QTest::keySequence(w.frm.get(), keys);
     QCOMPARE(triggered.count(), 1);
@@ -236,17 +243,19 @@ void WindowKeyboardTest::shortcuts() {
 // A Na of 12.7 mM typed in the box is written as typed on the chart and in the file.
 void WindowKeyboardTest::markerAsTyped() {
     auto w = OpenWindow();
-    w->edNaConc->setFocus();
-    w->edNaConc->selectAll();
-    QTest::keyClicks(w->edNaConc, QStringLiteral("12.7"));
-    QTest::keyClick(w->edNaConc, Qt::Key_Return);
-    QCOMPARE(w->edNaConc->Value(), 12.7f);
-    w->bNewSaltSoln->setFocus();
-    QTest::keyClick(w->bNewSaltSoln, Qt::Key_Space);
+    const TWindowWidgets ui(*w);
+    auto* const bNewSaltSoln = Widget<QPushButton>(*w, "bNewSaltSoln");
+    ui.edNaConc->setFocus();
+    ui.edNaConc->selectAll();
+    QTest::keyClicks(ui.edNaConc, QStringLiteral("12.7"));
+    QTest::keyClick(ui.edNaConc, Qt::Key_Return);
+    QCOMPARE(ui.edNaConc->Value(), 12.7f);
+    bNewSaltSoln->setFocus();
+    QTest::keyClick(bNewSaltSoln, Qt::Key_Space);
     const QString expected = QStringLiteral("[Na]=12.7, [K]=  5 mM");
     QCOMPARE(w->Core().MarkerList().size(), 1);
     QCOMPARE(w->Core().MarkerList().constLast().Text, expected);
-    QCOMPARE(w->scDisplay->MarkerCount(), 1);
+    QCOMPARE(ui.scDisplay->MarkerCount(), 1);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("marked.tvl"));
@@ -260,9 +269,13 @@ void WindowKeyboardTest::markerAsTyped() {
 // practical, the keyboard alone.
 void WindowKeyboardTest::practicalFromKeyboard() {
     auto w = OpenWindow();
+    const TWindowWidgets ui(*w);
+    auto* const bNewSaltSoln = Widget<QPushButton>(*w, "bNewSaltSoln");
+    auto* const bAddDrug = Widget<QPushButton>(*w, "bAddDrug");
+    auto* const edStimulusCurrent = Widget<tavrel::TValidatedEdit>(*w, "edStimulusCurrent");
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
-    w->bNewExperiment->setFocus(Qt::TabFocusReason);
+    ui.bNewExperiment->setFocus(Qt::TabFocusReason);
     auto tabTo = [&](QWidget* target) {
         for (int i = 0; i < 40 && w->focusWidget() != target; ++i)
             QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
@@ -274,42 +287,42 @@ void WindowKeyboardTest::practicalFromKeyboard() {
         QTest::keyClick(e, Qt::Key_Return);
     };
     // Every stop of the chain in turn: the scroll bar is one of them.
-    QVERIFY(tabTo(w->sbDisplay));
-    QVERIFY(tabTo(w->bRecord));
-    QTest::keyClick(w->bRecord, Qt::Key_Space);
+    QVERIFY(tabTo(ui.sbDisplay));
+    QVERIFY(tabTo(ui.bRecord));
+    QTest::keyClick(ui.bRecord, Qt::Key_Space);
     QVERIFY(w->Recording());
-    QCOMPARE(w->focusWidget(), w->bStop);
+    QCOMPARE(w->focusWidget(), ui.bStop);
     Ticks(*w, 10);
 
-    QVERIFY(tabTo(w->edStimulusCurrent));
-    type(w->edStimulusCurrent, QStringLiteral("10"));
-    QCOMPARE(w->edStimulusCurrent->Value(), 1e-8f);
-    QVERIFY(tabTo(w->bStimulusOn));
-    QTest::keyClick(w->bStimulusOn, Qt::Key_Space);
-    QCOMPARE(w->focusWidget(), w->bStimulusOff);
+    QVERIFY(tabTo(edStimulusCurrent));
+    type(edStimulusCurrent, QStringLiteral("10"));
+    QCOMPARE(edStimulusCurrent->Value(), 1e-8f);
+    QVERIFY(tabTo(ui.bStimulusOn));
+    QTest::keyClick(ui.bStimulusOn, Qt::Key_Space);
+    QCOMPARE(w->focusWidget(), ui.bStimulusOff);
     Ticks(*w, 40);
 
-    QVERIFY(tabTo(w->edNaConc));
-    type(w->edNaConc, QStringLiteral("12.7"));
-    QVERIFY(tabTo(w->bNewSaltSoln));
-    QTest::keyClick(w->bNewSaltSoln, Qt::Key_Space);
-    QVERIFY(tabTo(w->cbDrug));
-    QTest::keyClick(w->cbDrug, Qt::Key_Down);
-    QVERIFY(tabTo(w->bAddDrug));
-    QTest::keyClick(w->bAddDrug, Qt::Key_Space);
+    QVERIFY(tabTo(ui.edNaConc));
+    type(ui.edNaConc, QStringLiteral("12.7"));
+    QVERIFY(tabTo(bNewSaltSoln));
+    QTest::keyClick(bNewSaltSoln, Qt::Key_Space);
+    QVERIFY(tabTo(ui.cbDrug));
+    QTest::keyClick(ui.cbDrug, Qt::Key_Down);
+    QVERIFY(tabTo(bAddDrug));
+    QTest::keyClick(bAddDrug, Qt::Key_Space);
     QCOMPARE(w->Core().MarkerList().size(), 2);
     QCOMPARE(w->Core().MarkerList().at(0).Text, QStringLiteral("[Na]=12.7, [K]=  5 mM"));
 
-    QVERIFY(tabTo(w->bStop));
-    QTest::keyClick(w->bStop, Qt::Key_Space);
+    QVERIFY(tabTo(ui.bStop));
+    QTest::keyClick(ui.bStop, Qt::Key_Space);
     QVERIFY(!w->Recording());
-    QCOMPARE(w->focusWidget(), w->bRecord);
+    QCOMPARE(w->focusWidget(), ui.bRecord);
     // Shift+Tab back to the scroll bar, then browse.
-    QTest::keyClick(w->bRecord, Qt::Key_Backtab);
-    QCOMPARE(w->focusWidget(), w->sbDisplay);
-    QTest::keyClick(w->sbDisplay, Qt::Key_Home);
+    QTest::keyClick(ui.bRecord, Qt::Key_Backtab);
+    QCOMPARE(w->focusWidget(), ui.sbDisplay);
+    QTest::keyClick(ui.sbDisplay, Qt::Key_Home);
     Ticks(*w, 1);
-    QCOMPARE(w->scDisplay->XOffset(), 0);
+    QCOMPARE(ui.scDisplay->XOffset(), 0);
 }
 
 // Every control tells assistive technology its name and what it is for; the chart describes
@@ -317,6 +330,7 @@ void WindowKeyboardTest::practicalFromKeyboard() {
 void WindowKeyboardTest::accessibleWalk() {
     QTemporaryDir dir;
     auto w = OpenWindow(testing::WriteRecording(dir, QStringLiteral("five.tvl"), 5000));
+    const TWindowWidgets ui(*w);
     Ticks(*w, 1);
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(w.frm.get());
     QVERIFY(root);
@@ -356,18 +370,18 @@ void WindowKeyboardTest::accessibleWalk() {
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     QVERIFY(controls >= 25);
     // Two buttons read "Stop"; their names tell them apart.
-    QVERIFY(QAccessible::queryAccessibleInterface(w->bStop)->text(QAccessible::Name) !=
-            QAccessible::queryAccessibleInterface(w->bStimulusOff)->text(QAccessible::Name));
-    QCOMPARE(QAccessible::queryAccessibleInterface(w->edNaConc)->text(QAccessible::Name),
+    QVERIFY(QAccessible::queryAccessibleInterface(ui.bStop)->text(QAccessible::Name) !=
+            QAccessible::queryAccessibleInterface(ui.bStimulusOff)->text(QAccessible::Name));
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui.edNaConc)->text(QAccessible::Name),
              QStringLiteral("Sodium (Na)"));
 
     QVERIFY2(chartDescription.startsWith(QStringLiteral("Vm (mV), 0 to 120 ms shown")),
              qPrintable(chartDescription));
     QVERIFY2(chartDescription.contains(QStringLiteral("cursor")), qPrintable(chartDescription));
     // It follows the chart.
-    w->sbDisplay->setValue(1000);
+    ui.sbDisplay->setValue(1000);
     Ticks(*w, 1);
-    QVERIFY(QAccessible::queryAccessibleInterface(w->scDisplay)
+    QVERIFY(QAccessible::queryAccessibleInterface(ui.scDisplay)
                 ->text(QAccessible::Description)
                 .contains(QStringLiteral("120 to 240 ms shown")));
 }

@@ -19,6 +19,8 @@
 
 using tavrel::ClampIntoScreen;
 using tavrel::PlaceBeside;
+using testing::Trigger;
+using testing::Widget;
 
 namespace {
 
@@ -118,6 +120,8 @@ void WindowPlacementTest::windowOpensOnSmallOffsetScreen() {
     if (screen->availableGeometry() != kScreen)
         QSKIP("the offscreen platform was not given the test screen");
     auto w = testing::OpenWindow();
+    auto* const ControlsScroll = Widget<QScrollArea>(*w, "ControlsScroll");
+    auto* const bRemoveDrugs = Widget<QPushButton>(*w, "bRemoveDrugs");
     // The whole window, title bar and menu included, is on the screen.
     QVERIFY2(kScreen.contains(w->frameGeometry()),
              qPrintable(QStringLiteral("%1,%2 %3x%4")
@@ -127,20 +131,21 @@ void WindowPlacementTest::windowOpensOnSmallOffsetScreen() {
                             .arg(w->frameGeometry().height())));
     QVERIFY(w->frameGeometry().top() >= kScreen.top());
     // Lower than the left column: it scrolls, and every control can be reached.
-    QVERIFY(w->ControlsScroll->height() < w->ControlsGrp->height());
-    w->ControlsScroll->ensureWidgetVisible(w->Button2);
-    QVERIFY(w->Button2->visibleRegion().boundingRect().size() == w->Button2->size());
+    QVERIFY(ControlsScroll->height() < Widget<QGroupBox>(*w, "ControlsGrp")->height());
+    ControlsScroll->ensureWidgetVisible(bRemoveDrugs);
+    QVERIFY(bRemoveDrugs->visibleRegion().boundingRect().size() == bRemoveDrugs->size());
 }
 
 void WindowPlacementTest::helpOpensBesideNotOverControls() {
     auto w = testing::OpenWindow();
-    w->mnContentsClick();
+    auto* const ControlsScroll = Widget<QScrollArea>(*w, "ControlsScroll");
+    Trigger(Widget<QAction>(*w, "mnContents"));
     auto* help = w->findChild<tavrel::HelpWindow*>();
     QVERIFY(help && help->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(help));
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(help->frameGeometry()));
     // The left column of controls stays uncovered.
-    const QRect controls(w->ControlsScroll->mapToGlobal(QPoint(0, 0)), w->ControlsScroll->size());
+    const QRect controls(ControlsScroll->mapToGlobal(QPoint(0, 0)), ControlsScroll->size());
     QVERIFY(!help->frameGeometry().intersects(controls));
 }
 
