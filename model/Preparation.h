@@ -141,6 +141,8 @@ constexpr double PointIntervalMs = 0.12;
 constexpr float BathExchangeRate = 2000.0f;
 // The bath of a fresh preparation, mM: every recording starts in it.
 constexpr float FreshNaConc = 145.0f, FreshKConc = 5.0f;
+// The model's currents are in A; the program shows and logs them in nA.
+constexpr double NanoampsPerAmp = 1e9;
 // The stimulator's settings before the user gives any.
 constexpr float DefaultStimulusCurrent = 6e-9f;    // A
 constexpr float DefaultStimulusDuration = 0.0015f; // s
