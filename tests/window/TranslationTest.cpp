@@ -182,7 +182,10 @@ void TranslationTest::scriptCommandsInGerman() {
         const auto shown = std::find_if(lines.begin(), lines.end(),
                                         [&](const QString& l) { return l.startsWith(line); });
         QVERIFY2(shown != lines.end(), qPrintable(c.Usage));
-        QVERIFY2(shown->endsWith(german), qPrintable(*shown));
+        // A long usage has its summary on the next line.
+        const QString summaryLine =
+            *shown == line && shown + 1 != lines.end() ? shown[1].trimmed() : *shown;
+        QVERIFY2(summaryLine.endsWith(german), qPrintable(*shown));
     }
     // An argument error of a command is German too.
     const testing::ScriptRun r =
