@@ -34,11 +34,11 @@ struct TEntryBoxSpec {
     // The box's one name, in English: its label, its accessible name, and the quantity the
     // status bar and the script's warnings speak of ("Sodium (Na)").
     const char* Name;
-    float Default;        // base units, before the user types anything
-    float Scale;          // shown = value x Scale
-    const char* Units;    // of the shown number
-    const char* Format;   // of the shown number, in the program's number formatting
-    float Lo;             // limits of the value, base units
+    float Default;      // base units, before the user types anything
+    float Scale;        // shown = value x Scale
+    const char* Units;  // of the shown number
+    const char* Format; // of the shown number, in the program's number formatting
+    float Lo;           // limits of the value, base units
     float Hi;
 };
 
@@ -49,8 +49,9 @@ inline constexpr std::array<TEntryBoxSpec, kNumEntryBoxes> kEntryBoxes = {{
      model::MinSaltConc, model::MaxSaltConc},
     {QT_TRANSLATE_NOOP("EntryBoxes", "Concentration"), 1e-6f, 1.0f, "M", "%.3g", model::MinDrugDose,
      model::MaxDrugDose},
-    {QT_TRANSLATE_NOOP("EntryBoxes", "Amplitude"), model::DefaultStimulusCurrent, 1e9f, "nA",
-     "%.4g", model::MinStimulusCurrent, model::MaxStimulusCurrent},
+    {QT_TRANSLATE_NOOP("EntryBoxes", "Amplitude"), model::DefaultStimulusCurrent,
+     static_cast<float>(model::NanoampsPerAmp), "nA", "%.4g", model::MinStimulusCurrent,
+     model::MaxStimulusCurrent},
     {QT_TRANSLATE_NOOP("EntryBoxes", "Duration"), model::DefaultStimulusDuration, 1000.0f, "ms",
      "%.3f", model::MinStimulusDuration, model::MaxStimulusDuration},
     {QT_TRANSLATE_NOOP("EntryBoxes", "Rate"), model::DefaultStimulusRate, 1.0f, "Hz", "%.4g",

@@ -13,15 +13,18 @@ namespace tavrel {
 
 namespace {
 
-// "train-following [FILE.csv] [rates|amplitude|duration|pulses V...]...".
+// "refractory [FILE.csv] [intervals V... ms] [duration V ms]": each parameter, in any order, with
+// its unit.
 QString Usage(const protocols::TProtocolSpec& proto) {
-    QStringList names;
+    QString usage = QString::fromStdString(proto.Name) +
+                    (proto.TakesDrug ? QStringLiteral(" DRUG") : QString()) +
+                    QStringLiteral(" [FILE.csv]");
     for (const protocols::TParamSpec& p : proto.Params)
-        names.append(QString::fromStdString(p.Name));
-    return QString::fromStdString(proto.Name) +
-           (proto.TakesDrug ? QStringLiteral(" DRUG") : QString()) +
-           QStringLiteral(" [FILE.csv] [%1 V...]").arg(names.join(u'|')) +
-           (names.size() > 1 ? QStringLiteral("...") : QString());
+        usage +=
+            QStringLiteral(" [%1 V%2%3]")
+                .arg(QString::fromStdString(p.Name), p.IsList ? QStringLiteral("...") : QString(),
+                     p.Unit.empty() ? QString() : u' ' + QString::fromStdString(p.Unit));
+    return usage;
 }
 
 const protocols::TParamSpec* FindParam(const protocols::TProtocolSpec& proto, const QString& word) {

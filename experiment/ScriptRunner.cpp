@@ -30,8 +30,7 @@ struct NumberWord {
 };
 
 bool IsNumberChar(QChar c) {
-    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'E' ||
-           c == u'e';
+    return c.unicode() < 128 && text::IsNumberChar(static_cast<char>(c.unicode()));
 }
 
 NumberWord SplitNumberWord(const QString& word) {
@@ -79,13 +78,21 @@ const TScriptCommand* TScriptRunner::Find(const QString& name) const {
 }
 
 QString TScriptRunner::CommandHelp() const {
+    // The summaries line up after the usages that fit a column of this width; a longer usage
+    // has its summary on the next line, in the same column.
+    constexpr qsizetype kUsageColumn = 40;
     qsizetype width = 0;
     for (const TScriptCommand& c : FCommands)
-        width = std::max(width, c.Usage.size());
+        if (c.Usage.size() <= kUsageColumn)
+            width = std::max(width, c.Usage.size());
+    const QString indent(width + 4, u' ');
     QString help;
-    for (const TScriptCommand& c : FCommands)
-        help += QStringLiteral("  ") + c.Usage.leftJustified(width + 2) + c.Summary.Translated() +
-                u'\n';
+    for (const TScriptCommand& c : FCommands) {
+        help += QStringLiteral("  ") + c.Usage;
+        help +=
+            c.Usage.size() <= width ? QString(width + 2 - c.Usage.size(), u' ') : u'\n' + indent;
+        help += c.Summary.Translated() + u'\n';
+    }
     return help;
 }
 

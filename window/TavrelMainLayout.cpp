@@ -5,6 +5,7 @@
 #include "ChartOutput.h"
 #include "EntryBoxName.h"
 #include "ScopeDisplay.h"
+#include "Translations.h"
 #include "ValidatedEdit.h"
 
 #include <QComboBox>
@@ -93,6 +94,7 @@ TValidatedEdit* Edit(const char* name, const QString& hint, QWidget* parent, int
     auto* e = Place(new TValidatedEdit(parent), left, top, width, height);
     e->setObjectName(QLatin1String(name));
     e->setToolTip(hint);
+    e->SetDecimalSeparator(LocaleDecimalSeparator());
     return e;
 }
 

@@ -15,7 +15,8 @@ help=$("$TAVREL_EXE" --help) || fail "tavrel --help"
 options=$(grep -o -- '--[a-z][a-z-]*' <<< "$help" | sort -u)
 [ -n "$options" ] || fail "no options found in --help"
 # Script commands: the first word of each " | "-separated entry after the commands' heading.
-commands=$(sed -n '/^Script commands/,$p' <<< "$help" | tail -n +2 |
+# A command's line starts two spaces in; a long usage's summary follows on a line further in.
+commands=$(sed -n '/^Script commands/,$p' <<< "$help" | tail -n +2 | grep '^  [^ ]' |
     sed 's/ | /\n/g' | awk '{print $1}' | sort -u)
 [ "$(wc -l <<< "$commands")" -ge 10 ] || fail "too few script commands found in --help: $commands"
 

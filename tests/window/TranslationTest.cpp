@@ -19,6 +19,7 @@
 #include "OutcomeText.h"
 #include "ScriptRun.h"
 #include "TavrelVersion.h"
+#include "ScopeDisplay.h"
 #include "Translations.h"
 #include "ValidatedEdit.h"
 #include "WindowFixture.h"
@@ -112,6 +113,7 @@ private slots:
     void germanTranslationComplete();
     void decimalInputFollowsTheLocale_data();
     void decimalInputFollowsTheLocale();
+    void everyChartAndBoxIsHandedTheComma();
     void failureKindsInGerman_data();
     void failureKindsInGerman();
 };
@@ -250,7 +252,10 @@ void TranslationTest::scriptCommandsInGerman() {
         const auto shown = std::find_if(lines.begin(), lines.end(),
                                         [&](const QString& l) { return l.startsWith(line); });
         QVERIFY2(shown != lines.end(), qPrintable(c.Usage));
-        QVERIFY2(shown->endsWith(german), qPrintable(*shown));
+        // A long usage has its summary on the next line.
+        const QString summaryLine =
+            *shown == line && shown + 1 != lines.end() ? shown[1].trimmed() : *shown;
+        QVERIFY2(summaryLine.endsWith(german), qPrintable(*shown));
     }
     // An argument error of a command is German too.
     const testing::ScriptRun r =
@@ -319,6 +324,21 @@ void TranslationTest::decimalInputFollowsTheLocale() {
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->Value(), value);
     QCOMPARE(box->text(), QLocale::system().toString(value * 1000.0f, 'f', 3).prepend(' ') + " ms");
+}
+
+// The locale is read in one place; the chart and the boxes, which do not read it themselves, are
+// handed its comma (the overlay chart of the Responses page too).
+void TranslationTest::everyChartAndBoxIsHandedTheComma() {
+    QCOMPARE(tavrel::LocaleDecimalSeparator(), ',');
+    testing::Window w = testing::OpenWindow();
+    const auto boxes = w->findChildren<TValidatedEdit*>();
+    QVERIFY(boxes.size() >= int(tavrel::kNumEntryBoxes));
+    for (const TValidatedEdit* box : boxes)
+        QVERIFY2(box->DecimalSeparator() == ',', qPrintable(box->objectName()));
+    const auto charts = w->findChildren<TScopeDisplay*>();
+    QVERIFY(charts.size() >= 2);
+    for (const TScopeDisplay* chart : charts)
+        QVERIFY2(chart->DecimalSeparator() == ',', qPrintable(chart->objectName()));
 }
 
 void TranslationTest::failureKindsInGerman_data() {
