@@ -930,6 +930,82 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <source>Concentration in the new salt solution (mM)</source>
         <translation>Konzentration in der neuen Salzlösung (mM)</translation>
     </message>
+    <message>
+        <source>%1[*] - %2 - %3</source>
+        <translation>%1[*] - %2 - %3</translation>
+    </message>
+    <message>
+        <source>New Class</source>
+        <translation>Neue Klasse</translation>
+    </message>
+    <message>
+        <source>The recording has not been saved. Save it before opening the class?</source>
+        <translation>Die Aufzeichnung wurde nicht gespeichert. Vor dem Öffnen der Klasse speichern?</translation>
+    </message>
+    <message>
+        <source>Open Class</source>
+        <translation>Klasse öffnen</translation>
+    </message>
+    <message>
+        <source>Your student ID for the class %1:</source>
+        <translation>Ihre Kennung für die Klasse %1:</translation>
+    </message>
+    <message>
+        <source>Class %1, student %2: every new experiment is your own nerve</source>
+        <translation>Klasse %1, Kennung %2: jeder neue Versuch ist Ihr eigener Nerv</translation>
+    </message>
+    <message>
+        <source>Class (*.tvclass)</source>
+        <translation>Klasse (*.tvclass)</translation>
+    </message>
+    <message>
+        <source>New Class: the class file for the students</source>
+        <translation>Neue Klasse: die Klassendatei für die Studierenden</translation>
+    </message>
+    <message>
+        <source>Unknown compounds (0 to %1):</source>
+        <translation>Unbekannte Substanzen (0 bis %1):</translation>
+    </message>
+    <message>
+        <source>The number of unknown compounds must be a whole number from 0 to %1.</source>
+        <translation>Die Zahl der unbekannten Substanzen muss eine ganze Zahl von 0 bis %1 sein.</translation>
+    </message>
+    <message>
+        <source>Read the students&apos; IDs from a list (one a line), so that the key holds each student&apos;s true answers?</source>
+        <translation>Die Kennungen der Studierenden aus einer Liste lesen (eine je Zeile), damit der Schlüssel die richtigen Antworten jedes Studierenden enthält?</translation>
+    </message>
+    <message>
+        <source>New Class: the students&apos; IDs</source>
+        <translation>Neue Klasse: die Kennungen der Studierenden</translation>
+    </message>
+    <message>
+        <source>Text (*.txt);;All files (*)</source>
+        <translation>Text (*.txt);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Class %1 made: %2 for the students, %3 for you only</source>
+        <translation>Klasse %1 angelegt: %2 für die Studierenden, %3 nur für Sie</translation>
+    </message>
+    <message>
+        <source>New &amp;Class...</source>
+        <translation>Neue &amp;Klasse...</translation>
+    </message>
+    <message>
+        <source>&amp;Open Class...</source>
+        <translation>Klasse &amp;öffnen...</translation>
+    </message>
+    <message>
+        <source>Compound %1</source>
+        <translation>Substanz %1</translation>
+    </message>
+    <message>
+        <source>Making the class: %1 of %2 students</source>
+        <translation>Die Klasse wird angelegt: %1 von %2 Studierenden</translation>
+    </message>
+    <message>
+        <source>New Class cancelled: no file was written</source>
+        <translation>Neue Klasse abgebrochen: es wurde keine Datei geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::TResponsesPage</name>
@@ -1384,6 +1460,10 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <source>%1 takes one value</source>
         <translation>%1 nimmt einen Wert</translation>
     </message>
+    <message>
+        <source>%1 is not available in a class session: finding the nerve&apos;s values is the class&apos;s task</source>
+        <translation>%1 steht in einer Klasse nicht zur Verfügung: die Werte des Nervs zu finden, ist die Aufgabe</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::TProtocolsPage</name>
@@ -1532,74 +1612,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
 %2</source>
         <translation>Die Tabelle konnte nicht nach %1 geschrieben werden.
 %2</translation>
-    </message>
-    <message>
-        <source>%1[*] - %2 - %3</source>
-        <translation>%1[*] - %2 - %3</translation>
-    </message>
-    <message>
-        <source>The recording has not been saved. Save it before opening the class?</source>
-        <translation>Die Aufzeichnung wurde nicht gespeichert. Vor dem Öffnen der Klasse speichern?</translation>
-    </message>
-    <message>
-        <source>Open Class</source>
-        <translation>Klasse öffnen</translation>
-    </message>
-    <message>
-        <source>Your student ID for the class %1:</source>
-        <translation>Ihre Kennung für die Klasse %1:</translation>
-    </message>
-    <message>
-        <source>Class %1, student %2: every new experiment is your own nerve</source>
-        <translation>Klasse %1, Kennung %2: jeder neue Versuch ist Ihr eigener Nerv</translation>
-    </message>
-    <message>
-        <source>Class (*.tvclass)</source>
-        <translation>Klasse (*.tvclass)</translation>
-    </message>
-    <message>
-        <source>New Class: the class file for the students</source>
-        <translation>Neue Klasse: die Klassendatei für die Studierenden</translation>
-    </message>
-    <message>
-        <source>New Class</source>
-        <translation>Neue Klasse</translation>
-    </message>
-    <message>
-        <source>Unknown compounds (0 to %1):</source>
-        <translation>Unbekannte Substanzen (0 bis %1):</translation>
-    </message>
-    <message>
-        <source>The number of unknown compounds must be a whole number from 0 to %1.</source>
-        <translation>Die Zahl der unbekannten Substanzen muss eine ganze Zahl von 0 bis %1 sein.</translation>
-    </message>
-    <message>
-        <source>Read the students&apos; IDs from a list (one a line), so that the key holds each student&apos;s true answers?</source>
-        <translation>Die Kennungen der Studierenden aus einer Liste lesen (eine je Zeile), damit der Schlüssel die richtigen Antworten jedes Studierenden enthält?</translation>
-    </message>
-    <message>
-        <source>New Class: the students&apos; IDs</source>
-        <translation>Neue Klasse: die Kennungen der Studierenden</translation>
-    </message>
-    <message>
-        <source>Text (*.txt);;All files (*)</source>
-        <translation>Text (*.txt);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Class %1 made: %2 for the students, %3 for you only</source>
-        <translation>Klasse %1 angelegt: %2 für die Studierenden, %3 nur für Sie</translation>
-    </message>
-    <message>
-        <source>New &amp;Class...</source>
-        <translation>Neue &amp;Klasse...</translation>
-    </message>
-    <message>
-        <source>&amp;Open Class...</source>
-        <translation>Klasse &amp;öffnen...</translation>
-    </message>
-    <message>
-        <source>Compound %1</source>
-        <translation>Substanz %1</translation>
     </message>
 </context>
 <context>
@@ -2454,10 +2466,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <source>time from the step (ms)</source>
         <translation>Zeit ab dem Sprung (ms)</translation>
     </message>
-    <message>
-        <source>%1 is not available in a class session: finding the nerve&apos;s values is the class&apos;s task</source>
-        <translation>%1 steht in einer Klasse nicht zur Verfügung: die Werte des Nervs zu finden, ist die Aufgabe</translation>
-    </message>
 </context>
 <context>
     <name>tavrel::classroom</name>
@@ -2760,6 +2768,22 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>; %1 of %2 recordings replay</source>
         <translation>; %1 von %2 Aufzeichnungen lassen sich nachspielen</translation>
+    </message>
+    <message>
+        <source>key: the student IDs %1 and %2 differ only in case; IDs ignore case</source>
+        <translation>Schlüssel: die Kennungen %1 und %2 unterscheiden sich nur in Groß- und Kleinschreibung; Kennungen achten nicht darauf</translation>
+    </message>
+    <message>
+        <source>%1 and %2 differ only in case; IDs ignore case, so they would be one student</source>
+        <translation>%1 und %2 unterscheiden sich nur in Groß- und Kleinschreibung; Kennungen achten nicht darauf, beide wären also ein Studierender</translation>
+    </message>
+    <message>
+        <source>making the class was cancelled</source>
+        <translation>das Anlegen der Klasse wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>more than one answers file: %1</source>
+        <translation>mehr als eine Antwortdatei: %1</translation>
     </message>
 </context>
 </TS>

@@ -143,6 +143,9 @@ void TranslationTest::windowReadsGerman() {
     QCOMPARE(w->bRecord->text(), QString("Start"));
     QCOMPARE(w->bRecord->toolTip(), QString("Schreiber starten"));
     QCOMPARE(w->bNewExperiment->text(), QString("Neuer Versuch"));
+    // The class pack's menu items, found under the window's own context.
+    QCOMPARE(w->mnNewClass->text(), QString("Neue &Klasse..."));
+    QCOMPARE(w->mnOpenClass->text(), QString::fromUtf8("Klasse &öffnen..."));
     // The program's name stays; the document's name is translated.
     QVERIFY(w->windowTitle().endsWith(QString(" - ") + TAVREL_CAPTION));
 }
