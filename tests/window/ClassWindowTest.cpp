@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "ClassKey.h"
+#include "ScopeDisplay.h"
 #include "ExperimentCore.h"
 #include "MakeClass.h"
 #include "TestFiles.h"
@@ -106,12 +107,18 @@ void ClassWindowTest::openClass() {
     QCOMPARE(w->cbDrug->count(), 3 + 4);
     QVERIFY(w->windowTitle().contains("S017"));
 
+    // A response before and after Compound X, for the picture.
     w->bRecordClick();
-    Ticks(*w, 30);
+    Ticks(*w, 100);
+    w->bStimulusOnClick();
+    Ticks(*w, 250);
     w->cbDrug->setCurrentIndex(3);
     w->bAddDrugClick();
-    Ticks(*w, 10);
+    Ticks(*w, 150);
+    w->bStimulusOnClick();
+    Ticks(*w, 300);
     w->bStopClick();
+    w->scDisplay->Invalidate();
     w->cbDrug->showPopup();
     Shot(*w, "class-student.png");
     w->cbDrug->hidePopup();
