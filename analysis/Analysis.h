@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Marker.h"
+
 namespace tavrel::analysis {
 
 struct TDrugConcentration {
@@ -57,13 +59,6 @@ struct TTrace {
     // to its target the acting bath moves at each sample.
     TBath StartBath;
     double BathExchangePerSample;
-};
-
-// One chart marker: its text as placed on the chart and the sample index it was placed at
-// (it applies from that sample on).
-struct TMarker {
-    std::string Text;
-    int32_t Index = 0;
 };
 
 // One pulse as the stimulator started it. StartSample is the first sample recorded with the

@@ -1,7 +1,6 @@
 #include "ValidatedEdit.h"
 
 #include <QKeyEvent>
-#include <QLocale>
 
 #include <cmath>
 
@@ -9,16 +8,9 @@ namespace tavrel {
 
 namespace {
 
-char SystemDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 128)
-        return point.at(0).toLatin1();
-    return '\0'; // neither '.' nor ',': typed separators are not translated
-}
-
 // The characters a number is made of, as the box reads them.
 bool IsNumberChar(QChar c) {
-    return c.isDigit() || QStringView(u"+,-.Ee").contains(c);
+    return c.unicode() < 128 && text::IsNumberChar(static_cast<char>(c.unicode()), true);
 }
 
 } // namespace
@@ -51,8 +43,7 @@ QList<TUnitSuffix> MolarSuffixes() {
             {QStringLiteral("M"), 1.0}};
 }
 
-TValidatedEdit::TValidatedEdit(QWidget* AOwner)
-    : QLineEdit(AOwner), FDecimalSeparator(SystemDecimalSeparator()) {}
+TValidatedEdit::TValidatedEdit(QWidget* AOwner) : QLineEdit(AOwner) {}
 
 void TValidatedEdit::SetValue(float value) {
     FValue = text::ApplyLimits(value, FLimits);

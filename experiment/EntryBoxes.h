@@ -34,11 +34,10 @@ struct TEntryBoxSpec {
 
 inline constexpr std::array<TEntryBoxSpec, kNumEntryBoxes> kEntryBoxes = {{
     {"sodium", model::StandardNaConc, 1.0f, "mM", "%.3g", model::MinSaltConc, model::MaxSaltConc},
-    {"potassium", model::StandardKConc, 1.0f, "mM", "%.3g", model::MinSaltConc,
-     model::MaxSaltConc},
+    {"potassium", model::StandardKConc, 1.0f, "mM", "%.3g", model::MinSaltConc, model::MaxSaltConc},
     {"drug concentration", 1e-6f, 1.0f, "M", "%.3g", model::MinDrugDose, model::MaxDrugDose},
-    {"amplitude", model::DefaultStimulusCurrent, 1e9f, "nA", "%.4g", model::MinStimulusCurrent,
-     model::MaxStimulusCurrent},
+    {"amplitude", model::DefaultStimulusCurrent, static_cast<float>(model::NanoampsPerAmp), "nA",
+     "%.4g", model::MinStimulusCurrent, model::MaxStimulusCurrent},
     {"duration", model::DefaultStimulusDuration, 1000.0f, "ms", "%.3f", model::MinStimulusDuration,
      model::MaxStimulusDuration},
     {"rate", model::DefaultStimulusRate, 1.0f, "Hz", "%.4g", model::MinStimulusRate,

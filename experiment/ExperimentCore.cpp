@@ -126,11 +126,7 @@ TRecordingRecord TExperimentCore::Record() const {
     r.Stimuli = FStimulusLog;
     r.StimuliFrom = FStimulusLogFrom;
     r.Bath = FBathChanges;
-    std::vector<files::TMarker> markers;
-    markers.reserve(static_cast<size_t>(FMarkerList.size()));
-    for (const TChartMarker& m : FMarkerList)
-        markers.push_back({m.Text.toStdString(), m.Index});
-    r.Markers = std::move(markers);
+    r.Markers = PlainMarkers();
     // A loaded recording with nothing recorded since is replayed by the journal it came with.
     r.Journal = FLoadedJournal && FNumPointsInBuf == FJournal.Start.From ? *FLoadedJournal
                                                                           : FJournal;
@@ -184,7 +180,7 @@ void TExperimentCore::UpdateStimulusLog() {
         if (!FRecording)
             continue;
         FStimulusLog.push_back({FNumPointsInBuf,
-                                static_cast<double>(p.Cell.Stim.Amplitude) * 1e9,
+                                static_cast<double>(p.Cell.Stim.Amplitude) * model::NanoampsPerAmp,
                                 static_cast<double>(p.PulseStepsGiven()) * msPerStep, false});
     }
     if (p.PulseCut() && !FStimulusLog.empty() && !FStimulusLog.back().Cut) {
@@ -348,7 +344,7 @@ Outcome TExperimentCore::SaveExperimentToFile(const QString& fileName) {
     const std::filesystem::path path = NativePath(fileName);
     if (Outcome target = files::CheckOutputTarget(path); !target)
         return target;
-    std::vector<files::TMarker> markers;
+    std::vector<TMarker> markers;
     markers.reserve(static_cast<size_t>(FMarkerList.size()));
     for (const TChartMarker& m : FMarkerList)
         markers.push_back({HeaderBytes(m.Text), m.Index});
@@ -374,7 +370,7 @@ Outcome TExperimentCore::LoadExperimentFromFile(const QString& fileName, QString
         return reader.Result();
     InitialiseExperiment();
     const files::ExperimentHeader& h = reader.Header();
-    for (const files::TMarker& m : h.Markers)
+    for (const TMarker& m : h.Markers)
         FMarkerList.append(
             {QString::fromLatin1(m.Text.data(), static_cast<qsizetype>(m.Text.size())), m.Index});
     if (warnings)
@@ -421,7 +417,7 @@ void TExperimentCore::RestoreFromTrailer(const files::TTrailerRead& trailer, con
         warn(p);
     if (r.Markers) {
         FMarkerList.clear();
-        for (const files::TMarker& m : *r.Markers)
+        for (const TMarker& m : *r.Markers)
             FMarkerList.append({QString::fromStdString(m.Text), m.Index});
     }
     if (r.Stimuli) {
@@ -443,8 +439,8 @@ analysis::TTrace TExperimentCore::Trace() const {
             static_cast<double>(model::BathExchangeRate) * static_cast<double>(cell.dt)};
 }
 
-std::vector<analysis::TMarker> TExperimentCore::AnalysisMarkers() const {
-    std::vector<analysis::TMarker> markers;
+std::vector<TMarker> TExperimentCore::PlainMarkers() const {
+    std::vector<TMarker> markers;
     markers.reserve(static_cast<size_t>(FMarkerList.size()));
     for (const TChartMarker& m : FMarkerList)
         markers.push_back({m.Text.toStdString(), m.Index});
@@ -453,7 +449,7 @@ std::vector<analysis::TMarker> TExperimentCore::AnalysisMarkers() const {
 
 std::vector<analysis::TResponse> TExperimentCore::Responses() const {
     const analysis::TTrace trace = Trace();
-    const std::vector<analysis::TMarker> markers = AnalysisMarkers();
+    const std::vector<TMarker> markers = PlainMarkers();
     const std::span<const analysis::TStimulusEvent> log(FStimulusLog);
     if (FStimulusLogFrom <= 0)
         return analysis::AnalyseResponses(trace, markers, log);

@@ -168,9 +168,10 @@ public:
     // What a save writes into the trailer.
     TRecordingRecord Record() const;
 
-    // The recording's samples and markers as the analysis reads them.
+    // The recording's samples as the analysis reads them, and its markers as plain data
+    // (texts in UTF-8), as the analysis and the trailer take them.
     analysis::TTrace Trace() const;
-    std::vector<analysis::TMarker> AnalysisMarkers() const;
+    std::vector<TMarker> PlainMarkers() const;
     // One row per stimulus: responses found in the trace before StimulusLogFrom() (marked
     // detected), the logged pulses from there on.
     std::vector<analysis::TResponse> Responses() const;

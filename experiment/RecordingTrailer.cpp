@@ -37,10 +37,10 @@ std::string EncodeBath(const std::vector<TBathChange>& changes) {
     return std::move(out.Bytes);
 }
 
-std::string EncodeMarkers(const std::vector<files::TMarker>& markers) {
+std::string EncodeMarkers(const std::vector<TMarker>& markers) {
     TBytesOut out;
     out.U32(static_cast<uint32_t>(markers.size()));
-    for (const files::TMarker& m : markers) {
+    for (const TMarker& m : markers) {
         out.I32(m.Index);
         out.Str(m.Text);
     }
@@ -156,9 +156,9 @@ TRecordingRecord DecodeRecord(std::span<const TTrailerSection> sections,
             problem("list of bath changes");
     }
     if (const TTrailerSection* s = files::FindSection(sections, "MARK", 1)) {
-        r.Markers = Decode<std::vector<files::TMarker>>(*s, [](TBytesIn& in) {
-            std::vector<files::TMarker> markers(in.Count(8));
-            for (files::TMarker& m : markers) {
+        r.Markers = Decode<std::vector<TMarker>>(*s, [](TBytesIn& in) {
+            std::vector<TMarker> markers(in.Count(8));
+            for (TMarker& m : markers) {
                 m.Index = in.I32();
                 m.Text = in.Str();
             }

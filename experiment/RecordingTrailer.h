@@ -102,7 +102,7 @@ struct TRecordingRecord {
     std::optional<std::vector<analysis::TStimulusEvent>> Stimuli;
     int32_t StimuliFrom = 0; // pulses before this sample are not logged (an old file's part)
     std::optional<std::vector<TBathChange>> Bath;
-    std::optional<std::vector<files::TMarker>> Markers; // texts in UTF-8
+    std::optional<std::vector<TMarker>> Markers; // texts in UTF-8
     std::optional<TJournal> Journal;
     std::optional<TClassRecord> Class; // made in a class session
 };

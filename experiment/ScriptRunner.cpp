@@ -29,8 +29,7 @@ struct NumberWord {
 };
 
 bool IsNumberChar(QChar c) {
-    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'E' ||
-           c == u'e';
+    return c.unicode() < 128 && text::IsNumberChar(static_cast<char>(c.unicode()));
 }
 
 NumberWord SplitNumberWord(const QString& word) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Marker.h"
 #include "Outcome.h"
 #include "Shared.h"
 #include "Trailer.h"
@@ -18,13 +19,6 @@ namespace tavrel::files {
 inline constexpr int kHeaderBytes = 8192;         // header block on disk
 inline constexpr int kHeaderSize = 8191;          // usable size handed to the helpers
 inline constexpr int32_t kMaxSamples = 1'000'000; // capacity of the sample buffer
-
-// One chart marker: its text (Latin-1 bytes) and the sample index it was placed at.
-struct TMarker {
-    std::string Text;
-    int32_t Index = 0;
-    bool operator==(const TMarker&) const = default;
-};
 
 // Whether `bytes` (the start of a file) begin as a recording's header does: a keyword of capital
 // letters and digits and its "=". A PDF, a picture or any text without one is no recording.

@@ -1,5 +1,7 @@
 #include "Shared.h"
 
+#include "NumberEntry.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -88,18 +90,12 @@ void ReadStr(const char* Buf, int Size, std::string_view Keyword, std::string& V
         Value = std::move(s);
 }
 
-namespace {
-bool IsNumberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
-}
-} // namespace
-
 int32_t ExtractInt(std::string_view S) {
     size_t i = 0;
-    while (i < S.size() && !IsNumberChar(S[i]))
+    while (i < S.size() && !text::IsNumberChar(S[i]))
         ++i;
     size_t end = i;
-    while (end < S.size() && IsNumberChar(S[end]))
+    while (end < S.size() && text::IsNumberChar(S[end]))
         ++end;
     std::string_view run = S.substr(i, end - i);
     // Optional sign, then decimal digits only.

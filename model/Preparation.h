@@ -130,17 +130,21 @@ constexpr float MinStimulusDuration = 2e-5f, MaxStimulusDuration = 0.1f; // s
 constexpr float MinStimulusRate = 1.0f, MaxStimulusRate = 1000.0f;       // Hz
 constexpr float StandardNaConc = 120.0f, StandardKConc = 5.0f;           // mM
 constexpr float MinClampPotential = -0.2f, MaxClampPotential = 0.2f;     // V
-// The integration step (s), the steps of one RunModel call, and so the time of one chart
-// point (ms, the recording's sample interval).
-constexpr float IntegrationStep = 2e-5f;
+// The integration step, the steps of one RunModel call, and so the time of one chart point (the
+// recording's sample interval). Set in whole microseconds, so that the step in s and the
+// interval in ms are the numbers nearest 2e-5 and 0.12, as if typed.
+constexpr int32_t IntegrationStepUs = 20;
+constexpr float IntegrationStep = static_cast<float>(IntegrationStepUs) / 1e6f; // s
 constexpr int32_t StepsPerPoint = 6;
-constexpr double PointIntervalMs = 0.12;
+constexpr double PointIntervalMs = IntegrationStepUs * StepsPerPoint / 1000.0;
 
 // Each RunModel call (one chart point) moves the acting bath BathExchangeRate x dt of the way
 // to its targets (1/s; 4 % a point).
 constexpr float BathExchangeRate = 2000.0f;
 // The bath of a fresh preparation, mM: every recording starts in it.
 constexpr float FreshNaConc = 145.0f, FreshKConc = 5.0f;
+// The model's currents are in A; the program shows and logs them in nA.
+constexpr double NanoampsPerAmp = 1e9;
 // The stimulator's settings before the user gives any.
 constexpr float DefaultStimulusCurrent = 6e-9f;    // A
 constexpr float DefaultStimulusDuration = 0.0015f; // s

@@ -76,9 +76,9 @@ TResult Run(TContext& ctx) {
     TResult r;
     r.Table.Columns = {"concentration_M", "current_nA", "fraction"};
     auto current = [&](const TClampSweep& s) { return sodium ? s.PeakNaNA : s.SteadyKNA; };
-    const std::optional<double> control =
-        done.front() ? std::optional<double>(current(sweeps.front())) : std::nullopt;
-    const bool hasControl = control && std::fabs(*control) >= NoCurrentNA;
+    // The control's current, when its sweep ran and has a current to block.
+    const double control = done.front() ? current(sweeps.front()) : 0.0;
+    const bool hasControl = std::fabs(control) >= NoCurrentNA;
     TSeries points{QT_TRANSLATE_NOOP("tavrel::protocols", "fraction of control"), {}, {}, false};
     TTraceSet traces;
     traces.Title = sodium ? QT_TRANSLATE_NOOP("tavrel::protocols", "Sodium current")
@@ -93,7 +93,7 @@ TResult Run(TContext& ctx) {
         const double amps = current(sweeps[at]);
         std::optional<double> fraction;
         if (hasControl)
-            fraction = amps / control.value_or(1.0);
+            fraction = amps / control;
         r.Table.Rows.push_back({molar, amps, fraction});
         if (fraction && i > 0) {
             points.X.push_back(molar);

@@ -71,7 +71,7 @@ struct TTrial {
     std::vector<int16_t> Samples;
     std::vector<analysis::TStimulusEvent> Events;
     std::vector<analysis::TResponse> Rows;
-    double IntervalMs = 0.12;
+    double IntervalMs = model::PointIntervalMs;
     int32_t FirstPulseSample = 0; // the first pulse's event StartSample
     int64_t Steps = 0;
     bool Cancelled = false; // stopped part way: the rows are not computed

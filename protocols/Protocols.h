@@ -88,7 +88,7 @@ struct TPlot {
 struct TTraceSet {
     std::string Title; // English
     std::string Unit;  // "mV"
-    double IntervalMs = 0.12;
+    double IntervalMs = model::PointIntervalMs;
     double StartMs = 0;
     std::vector<std::string> Labels; // one per trace: "0.5 ms", "20 Hz"
     std::vector<std::vector<double>> Traces;

@@ -27,7 +27,7 @@ TResult Run(TContext& ctx) {
         bool Run = false;
         int Spikes = 0;
         std::vector<double> Sweep;
-        double IntervalMs = 0.12;
+        double IntervalMs = model::PointIntervalMs;
     };
     std::vector<TTrain> trains(static_cast<size_t>(n));
     // Rates ascend: the longest trains are handed out first and do not finish last.

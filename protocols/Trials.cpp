@@ -116,14 +116,16 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& proto, con
         while (step < sampleEnd) {
             while (next < proto.Pulses.size() && startStep[next] <= step) {
                 const TPulse& pulse = proto.Pulses[next];
-                p.SetStimulusAmplitude(static_cast<float>(pulse.AmplitudeNA * 1e-9));
+                p.SetStimulusAmplitude(
+                    static_cast<float>(pulse.AmplitudeNA / model::NanoampsPerAmp));
                 p.SetStimulusDuration(static_cast<float>(pulse.DurationMs * 1e-3));
                 p.StimulateNerve();
                 noteCut(); // the pulse before, if still flowing, ends here
                 // The sample this tick stores is the first recorded with the current flowing.
                 analysis::TStimulusEvent event;
                 event.StartSample = static_cast<int32_t>(trial.Samples.size());
-                event.AmplitudeNA = static_cast<double>(p.StimulusAmplitude()) * 1e9;
+                event.AmplitudeNA =
+                    static_cast<double>(p.StimulusAmplitude()) * model::NanoampsPerAmp;
                 // The steps it is given, as the stimulator counts them.
                 const double msPerStep = 1000.0 / p.StepsPerSecond();
                 event.DurationMs = static_cast<double>(std::max<int64_t>(

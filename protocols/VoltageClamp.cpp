@@ -11,7 +11,6 @@ namespace tavrel::protocols {
 
 namespace {
 
-constexpr double Nano = 1e9;
 // More steps than this is a typing slip (a step of 0.1 mV over 250 mV is 2500 sweeps).
 constexpr int MaxClampSteps = 501;
 
@@ -48,12 +47,13 @@ TClampSweep RunClampSweep(const model::TPreparation& settled, double holdMv, dou
         if (k == pulse + 1)
             p.SetClampPotential(static_cast<float>(holdMv * 1e-3));
         p.RunModel();
-        const double total = c.Im * Nano, na = c.Na.I * Nano, potassium = c.K.I * Nano;
+        const double total = c.Im * model::NanoampsPerAmp, na = c.Na.I * model::NanoampsPerAmp,
+                     potassium = c.K.I * model::NanoampsPerAmp;
         if ((k - (1 - before)) % ClampStepsPerSample == ClampStepsPerSample - 1) {
             s.Total.push_back(total);
             s.Na.push_back(na);
             s.K.push_back(potassium);
-            s.Leak.push_back(c.Cl.I * Nano);
+            s.Leak.push_back(c.Cl.I * model::NanoampsPerAmp);
         }
         if (k >= 1 && k <= pulse) {
             if (std::fabs(na) > largestNa) {

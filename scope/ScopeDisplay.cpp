@@ -6,7 +6,6 @@
 
 #include "Format.h"
 
-#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTemporaryFile>
@@ -62,9 +61,6 @@ TScopeDisplay::TScopeDisplay(QWidget* AOwner) : QWidget(AOwner) {
         c.ADCZero = 0;
     }
     FStorageList.fill(-1);
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 128)
-        FDecimalSeparator = static_cast<char>(point.at(0).unicode());
 
     // The chart paints every pixel of its rectangle itself.
     setAttribute(Qt::WA_OpaquePaintEvent);

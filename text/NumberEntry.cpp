@@ -9,11 +9,6 @@ namespace tavrel::text {
 
 namespace {
 
-bool IsNumberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == ',' || c == '.' || c == 'E' ||
-           c == 'e';
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -79,7 +74,7 @@ bool ExtractFloat(std::string_view text, float& value, char decimalSeparator) {
     std::string run;
     bool inRun = false;
     for (char c : text) {
-        if (IsNumberChar(c)) {
+        if (IsNumberChar(c, true)) {
             inRun = true;
             run += c;
         } else if (inRun) {

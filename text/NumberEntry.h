@@ -8,6 +8,14 @@
 
 namespace tavrel::text {
 
+// Whether `c` can be part of a number as the program writes one: a digit, a sign, the '.' of the
+// decimal point or the E (e) of an exponent. `typed` also takes ',', the decimal comma a user
+// may type. The one test for where a number starts and ends, in boxes, scripts and files.
+constexpr bool IsNumberChar(char c, bool typed = false) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e' ||
+           (typed && c == ',');
+}
+
 // Optional lower and upper limits; a limit applies only once it has been set.
 struct EditLimits {
     bool loSet = false;

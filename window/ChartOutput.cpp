@@ -7,6 +7,7 @@
 #include "ScopeDisplay.h"
 #include "ScopePrintLayout.h"
 #include "TavrelVersion.h"
+#include "Translations.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -398,8 +399,8 @@ scope::TChartSettings RecordingChartSettings() {
 void ConfigureRecordingChart(TScopeDisplay& chart) {
     chart.resize(kRecordingChartSize);
     scope::TChartSettings s = RecordingChartSettings();
-    // What the chart's own set-up holds beyond the channel: the separator, the page.
-    s.DecimalSeparator = chart.DecimalSeparator();
+    // Beyond the channel: the locale's separator, and the page the chart's printer set up.
+    s.DecimalSeparator = LocaleDecimalSeparator();
     s.Page = chart.Settings().Page;
     chart.ApplySettings(s);
     chart.SetMaxPoints(1000);

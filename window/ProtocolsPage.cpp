@@ -5,6 +5,7 @@
 #include "Prompts.h"
 #include "ProtocolsPlot.h"
 #include "SafeWrite.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -35,9 +36,7 @@ TProtocolsPage::TProtocolsPage(TExperimentCore& core, std::function<TPrompts&()>
     : QWidget(parent), FCore(core), FPrompts(std::move(prompts)), FPrinter(std::move(printer)),
       FRunner(workers) {
     setObjectName(QStringLiteral("ProtocolsPage"));
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 128)
-        FDecimalSeparator = point.at(0).toLatin1();
+    FDecimalSeparator = LocaleDecimalSeparator();
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
         auto* b = new QPushButton(caption, this);

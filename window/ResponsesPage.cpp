@@ -5,6 +5,7 @@
 #include "Prompts.h"
 #include "ResponsesModel.h"
 #include "ScopeDisplay.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,9 +44,7 @@ TResponsesPage::TResponsesPage(TExperimentCore& core, std::function<TPrompts&()>
                                std::function<QPrinter&()> printer, QWidget* parent)
     : QWidget(parent), FCore(core), FPrompts(std::move(prompts)), FPrinter(std::move(printer)) {
     setObjectName(QStringLiteral("ResponsesPage"));
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 128)
-        FDecimalSeparator = point.at(0).toLatin1();
+    FDecimalSeparator = LocaleDecimalSeparator();
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
         auto* b = new QPushButton(caption, this);

@@ -14,6 +14,7 @@
 #include "ResponsesPage.h"
 #include "ScopeDisplay.h"
 #include "TavrelVersion.h"
+#include "Translations.h"
 #include "ValidatedEdit.h"
 #include "WindowPlacement.h"
 #include "WindowSettings.h"
@@ -29,7 +30,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
@@ -73,9 +73,7 @@ TMainFrm::TMainFrm(std::unique_ptr<TExperimentCore> owned, TExperimentCore* core
       FHelpSearchFolders(HelpSearchFolders()), FOwnExperiment(core == nullptr) {
     if (!FPrompts)
         FPrompts = std::make_unique<TQtPrompts>(this);
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 128)
-        FDecimalSeparator = point.at(0).toLatin1();
+    FDecimalSeparator = LocaleDecimalSeparator();
     setObjectName(QStringLiteral("MainFrm"));
     CreateControls();
     CreateResponsesPage();

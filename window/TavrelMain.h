@@ -307,7 +307,7 @@ private:
     bool FTitleModified = false;
     QStringList FHelpSearchFolders;
     int FNumPointsDisplayed = 0;  // paging counter
-    char FDecimalSeparator = '.'; // of numbers in marker texts, from the system locale
+    char FDecimalSeparator = '.'; // of numbers in marker texts and the boxes, the locale's
     bool FShown = false;
     bool FOwnExperiment = true;
 };

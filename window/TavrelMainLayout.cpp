@@ -4,6 +4,7 @@
 
 #include "ChartOutput.h"
 #include "ScopeDisplay.h"
+#include "Translations.h"
 #include "ValidatedEdit.h"
 
 #include <QComboBox>
@@ -92,6 +93,7 @@ TValidatedEdit* Edit(const char* name, const QString& hint, QWidget* parent, int
     auto* e = Place(new TValidatedEdit(parent), left, top, width, height);
     e->setObjectName(QLatin1String(name));
     e->setToolTip(hint);
+    e->SetDecimalSeparator(LocaleDecimalSeparator());
     return e;
 }
 

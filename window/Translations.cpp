@@ -21,6 +21,11 @@ QString ProgramTranslationFile(const QString& language) {
 
 } // namespace
 
+char LocaleDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    return point == QLatin1String(",") ? ',' : '.';
+}
+
 QStringList UserLanguages() {
     return QLocale::system().uiLanguages();
 }

@@ -1,5 +1,7 @@
-// The program's translations: picks the user's language and installs the translators that are
-// compiled into the program (plus Qt's own, where the system has them). Depends on Qt Core.
+// The program's translations and the user's number conventions: picks the user's language and
+// installs the translators that are compiled into the program (plus Qt's own, where the system
+// has them), and reads the locale's decimal separator for every number the window shows.
+// Depends on Qt Core.
 #pragma once
 
 #include <QString>
@@ -22,5 +24,10 @@ QString InstallTranslations(const QStringList& languages = UserLanguages());
 
 // The language InstallTranslations() installed; empty before it ran or for English.
 QString InstalledLanguage();
+
+// The decimal separator of the user's locale as the program writes and reads numbers: ',' or
+// '.'; '.' for a locale whose separator is neither (the number formatting knows only these two).
+// Read here only: the chart, the entry boxes and the pages are handed it.
+char LocaleDecimalSeparator();
 
 } // namespace tavrel

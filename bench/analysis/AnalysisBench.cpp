@@ -22,7 +22,7 @@ const double ChanScale = double(200.0f / 2047.0f);
 struct TRecording {
     std::vector<int16_t> Samples;
     std::vector<analysis::TStimulusEvent> Events;
-    std::vector<analysis::TMarker> Markers;
+    std::vector<TMarker> Markers;
     analysis::TTrace Trace() const { return {Samples, ChanScale, 0.12}; }
 };
 

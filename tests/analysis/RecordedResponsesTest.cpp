@@ -71,7 +71,7 @@ public:
     model::TPreparation prep;
     std::vector<int16_t> samples;
     std::vector<analysis::TStimulusEvent> events;
-    std::vector<analysis::TMarker> markers;
+    std::vector<TMarker> markers;
 
 private:
     std::optional<float> pending;

@@ -8,6 +8,7 @@
 #include "Analysis.h"
 
 using namespace tavrel::analysis;
+using tavrel::TMarker;
 
 namespace {
 

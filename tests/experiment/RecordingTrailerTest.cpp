@@ -215,7 +215,7 @@ void RecordingTrailerTest::untrustedTrailerIsIgnored() {
 void RecordingTrailerTest::oldFileLoadsAsBefore() {
     TExperimentCore core(3);
     RunScript(core, "record 10 ms\nstimulate\nrecord 20 ms\n", dir_->path());
-    std::vector<tavrel::files::TMarker> markers;
+    std::vector<tavrel::TMarker> markers;
     QVERIFY(tavrel::files::WriteExperimentFile(tavrel::NativePath(File("old.tvl")), core.ADC(),
                                                core.NumPointsInBuf(), markers, {})
                 .Ok);
@@ -235,7 +235,7 @@ void RecordingTrailerTest::recordRoundTrip() {
     r.Stimuli = std::vector<tavrel::analysis::TStimulusEvent>{{5, -20, 0.5, true}, {9, 6, 1.5}};
     r.StimuliFrom = 3;
     r.Bath = std::vector<tavrel::TBathChange>{{7, 120, 20, {{"TTX", 1e-7}, {"LID", 5e-4}}}};
-    r.Markers = std::vector<tavrel::files::TMarker>{{"µ note", -1}, {"", 2}};
+    r.Markers = std::vector<tavrel::TMarker>{{"µ note", -1}, {"", 2}};
     r.Journal = tavrel::TJournal{{1, 2, 3, 4e-9f, 1e-3f, 50, true, false, 5e-10f, 0}, {{3, 12, "x"}}};
     std::vector<std::string> problems;
     const auto sections = tavrel::EncodeRecord(r);

@@ -13,6 +13,7 @@
 #include "TestFiles.h"
 
 using namespace tavrel::files;
+using tavrel::TMarker;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "Trailer.h"
 
 using namespace tavrel::files;
+using tavrel::TMarker;
 using testing::ReadAll;
 using testing::WriteAll;
 

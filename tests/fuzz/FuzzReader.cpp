@@ -18,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using namespace tavrel::files;
+using tavrel::TMarker;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "Trailer.h"
 
 using namespace tavrel::files;
+using tavrel::TMarker;
 
 namespace {
 

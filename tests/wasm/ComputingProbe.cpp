@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
 
     std::vector<float> vm;
     std::vector<int16_t> samples;
-    std::vector<files::TMarker> markers;
+    std::vector<TMarker> markers;
     std::vector<analysis::TStimulusEvent> events;
     std::string texts;
     auto mark = [&](const std::string& text) {
@@ -97,21 +97,18 @@ int main(int argc, char** argv) {
 
     // The trace as the recorder describes its recording.
     const model::TCell& cell = prep.Cell;
-    const analysis::TTrace trace{
-        samples,
-        analysis::SampleMilliVolts,
-        model::PointIntervalMs,
-        static_cast<double>(cell.c) * 1e12,
-        {model::FreshNaConc, model::FreshKConc, {}},
-        static_cast<double>(model::BathExchangeRate) * static_cast<double>(cell.dt)};
-    std::vector<analysis::TMarker> chartMarkers;
-    for (const files::TMarker& m : markers)
-        chartMarkers.push_back({m.Text, m.Index});
+    const analysis::TTrace trace{samples,
+                                 analysis::SampleMilliVolts,
+                                 model::PointIntervalMs,
+                                 static_cast<double>(cell.c) * 1e12,
+                                 {model::FreshNaConc, model::FreshKConc, {}},
+                                 static_cast<double>(model::BathExchangeRate) *
+                                     static_cast<double>(cell.dt)};
     const std::vector<analysis::TResponse> rows =
-        analysis::AnalyseResponses(trace, chartMarkers, std::span(events));
+        analysis::AnalyseResponses(trace, markers, std::span(events));
     texts += analysis::ResponsesCsv(rows);
     texts += analysis::ResponsesTabText(rows, ',');
-    texts += analysis::ResponsesCsv(analysis::AnalyseResponses(trace, chartMarkers, {}));
+    texts += analysis::ResponsesCsv(analysis::AnalyseResponses(trace, markers, {}));
 
     // The program's number formats, with both separators, and the entry boxes' reading.
     const double values[] = {0.0,  -0.0,   1.5,    0.12,    1e-6,   6e-9,      12.7f,   1234567.891,

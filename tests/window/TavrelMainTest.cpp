@@ -119,7 +119,7 @@ void Ticks(TMainFrm& w, int n) {
 
 // An experiment file of `n` samples (sample i = i % 1000) and the given markers.
 QString WriteRecording(const QTemporaryDir& dir, const QString& name, int n,
-                       const std::vector<tavrel::files::TMarker>& markers = {}) {
+                       const std::vector<tavrel::TMarker>& markers = {}) {
     std::vector<int16_t> samples(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         samples[static_cast<size_t>(i)] = static_cast<int16_t>(i % 1000);

@@ -16,6 +16,7 @@
 #include "ScriptRun.h"
 #include "TavrelVersion.h"
 #include "OutcomeText.h"
+#include "ScopeDisplay.h"
 #include "Translations.h"
 #include "ValidatedEdit.h"
 #include "WindowFixture.h"
@@ -105,6 +106,7 @@ private slots:
     void germanTranslationComplete();
     void decimalInputFollowsTheLocale_data();
     void decimalInputFollowsTheLocale();
+    void everyChartAndBoxIsHandedTheComma();
     void failureKindsInGerman_data();
     void failureKindsInGerman();
 };
@@ -252,6 +254,21 @@ void TranslationTest::decimalInputFollowsTheLocale() {
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->Value(), value);
     QCOMPARE(box->text(), QLocale::system().toString(value * 1000.0f, 'f', 3).prepend(' ') + " ms");
+}
+
+// The locale is read in one place; the chart and the boxes, which do not read it themselves, are
+// handed its comma (the overlay chart of the Responses page too).
+void TranslationTest::everyChartAndBoxIsHandedTheComma() {
+    QCOMPARE(tavrel::LocaleDecimalSeparator(), ',');
+    testing::Window w = testing::OpenWindow();
+    const auto boxes = w->findChildren<TValidatedEdit*>();
+    QVERIFY(boxes.size() >= int(tavrel::kNumEntryBoxes));
+    for (const TValidatedEdit* box : boxes)
+        QVERIFY2(box->DecimalSeparator() == ',', qPrintable(box->objectName()));
+    const auto charts = w->findChildren<TScopeDisplay*>();
+    QVERIFY(charts.size() >= 2);
+    for (const TScopeDisplay* chart : charts)
+        QVERIFY2(chart->DecimalSeparator() == ',', qPrintable(chart->objectName()));
 }
 
 void TranslationTest::failureKindsInGerman_data() {
