@@ -13,9 +13,9 @@
 #include <QTimer>
 
 #include "ClassKey.h"
-#include "ScopeDisplay.h"
 #include "ExperimentCore.h"
 #include "MakeClass.h"
+#include "ScopeDisplay.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
