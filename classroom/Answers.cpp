@@ -102,7 +102,7 @@ std::optional<TAnswers> ParseAnswers(const QByteArray& bytes, const QString& stu
             return fail(lineNo, QCoreApplication::translate("tavrel::classroom", "too many rows"));
         if (answers.StudentId.isEmpty())
             answers.StudentId = f.at(0);
-        if (f.at(0) != answers.StudentId)
+        if (!SameId(f.at(0), answers.StudentId)) // IDs ignore case
             return fail(lineNo, QCoreApplication::translate("tavrel::classroom",
                                                             "the row names student %1, not %2")
                                     .arg(f.at(0).left(64), answers.StudentId));

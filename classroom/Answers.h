@@ -25,7 +25,8 @@ struct TAnswers {
 inline constexpr qint64 MaxAnswersBytes = 64 * 1024;
 inline constexpr int MaxAnswerRows = 500;
 
-// `studentId`: the ID every row must name (the file's own name); empty accepts the first row's.
+// `studentId`: the ID every row must name (the file's own name), in any case; empty accepts the
+// first row's.
 std::optional<TAnswers> ParseAnswers(const QByteArray& bytes, const QString& studentId,
                                      QString* error);
 std::optional<TAnswers> ReadAnswersFile(const QString& fileName, const QString& studentId,

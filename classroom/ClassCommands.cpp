@@ -34,7 +34,9 @@ int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QT
     }
     const auto made = MakeClass(
         request,
-        [](const TClassKey& key, const QStringList& ids) { return TrueValuesOfClass(key, ids); },
+        [](const TClassKey& key, const QStringList& ids, const TProgress& progress) {
+            return TrueValuesOfClass(key, ids, progress);
+        },
         &error);
     if (!made) {
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1").arg(error)

@@ -286,4 +286,16 @@ model::TPreparationFactors StudentFactors(const TClassInfo& info, const QString&
                                  studentId.trimmed().toStdString());
 }
 
+QString FoldedId(const QString& id) {
+    QString folded = id;
+    for (QChar& c : folded)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    return folded;
+}
+
+bool SameId(const QString& a, const QString& b) {
+    return a.size() == b.size() && FoldedId(a) == FoldedId(b);
+}
+
 } // namespace tavrel::classroom

@@ -48,8 +48,13 @@ std::optional<TClassInfo> ParseClassFile(const QByteArray& bytes, QString* error
 Outcome WriteClassFile(const QString& fileName, const TClassInfo& info);
 std::optional<TClassInfo> ReadClassFile(const QString& fileName, QString* error);
 
-// The factors of a student's nerve in this class.
+// The factors of a student's nerve in this class; the ID's case does not matter.
 model::TPreparationFactors StudentFactors(const TClassInfo& info, const QString& studentId);
+
+// IDs ignore ASCII case (model::FoldedStudentId): the form to compare and look IDs up by. Other
+// characters, as in a file's name, stay as they are.
+QString FoldedId(const QString& id);
+bool SameId(const QString& a, const QString& b);
 
 // Reads a small file from outside whole: a regular file of at most maxBytes. None with `error`.
 std::optional<QByteArray> ReadSmallFile(const QString& fileName, qint64 maxBytes, QString* error);

@@ -1,6 +1,7 @@
 #include "ClassKey.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -206,6 +207,7 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
     if (!root.value("students").isObject())
         r.Fail(QCoreApplication::translate("tavrel::classroom", "key: \"students\" is missing"));
     const QJsonObject students = root.value("students").toObject();
+    QHash<QString, QString> seen; // folded ID, as written
     for (auto s = students.begin(); s != students.end() && r.Ok(); ++s) {
         if (!model::ValidStudentId(s.key().toStdString())) {
             r.Fail(QCoreApplication::translate("tavrel::classroom",
@@ -213,6 +215,16 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
                        .arg(s.key()));
             break;
         }
+        // IDs ignore case: two such students would be one nerve and one set of files.
+        const QString folded = FoldedId(s.key());
+        if (seen.contains(folded)) {
+            r.Fail(QCoreApplication::translate(
+                       "tavrel::classroom",
+                       "key: the student IDs %1 and %2 differ only in case; IDs ignore case")
+                       .arg(seen.value(folded), s.key()));
+            break;
+        }
+        seen.insert(folded, s.key());
         if (!s.value().isObject()) {
             r.Fail(
                 QCoreApplication::translate("tavrel::classroom", "student %1: not a set of values")

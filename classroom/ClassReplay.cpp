@@ -70,7 +70,7 @@ TReplayCheck ReplayAsStudent(const QString& file, const TClassKey& key, const QS
             notes.append(
                 QCoreApplication::translate("tavrel::classroom", "recorded in another class"));
             check.Ok = false;
-        } else if (QString::fromStdString(recorded->StudentId) != id) {
+        } else if (!SameId(QString::fromStdString(recorded->StudentId), id)) {
             notes.append(QCoreApplication::translate("tavrel::classroom", "carries the ID %1")
                              .arg(QString::fromStdString(recorded->StudentId)));
             check.Ok = false;

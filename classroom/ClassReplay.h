@@ -16,7 +16,8 @@ TReplayNerve NerveOfRecordedClass();
 
 // Replays `file` as the work of student `id` of the key's class: the nerve is that student's,
 // whatever the file says. The note names the first sample that differs, and says so when the
-// file belongs to another class or carries another student's ID.
+// file belongs to another class or carries another student's ID (the same ID in another case is
+// the same student).
 TReplayCheck ReplayAsStudent(const QString& file, const TClassKey& key, const QString& id);
 
 // The sentence for a replay that is not exact.

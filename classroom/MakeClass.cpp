@@ -2,13 +2,34 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSet>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 
 #include <random>
 
 namespace tavrel::classroom {
 
-namespace {} // namespace
+namespace {
+
+QString NotAnId(const QString& id) {
+    return QCoreApplication::translate(
+               "tavrel::classroom",
+               "'%1' is not a student ID: use 1 to 64 letters, digits, '-', '_' or '.'")
+        .arg(id.left(80));
+}
+
+// The sentence for an ID listed again, exactly or in another case.
+QString Repeated(const QString& first, const QString& again) {
+    if (first == again)
+        return QCoreApplication::translate("tavrel::classroom", "%1 is listed twice").arg(again);
+    return QCoreApplication::translate(
+               "tavrel::classroom",
+               "%1 and %2 differ only in case; IDs ignore case, so they would be one student")
+        .arg(first, again);
+}
+
+} // namespace
 
 bool ValidClassName(const QString& name) {
     if (name.trimmed().isEmpty() || name.size() > 100 || name.startsWith(u'.') ||
@@ -21,7 +42,7 @@ bool ValidClassName(const QString& name) {
 }
 
 std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTrueValuesFn& truth,
-                                     QString* error) {
+                                     QString* error, const TProgress& progress) {
     auto fail = [error](const QString& why) -> std::optional<TClassKey> {
         if (error)
             *error = why;
@@ -45,40 +66,68 @@ std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTr
         std::random_device device;
         key.Class.Seed = (static_cast<uint64_t>(device()) << 32) ^ device();
     }
+    QHash<QString, QString> seen; // folded ID, as first listed
+    for (const QString& id : request.StudentIds) {
+        if (!model::ValidStudentId(id.toStdString()))
+            return fail(NotAnId(id));
+        const QString folded = FoldedId(id);
+        if (seen.contains(folded))
+            return fail(Repeated(seen.value(folded), id));
+        seen.insert(folded, id);
+    }
     key.Tolerance = request.Tolerance;
     key.Unknowns = model::DrawUnknowns(key.Class.Seed, request.Unknowns);
     for (const model::TUnknown& u : key.Unknowns)
         key.Class.Compounds.push_back(u.Compound);
     if (!request.StudentIds.isEmpty() && truth)
-        key.Students = truth(key, request.StudentIds);
+        key.Students = truth(key, request.StudentIds, progress);
+    // A key with some students missing would mark the others as absent: all or nothing.
+    if (progress.Cancelled())
+        return fail(
+            QCoreApplication::translate("tavrel::classroom", "making the class was cancelled"));
     return key;
 }
 
 std::optional<TMadeClass> MakeClass(const TMakeClassRequest& request, const TTrueValuesFn& truth,
-                                    QString* error) {
-    auto key = NewClassKey(request, truth, error);
+                                    QString* error, const TProgress& progress) {
+    auto key = NewClassKey(request, truth, error, progress);
     if (!key)
         return std::nullopt;
+    return WriteClass(request, std::move(*key), error);
+}
+
+std::optional<TMadeClass> WriteClass(const TMakeClassRequest& request, TClassKey key,
+                                     QString* error) {
     TMadeClass made;
     const QDir dir(request.OutDir);
     made.ClassFile = dir.filePath(request.Name + QStringLiteral(".tvclass"));
     made.KeyFile = dir.filePath(request.Name + QStringLiteral(".tvkey"));
-    for (const auto& [file, written] :
-         {std::pair{made.KeyFile, WriteKeyFile(made.KeyFile, *key)},
-          std::pair{made.ClassFile, WriteClassFile(made.ClassFile, key->Class)}}) {
-        if (!written) {
-            if (error)
-                *error = QStringLiteral("%1: %2").arg(file, QString::fromStdString(written.Reason));
-            return std::nullopt;
-        }
+    // One after the other, the key first: a class file must never stand without its key. A key
+    // made here for a class file that then fails is taken away again.
+    const bool keyExisted = QFileInfo::exists(made.KeyFile);
+    const Outcome keyWritten = WriteKeyFile(made.KeyFile, key);
+    if (!keyWritten) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(made.KeyFile,
+                                                  QString::fromStdString(keyWritten.Reason));
+        return std::nullopt;
     }
-    made.Key = std::move(*key);
+    const Outcome classWritten = WriteClassFile(made.ClassFile, key.Class);
+    if (!classWritten) {
+        if (!keyExisted)
+            QFile::remove(made.KeyFile);
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(made.ClassFile,
+                                                  QString::fromStdString(classWritten.Reason));
+        return std::nullopt;
+    }
+    made.Key = std::move(key);
     return made;
 }
 
 std::optional<QStringList> ParseStudentIds(const QByteArray& text, QString* error) {
     QStringList ids;
-    QSet<QString> seen;
+    QHash<QString, QString> seen; // folded ID, as first listed
     const QList<QByteArray> lines = text.split('\n');
     for (qsizetype i = 0; i < lines.size(); i++) {
         QString line = QString::fromUtf8(lines.at(i));
@@ -96,15 +145,11 @@ std::optional<QStringList> ParseStudentIds(const QByteArray& text, QString* erro
             return std::nullopt;
         };
         if (!model::ValidStudentId(line.toStdString()))
-            return fail(QCoreApplication::translate(
-                            "tavrel::classroom",
-                            "'%1' is not a student ID: use 1 to 64 letters, digits, '-', '_' or "
-                            "'.'")
-                            .arg(line.left(80)));
-        if (seen.contains(line))
-            return fail(
-                QCoreApplication::translate("tavrel::classroom", "%1 is listed twice").arg(line));
-        seen.insert(line);
+            return fail(NotAnId(line));
+        const QString folded = FoldedId(line);
+        if (seen.contains(folded))
+            return fail(Repeated(seen.value(folded), line));
+        seen.insert(folded, line);
         ids.append(line);
     }
     return ids;

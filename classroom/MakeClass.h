@@ -10,17 +10,19 @@
 #include <optional>
 
 #include "ClassKey.h"
+#include "Progress.h"
 
 namespace tavrel::classroom {
 
 // Computes the true answers of the students, each by ID. Called with every ID at once, so an
-// implementation may spread the students over threads.
-using TTrueValuesFn =
-    std::function<QMap<QString, TTrueValues>(const TClassKey& key, const QStringList& ids)>;
+// implementation may spread the students over threads; it reports each student done through
+// `progress` and stops early when that is cancelled.
+using TTrueValuesFn = std::function<QMap<QString, TTrueValues>(
+    const TClassKey& key, const QStringList& ids, const TProgress& progress)>;
 
 struct TMakeClassRequest {
     QString Name;           // the class's name and the files' base name
-    QStringList StudentIds; // may be empty: a key with no students yet
+    QStringList StudentIds; // may be empty: a key with no students yet; no two alike in any case
     int Unknowns = 4;
     QString OutDir = QStringLiteral(".");
     std::optional<uint64_t> Seed; // drawn from the system's random source when not given
@@ -37,15 +39,21 @@ struct TMadeClass {
 // separator, no control character, not starting with '.'.
 bool ValidClassName(const QString& name);
 
-// The key (unknowns drawn, true answers computed) without writing anything.
+// The key (unknowns drawn, true answers computed) without writing anything. None with `error`
+// for a bad name, count or ID, two IDs that differ only in case, or when `progress` was
+// cancelled (then nothing of the run is kept). May run on any thread.
 std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTrueValuesFn& truth,
+                                     QString* error, const TProgress& progress = {});
+// Writes a made key's two files into request.OutDir: the key first, so that a class file never
+// stands without its key; each safely (an earlier file stays whole on failure).
+std::optional<TMadeClass> WriteClass(const TMakeClassRequest& request, TClassKey key,
                                      QString* error);
-// Writes both files (each safely: an earlier file stays whole on failure).
+// Both of the above; nothing is written unless the whole key was made.
 std::optional<TMadeClass> MakeClass(const TMakeClassRequest& request, const TTrueValuesFn& truth,
-                                    QString* error);
+                                    QString* error, const TProgress& progress = {});
 
 // A list of student IDs: one a line, blank lines and '#' comments skipped. None with `error`
-// naming the line of a bad or repeated ID.
+// naming the line of a bad or repeated ID (IDs ignore case, so S001 and s001 are repeats).
 std::optional<QStringList> ParseStudentIds(const QByteArray& text, QString* error);
 std::optional<QStringList> ReadStudentIds(const QString& fileName, QString* error);
 

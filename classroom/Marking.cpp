@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <atomic>
 #include <cmath>
@@ -107,12 +108,20 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
     for (auto s = key.Students.cbegin(); s != key.Students.cend(); ++s)
         work.push_back({s.key(), {}, {}, {}, {}});
 
-    // Each recording belongs to the longest ID its name starts with.
+    // IDs ignore case, and so do the names of the files handed in: S001.csv and s001_run1.tvl
+    // are S001's. Each recording belongs to the longest ID its name starts with.
+    QHash<QString, TStudentWork*> byId; // folded ID
+    for (TStudentWork& w : work)
+        byId.insert(FoldedId(w.Id), &w);
+    QHash<TStudentWork*, QStringList> answerFiles;
     const QStringList files =
         dir.entryList({QStringLiteral("*.tvl"), QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
-        if (file.endsWith(QLatin1String(".csv"))) {
-            if (!key.Students.contains(file.chopped(4)) && file != QLatin1String("marks.csv"))
+        const QString folded = FoldedId(file);
+        if (folded.endsWith(QLatin1String(".CSV"))) {
+            if (TStudentWork* owner = byId.value(folded.chopped(4)))
+                answerFiles[owner].append(file);
+            else if (file != QLatin1String("marks.csv"))
                 marking.Warnings.append(
                     QCoreApplication::translate("tavrel::classroom",
                                                 "%1 belongs to no student of the key")
@@ -121,7 +130,7 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
         }
         TStudentWork* owner = nullptr;
         for (TStudentWork& w : work)
-            if (file.startsWith(w.Id) && (!owner || w.Id.size() > owner->Id.size()))
+            if (folded.startsWith(FoldedId(w.Id)) && (!owner || w.Id.size() > owner->Id.size()))
                 owner = &w;
         if (owner)
             owner->Recordings.append(file);
@@ -133,13 +142,17 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
 
     // Answers, then every recording replayed, spread over the cores.
     for (TStudentWork& w : work) {
-        const QString file = dir.filePath(w.Id + QStringLiteral(".csv"));
-        if (QFileInfo::exists(file))
-            w.Answers = ReadAnswersFile(file, w.Id, &w.AnswersError);
-        else
+        const QStringList answers = answerFiles.value(&w);
+        if (answers.size() == 1)
+            w.Answers = ReadAnswersFile(dir.filePath(answers.first()), w.Id, &w.AnswersError);
+        else if (answers.isEmpty())
             w.AnswersError =
                 QCoreApplication::translate("tavrel::classroom", "no answers file %1.csv")
                     .arg(w.Id);
+        else // which one counts is not for the marking to guess
+            w.AnswersError =
+                QCoreApplication::translate("tavrel::classroom", "more than one answers file: %1")
+                    .arg(answers.join(QStringLiteral(", ")));
         w.Replays.resize(static_cast<size_t>(w.Recordings.size()));
     }
     std::vector<std::pair<int, int>> jobs; // student, recording

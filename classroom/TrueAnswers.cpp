@@ -1,6 +1,7 @@
 #include "TrueAnswers.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "HillFit.h"
 #include "Protocols.h"
@@ -89,13 +90,25 @@ TTrueValues TrueValues(const TClassKey& key, const QString& id) {
 }
 
 QMap<QString, TTrueValues> TrueValuesOfClass(const TClassKey& key, const QStringList& ids,
+                                             const TProgress& progress,
                                              const TParallelForFn& parallelFor) {
-    std::vector<TTrueValues> values(static_cast<size_t>(ids.size()));
-    parallelFor(static_cast<int>(ids.size()),
-                [&](int i) { values[static_cast<size_t>(i)] = TrueValues(key, ids.at(i)); });
+    const int total = static_cast<int>(ids.size());
+    std::vector<std::optional<TTrueValues>> values(static_cast<size_t>(total));
+    std::mutex reporting; // reports one at a time, counting up
+    int done = 0;
+    parallelFor(total, [&](int i) {
+        if (progress.Cancelled())
+            return;
+        values[static_cast<size_t>(i)] = TrueValues(key, ids.at(i));
+        const std::lock_guard lock(reporting);
+        ++done;
+        if (progress.Report)
+            progress.Report(done, total);
+    });
     QMap<QString, TTrueValues> out;
     for (qsizetype i = 0; i < ids.size(); i++)
-        out.insert(ids.at(i), values[static_cast<size_t>(i)]);
+        if (values[static_cast<size_t>(i)])
+            out.insert(ids.at(i), *values[static_cast<size_t>(i)]);
     return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "ClassKey.h"
 #include "Marking.h"
+#include "Progress.h"
 
 namespace tavrel::classroom {
 
@@ -28,9 +29,10 @@ std::optional<double> TargetCurrentIc50(const model::TPreparation& nerve, int dr
 
 // One student's true values, by quantity.
 TTrueValues TrueValues(const TClassKey& key, const QString& id);
-// Every listed student's, spread over the cores.
+// Every listed student's, spread over the cores, reporting each student done. When cancelled,
+// students not yet started are skipped and the map lacks them.
 QMap<QString, TTrueValues>
-TrueValuesOfClass(const TClassKey& key, const QStringList& ids,
+TrueValuesOfClass(const TClassKey& key, const QStringList& ids, const TProgress& progress = {},
                   const TParallelForFn& parallelFor = ParallelForAllCores);
 
 } // namespace tavrel::classroom

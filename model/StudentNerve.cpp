@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
@@ -167,17 +166,33 @@ bool ValidStudentId(std::string_view id) {
     return true;
 }
 
+std::string FoldedStudentId(std::string_view id) {
+    std::string folded(id);
+    for (char& ch : folded)
+        if (ch >= 'a' && ch <= 'z') // ASCII only: no locale may change a nerve
+            ch = static_cast<char>(ch - 'a' + 'A');
+    return folded;
+}
+
+bool SameStudentId(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && FoldedStudentId(a) == FoldedStudentId(b);
+}
+
 uint64_t StudentHash(uint64_t classSeed, std::string_view id, uint32_t draw) {
     // Little-endian seed and draw number, then the ID's bytes: the same input on every platform.
-    unsigned char buf[12 + 64];
+    // Streamed, so an ID of any length is hashed whole; the result equals the one-shot hash of
+    // the same bytes.
+    unsigned char head[12];
     for (int i = 0; i < 8; i++)
-        buf[i] = static_cast<unsigned char>(classSeed >> (8 * i));
+        head[i] = static_cast<unsigned char>(classSeed >> (8 * i));
     for (int i = 0; i < 4; i++)
-        buf[8 + i] = static_cast<unsigned char>(draw >> (8 * i));
-    const size_t n = id.size() < 64 ? id.size() : 64;
-    if (n > 0) // an empty ID may have no data at all
-        std::memcpy(buf + 12, id.data(), n);
-    return XXH64(buf, 12 + n, 0x74617672656c6e76ull); // "tavrelnv"
+        head[8 + i] = static_cast<unsigned char>(draw >> (8 * i));
+    XXH64_state_t state;
+    XXH64_reset(&state, 0x74617672656c6e76ull); // "tavrelnv"
+    XXH64_update(&state, head, sizeof head);
+    if (!id.empty()) // an empty ID may have no data at all
+        XXH64_update(&state, id.data(), id.size());
+    return XXH64_digest(&state);
 }
 
 double StudentNormal(uint64_t classSeed, std::string_view id, uint32_t first) {
@@ -188,7 +203,10 @@ double StudentNormal(uint64_t classSeed, std::string_view id, uint32_t first) {
 }
 
 TPreparationFactors StudentFactors(uint64_t classSeed, const TClassVariation& v,
-                                   const std::vector<TCompound>& compounds, std::string_view id) {
+                                   const std::vector<TCompound>& compounds,
+                                   std::string_view typedId) {
+    const std::string folded = FoldedStudentId(typedId);
+    const std::string_view id = folded;
     TPreparationFactors f;
     f.Size = Factor(classSeed, id, DrawSize, v.Size);
     f.GNa = Factor(classSeed, id, DrawGNa, v.GNa);

@@ -75,13 +75,20 @@ std::pair<double, double> PotencyRange(TCompoundProfile profile);
 // starting with '.'. Blanks around it are not part of it.
 bool ValidStudentId(std::string_view id);
 
+// IDs ignore case: a student who types s001 for the teacher's S001 is the same student. The
+// folded form has ASCII letters in upper case and every other byte as it was, so the IDs
+// teachers usually write (S001) fold to themselves and keep the nerves they always had.
+std::string FoldedStudentId(std::string_view id);
+bool SameStudentId(std::string_view a, std::string_view b);
+
 // The factors of a student's nerve: each a draw around 1 with the class's CV, from the hash of
-// seed and ID; the unknowns' EC50s scaled by the student's own potency factors. Fixed
-// potencies, so the same ID always gives the same nerve.
+// seed and folded ID; the unknowns' EC50s scaled by the student's own potency factors. Fixed
+// potencies, so the same ID, in any case, always gives the same nerve.
 TPreparationFactors StudentFactors(uint64_t classSeed, const TClassVariation& variation,
                                    const std::vector<TCompound>& compounds, std::string_view id);
 
-// The hash under all of it: 64 bits from the class seed, the ID's bytes and a draw number.
+// The hash under all of it: 64 bits from the class seed, the ID's bytes (all of them, as given)
+// and a draw number.
 uint64_t StudentHash(uint64_t classSeed, std::string_view id, uint32_t draw);
 // A standard normal deviate from draws [first, first + 12) (the sum of twelve uniforms less
 // six: only additions, so every platform gives the same bits). Lies within [-6, 6].

@@ -934,6 +934,14 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <source>Compound %1</source>
         <translation>Substanz %1</translation>
     </message>
+    <message>
+        <source>Making the class: %1 of %2 students</source>
+        <translation>Die Klasse wird angelegt: %1 von %2 Studierenden</translation>
+    </message>
+    <message>
+        <source>New Class cancelled: no file was written</source>
+        <translation>Neue Klasse abgebrochen: es wurde keine Datei geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::TProtocolsPage</name>
@@ -1851,6 +1859,22 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>; %1 of %2 recordings replay</source>
         <translation>; %1 von %2 Aufzeichnungen lassen sich nachspielen</translation>
+    </message>
+    <message>
+        <source>key: the student IDs %1 and %2 differ only in case; IDs ignore case</source>
+        <translation>Schlüssel: die Kennungen %1 und %2 unterscheiden sich nur in Groß- und Kleinschreibung; Kennungen achten nicht darauf</translation>
+    </message>
+    <message>
+        <source>%1 and %2 differ only in case; IDs ignore case, so they would be one student</source>
+        <translation>%1 und %2 unterscheiden sich nur in Groß- und Kleinschreibung; Kennungen achten nicht darauf, beide wären also ein Studierender</translation>
+    </message>
+    <message>
+        <source>making the class was cancelled</source>
+        <translation>das Anlegen der Klasse wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>more than one answers file: %1</source>
+        <translation>mehr als eine Antwortdatei: %1</translation>
     </message>
 </context>
 <context>

@@ -4,16 +4,94 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QStatusBar>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 #include "ClassSession.h"
 #include "ExperimentCore.h"
 #include "MakeClass.h"
-#include "ScopeWaitCursor.h"
 #include "TrueAnswers.h"
 
 namespace tavrel {
+
+namespace {
+
+QString MakingLabel(int done, int total) {
+    return TMainFrm::tr("Making the class: %1 of %2 students").arg(done).arg(total);
+}
+
+// The class's key with every student's true answers, measured on a worker thread (a few
+// hundredths of a second a student on each core) while a progress dialog counts the students
+// and the window stays live. None with `error` when it fails; `cancelled` says whether the
+// teacher stopped it. Nothing is written here, so a cancelled run leaves no file behind.
+std::optional<classroom::TClassKey> KeyWithProgress(QWidget* parent,
+                                                    const classroom::TMakeClassRequest& request,
+                                                    QString* error, bool* cancelled) {
+    const auto truth = [](const classroom::TClassKey& key, const QStringList& ids,
+                          const classroom::TProgress& progress) {
+        return classroom::TrueValuesOfClass(key, ids, progress);
+    };
+    *cancelled = false;
+    const int total = static_cast<int>(request.StudentIds.size());
+    if (total == 0)
+        return classroom::NewClassKey(request, truth, error);
+
+    // Qt's own Cancel button (and its translation). Shown at once: while it is up, the window
+    // takes no input, so nothing else starts meanwhile.
+    QProgressDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("MakingClassProgress"));
+    dialog.setWindowTitle(TMainFrm::tr("New Class"));
+    dialog.setLabelText(MakingLabel(0, total));
+    dialog.setRange(0, total);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    dialog.setMinimumDuration(0);
+    dialog.setValue(0);
+    dialog.show();
+    std::atomic<bool> cancel{false};
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&cancel] { cancel = true; });
+
+    classroom::TProgress progress;
+    progress.Cancel = &cancel;
+    // From the worker: queued to the dialog, which drops what is still queued when it goes.
+    progress.Report = [&dialog, &cancel](int done, int all) {
+        QMetaObject::invokeMethod(
+            &dialog,
+            [&dialog, &cancel, done, all] {
+                if (cancel)
+                    return; // a cancelled dialog stays hidden
+                dialog.setLabelText(MakingLabel(done, all));
+                dialog.setValue(done);
+            },
+            Qt::QueuedConnection);
+    };
+    std::optional<classroom::TClassKey> key;
+    QString why;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&] { key = classroom::NewClassKey(request, truth, &why, progress); }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    // Decided here, on the window's thread, after the last student: a click on Cancel counts
+    // until the dialog closes, and nothing after it can start a write.
+    *cancelled = cancel;
+    if (*cancelled)
+        key.reset();
+    if (!key && error)
+        *error = why;
+    return key;
+}
+
+} // namespace
 
 bool TMainFrm::OpenClass(const classroom::TClassInfo& info, const QString& studentId) {
     if (!MayReplaceRecording(
@@ -95,16 +173,15 @@ void TMainFrm::mnNewClassClick() {
         }
         request.StudentIds = *ids;
     }
-    std::optional<classroom::TMadeClass> made;
-    {
-        scope::WaitCursor wait;
-        made = classroom::MakeClass(
-            request,
-            [](const classroom::TClassKey& key, const QStringList& ids) {
-                return classroom::TrueValuesOfClass(key, ids);
-            },
-            &error);
+    bool cancelled = false;
+    auto key = KeyWithProgress(this, request, &error, &cancelled);
+    if (cancelled) {
+        statusBar()->showMessage(tr("New Class cancelled: no file was written"), 8000);
+        return;
     }
+    std::optional<classroom::TMadeClass> made;
+    if (key)
+        made = classroom::WriteClass(request, std::move(*key), &error);
     if (!made) {
         FPrompts->Warn(error);
         return;

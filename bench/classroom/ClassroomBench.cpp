@@ -67,7 +67,10 @@ int main(int argc, char** argv) {
     t.start();
     QString error;
     const auto made = MakeClass(
-        request, [](const TClassKey& k, const QStringList& s) { return TrueValuesOfClass(k, s); },
+        request,
+        [](const TClassKey& k, const QStringList& s, const TProgress& p) {
+            return TrueValuesOfClass(k, s, p);
+        },
         &error);
     const double makeS = t.nsecsElapsed() * 1e-9;
     if (!made) {

@@ -186,6 +186,8 @@ void ClassFilesTest::damagedKeys_data() {
     QTest::newRow("potency text") << edited("\"ec50_k_M\": ", "\"ec50_k_M\": \"a\", \"z\": ")
                                   << "\"ec50_k_M\"";
     QTest::newRow("student id") << edited("\"S002\"", "\"../x\"") << "not valid";
+    QTest::newRow("student ids alike but for case")
+        << edited("\"S002\"", "\"s001\"") << "the student IDs S001 and s001 differ only in case";
     QTest::newRow("student value")
         << edited("\"threshold_nA\": 6", "\"threshold_nA\": \"6\"") << "not a number";
     QTest::newRow("compound name")
@@ -210,6 +212,8 @@ void ClassFilesTest::answers_data() {
         << QByteArray("\xEF\xBB\xBFstudent_id,quantity,value\r\nS1,\"X.identity\",\"sodium "
                       "channel blocker\"\r\nS1,chronaxie_ms,\"0,8\"\r\n\r\n")
         << "" << 2;
+    QTest::newRow("the ID in another case")
+        << QByteArray("s1,threshold_nA,5.2\nS1,X.identity,no effect\n") << "" << 2;
     QTest::newRow("empty") << QByteArray() << "no answers" << 0;
     QTest::newRow("header only") << QByteArray("student_id,quantity,value\n") << "no answers" << 0;
     QTest::newRow("two columns") << QByteArray("S1,threshold_nA\n") << "line 1: expected three"

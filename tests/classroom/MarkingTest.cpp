@@ -28,7 +28,8 @@ QString Id(int i) {
 
 // A cheap stand-in for the protocols' truth, different for every student: the marking only
 // compares numbers, whichever way the key got them (the protocols' own truth is tested below).
-QMap<QString, TTrueValues> QuickTruth(const TClassKey& key, const QStringList& ids) {
+QMap<QString, TTrueValues> QuickTruth(const TClassKey& key, const QStringList& ids,
+                                      const TProgress& = {}) {
     QMap<QString, TTrueValues> out;
     for (const QString& id : ids) {
         const model::TPreparationFactors f = StudentFactors(key.Class, id);
@@ -109,6 +110,7 @@ class MarkingTest : public QObject {
 private slots:
     void sessionRecordingReplays();
     void markingFlagsExactlyThePlantedFaults();
+    void markingIgnoresTheIdsCase();
     void trueAnswersFromTheProtocols();
     void sessionRevealsNothing();
 };
@@ -218,6 +220,50 @@ void MarkingTest::markingFlagsExactlyThePlantedFaults() {
     QVERIFY(csv.contains("S025,answers,,,0,matches student S003\n"));
 }
 
+void MarkingTest::markingIgnoresTheIdsCase() {
+    TMakeClassRequest request;
+    request.Name = "Cases";
+    request.Seed = 606;
+    request.Unknowns = 2;
+    request.StudentIds = {"S001", "Ab-7", "S002", "S003"};
+    const auto key = NewClassKey(request, QuickTruth, nullptr);
+    QVERIFY(key);
+    QTemporaryDir dir;
+    // S001 typed their ID in lower case, at the class and in the answers; Ab-7's files are named
+    // in capitals; S003 typed it as listed. All three did honest work.
+    WriteAnswers(dir.filePath("s001.csv"), "s001", *key, key->Students.value("S001"));
+    Record(key->Class, "s001", dir.filePath("s001_run1.tvl"), 41);
+    WriteAnswers(dir.filePath("AB-7.CSV"), "ab-7", *key, key->Students.value("Ab-7"));
+    Record(key->Class, "AB-7", dir.filePath("AB-7_run1.TVL"), 42);
+    WriteAnswers(dir.filePath("S003.csv"), "S003", *key, key->Students.value("S003"));
+    Record(key->Class, "S003", dir.filePath("S003_run1.tvl"), 43);
+    // S002 handed in two answers files that differ only in case: which counts is not guessed.
+    WriteAnswers(dir.filePath("S002.csv"), "S002", *key, key->Students.value("S002"));
+    WriteAnswers(dir.filePath("s002.csv"), "s002", *key, key->Students.value("S002"));
+    Record(key->Class, "S002", dir.filePath("S002_run1.tvl"), 44);
+
+    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayAsStudent);
+    QVERIFY2(m.Warnings.isEmpty(), qPrintable(m.Warnings.join('\n')));
+    QStringList notOk;
+    for (const TMarkRow& r : m.Rows)
+        if (!r.Ok)
+            notOk.append(r.StudentId + ' ' + r.Quantity + ' ' + r.Note);
+    QCOMPARE(notOk, QStringList{"S002 answers more than one answers file: S002.csv, s002.csv"});
+    // The rows name the student as the key lists them, the files as they were handed in.
+    QStringList recordings;
+    for (const TMarkRow& r : m.Rows)
+        if (r.Quantity == QLatin1String("recording"))
+            recordings.append(r.StudentId + ' ' + r.Reported + ' ' + r.Note);
+    QCOMPARE(
+        recordings,
+        (QStringList{"Ab-7 AB-7_run1.TVL replays exactly", "S001 s001_run1.tvl replays exactly",
+                     "S002 S002_run1.tvl replays exactly", "S003 S003_run1.tvl replays exactly"}));
+    // The recording keeps the ID as typed; replayed as another student it is still refused.
+    const TReplayCheck other = ReplayAsStudent(dir.filePath("s001_run1.tvl"), *key, "S003");
+    QVERIFY(!other.Ok);
+    QVERIFY2(other.Note.contains("carries the ID s001"), qPrintable(other.Note));
+}
+
 void MarkingTest::trueAnswersFromTheProtocols() {
     TMakeClassRequest request;
     request.Name = "Truth";
@@ -225,7 +271,9 @@ void MarkingTest::trueAnswersFromTheProtocols() {
     request.StudentIds = {"A1", "B2"};
     const auto key = NewClassKey(
         request,
-        [](const TClassKey& k, const QStringList& ids) { return TrueValuesOfClass(k, ids); },
+        [](const TClassKey& k, const QStringList& ids, const TProgress& p) {
+            return TrueValuesOfClass(k, ids, p);
+        },
         nullptr);
     QVERIFY(key);
     for (const QString& id : request.StudentIds) {

@@ -70,6 +70,8 @@ class StudentNerveTest : public QObject {
 private slots:
     void hashIsTheSameEverywhere();
     void sameIdSameNerve();
+    void idsIgnoreCase();
+    void longIdsHashWhole();
     void classSpread_data();
     void classSpread();
     void unknownsCoverTheProfiles();
@@ -124,6 +126,38 @@ void StudentNerveTest::sameIdSameNerve() {
     QVERIFY(c.Size != a.Size && c.GNa != a.GNa && c.TTXEC50 != a.TTXEC50);
     // Another class, another nerve for the same ID.
     QVERIFY(StudentFactors(100, {}, unknowns, "S017").Size != a.Size);
+}
+
+void StudentNerveTest::idsIgnoreCase() {
+    const auto unknowns = Compounds(DrawUnknowns(99, 4));
+    const TPreparationFactors upper = StudentFactors(99, {}, unknowns, "S017-ab.c_D");
+    for (const char* typed : {"s017-ab.c_d", "S017-AB.C_D", "s017-Ab.C_d"}) {
+        const TPreparationFactors f = StudentFactors(99, {}, unknowns, typed);
+        QCOMPARE(f.Size, upper.Size);
+        QCOMPARE(f.GLeak, upper.GLeak);
+        QCOMPARE(f.TTXEC50, upper.TTXEC50);
+        QCOMPARE(f.ExtraDrugs.back().EC50_GNa, upper.ExtraDrugs.back().EC50_GNa);
+        QVERIFY(SameStudentId(typed, "S017-ab.c_D"));
+    }
+    QCOMPARE(FoldedStudentId("s017-ab.c_d"), std::string("S017-AB.C_D"));
+    // Only ASCII letters fold: the bytes of other characters stay, so no locale enters.
+    QCOMPARE(FoldedStudentId("\xc3\xa4z@["), std::string("\xc3\xa4Z@["));
+    QVERIFY(!SameStudentId("S01", "S010"));
+    QVERIFY(!SameStudentId("S0_1", "S0-1"));
+}
+
+void StudentNerveTest::longIdsHashWhole() {
+    // Class files accept 64 characters at most, but the hash does not rely on it: bytes past
+    // the 64th count, and the streamed hash is the plain one of seed, draw and every ID byte.
+    const std::string a(100, 'a');
+    std::string b = a;
+    b.back() = 'b';
+    QVERIFY(StudentHash(7, a, 3) != StudentHash(7, b, 3));
+    QVERIFY(StudentHash(7, a.substr(0, 64), 3) != StudentHash(7, a.substr(0, 65), 3));
+    // A 64-byte ID hashes to the bits it always had.
+    QCOMPARE(
+        StudentHash(1234, "S0-9abcdefghijklmnopqrstuvwxyz_ABCDEFGHIJKLMNOPQRSTUVWXYZ.012345", 7),
+        Q_UINT64_C(0x03a5716140b0a674));
 }
 
 void StudentNerveTest::classSpread_data() {

@@ -5,12 +5,17 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "ClassKey.h"
 #include "ExperimentCore.h"
 #include "MakeClass.h"
+#include "ScopeDisplay.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
@@ -25,6 +30,41 @@ void Shot(QWidget& w, const QString& name) {
         QVERIFY(w.grab().save(QString::fromLocal8Bit(dir) + '/' + name));
 }
 
+// Watches File > New Class's progress dialog while the class is made: every value its bar shows,
+// with the label at that moment, and a click on its Cancel button once `cancelAt` students are
+// done (never when 0).
+struct TProgressWatch {
+    int cancelAt = 0;
+    QList<int> values;
+    QStringList labels;
+    bool cancelled = false;
+    bool modal = false;
+    QTimer timer;
+    QMetaObject::Connection watching;
+
+    explicit TProgressWatch(QWidget& window) {
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this, &window] {
+            auto* dialog = window.findChild<QProgressDialog*>("MakingClassProgress");
+            if (!dialog || watching)
+                return;
+            modal = dialog->isVisible() && dialog->windowModality() == Qt::WindowModal;
+            auto* bar = dialog->findChild<QProgressBar*>();
+            auto* label = dialog->findChild<QLabel*>();
+            watching = QObject::connect(bar, &QProgressBar::valueChanged, dialog, [=, this](int v) {
+                values << v;
+                labels << label->text();
+                if (cancelAt > 0 && v >= cancelAt && !cancelled) {
+                    cancelled = true;
+                    Shot(*dialog, "class-progress.png");
+                    dialog->findChild<QPushButton*>()->click();
+                }
+            });
+        });
+        timer.start();
+    }
+};
+
 } // namespace
 
 class ClassWindowTest : public QObject {
@@ -32,6 +72,8 @@ class ClassWindowTest : public QObject {
 private slots:
     void openClass();
     void newClass();
+    void newClassProgressAndCancel();
+    void openClassIgnoresCase();
 };
 
 void ClassWindowTest::openClass() {
@@ -66,12 +108,18 @@ void ClassWindowTest::openClass() {
     QCOMPARE(ui.cbDrug->count(), 3 + 4);
     QVERIFY(w->windowTitle().contains("S017"));
 
+    // A response before and after Compound X, for the picture.
     Click(ui.bRecord);
-    Ticks(*w, 30);
+    Ticks(*w, 100);
+    Click(ui.bStimulusOn);
+    Ticks(*w, 250);
     ui.cbDrug->setCurrentIndex(3);
     Click(Widget<QPushButton>(*w, "bAddDrug"));
-    Ticks(*w, 10);
+    Ticks(*w, 150);
+    Click(ui.bStimulusOn);
+    Ticks(*w, 300);
     Click(ui.bStop);
+    ui.scDisplay->Invalidate();
     ui.cbDrug->showPopup();
     Shot(*w, "class-student.png");
     ui.cbDrug->hidePopup();
@@ -107,6 +155,76 @@ void ClassWindowTest::newClass() {
     mnNewClass->trigger();
     QCOMPARE(w.prompts->warnings.size(), 1);
     QVERIFY(!QFileInfo::exists(dir.filePath("Other.tvclass")));
+}
+
+void ClassWindowTest::newClassProgressAndCancel() {
+    QTemporaryDir dir;
+    const QString ids = dir.filePath("ids.txt");
+    QByteArray list;
+    for (int i = 1; i <= 24; i++)
+        list += QStringLiteral("S%1\n").arg(i, 3, 10, QChar('0')).toUtf8();
+    WriteAll(ids, list);
+    Window w = OpenWindow();
+
+    // Cancelled half-way: the dialog goes, nothing is written, the status bar says so.
+    {
+        TProgressWatch watch(*w);
+        watch.cancelAt = 12;
+        w.prompts->files = {dir.filePath("Big.tvclass"), ids};
+        w.prompts->texts = {"1"};
+        w.prompts->answers = {Answer::Yes};
+        Trigger(Widget<QAction>(*w, "mnNewClass"));
+        QVERIFY(watch.modal);
+        QVERIFY(watch.cancelled);
+        QVERIFY2(w.prompts->warnings.isEmpty(), qPrintable(w.prompts->warnings.join('\n')));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"ids.txt"});
+        QVERIFY2(w->statusBar()->currentMessage().contains("no file was written"),
+                 qPrintable(w->statusBar()->currentMessage()));
+        QVERIFY(!w->findChild<QProgressDialog*>());
+    }
+    // To the end: the count climbs to every student, and both files are there.
+    {
+        TProgressWatch watch(*w);
+        w.prompts->files = {dir.filePath("Big.tvclass"), ids};
+        w.prompts->texts = {"1"};
+        w.prompts->answers = {Answer::Yes};
+        Trigger(Widget<QAction>(*w, "mnNewClass"));
+        QVERIFY2(w.prompts->warnings.isEmpty(), qPrintable(w.prompts->warnings.join('\n')));
+        QVERIFY(!watch.values.isEmpty());
+        QCOMPARE(watch.values.last(), 24);
+        QVERIFY(std::is_sorted(watch.values.cbegin(), watch.values.cend()));
+        QCOMPARE(watch.labels.last(), QStringLiteral("Making the class: 24 of 24 students"));
+        QVERIFY(QFileInfo::exists(dir.filePath("Big.tvclass")));
+        const auto key = classroom::ReadKeyFile(dir.filePath("Big.tvkey"), nullptr);
+        QVERIFY(key);
+        QCOMPARE(int(key->Students.size()), 24);
+    }
+}
+
+void ClassWindowTest::openClassIgnoresCase() {
+    QTemporaryDir dir;
+    classroom::TMakeClassRequest request;
+    request.Name = "Physiology 2b";
+    request.Seed = 77;
+    request.OutDir = dir.path();
+    const auto made = classroom::MakeClass(request, {}, nullptr);
+    QVERIFY(made);
+    Window w = OpenWindow();
+    w.prompts->files = {made->ClassFile};
+    w.prompts->texts = {"s017"};
+    Trigger(Widget<QAction>(*w, "mnOpenClass"));
+    // The title keeps the ID as typed; the nerve is the one the teacher's S017 has.
+    QVERIFY2(w->windowTitle().contains(QStringLiteral("Physiology 2b \u2013 s017")),
+             qPrintable(w->windowTitle()));
+    const model::TPreparationFactors f = classroom::StudentFactors(made->Key.Class, "S017");
+    QCOMPARE(w->Core().Preparation().Factors.Size, f.Size);
+    QCOMPARE(w->Core().Preparation().Drugs[3].EC50_GNa, [&] {
+        model::TPreparation p;
+        p.Factors = f;
+        p.InitialiseExperiment();
+        return p.Drugs[3].EC50_GNa;
+    }());
 }
 
 QTEST_MAIN(ClassWindowTest)

@@ -153,6 +153,9 @@ void TranslationTest::windowReadsGerman() {
     QCOMPARE(ui.bRecord->text(), QString("Start"));
     QCOMPARE(ui.bRecord->toolTip(), QString("Schreiber starten"));
     QCOMPARE(ui.bNewExperiment->text(), QString("Neuer Versuch"));
+    // The class pack's menu items, found under the window's own context.
+    QCOMPARE(Widget<QAction>(*w, "mnNewClass")->text(), QString("Neue &Klasse..."));
+    QCOMPARE(Widget<QAction>(*w, "mnOpenClass")->text(), QString::fromUtf8("Klasse &öffnen..."));
     // The program's name stays; the document's name is translated.
     QVERIFY(w->windowTitle().endsWith(QString(" - ") + TAVREL_CAPTION));
 }
