@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace tavrel::scope {
 
@@ -43,6 +44,14 @@ int LastFreeX(int from, int width, int top, int bottom, int gap, const std::vect
     return x;
 }
 
+// How far a text at x, width wide, lies from the column px: 0 when it spans the column (no leader
+// is needed), then the start's distance from the column as the tie-breaker.
+std::pair<int, int> DistanceFromColumn(int x, int width, int px) {
+    const int right = x + std::max(width, 1) - 1;
+    const int off = px < x ? x - px : (px > right ? px - right : 0);
+    return {off, std::abs(x - px)};
+}
+
 } // namespace
 
 std::vector<MarkerPlace> LayoutMarkers(const std::vector<MarkerBox>& markers, const int lineTops[2],
@@ -65,18 +74,21 @@ std::vector<MarkerPlace> LayoutMarkers(const std::vector<MarkerBox>& markers, co
             const int bottom = top + textHeight - 1;
             // An end marker starts left of its column rather than being cut at the edge.
             const int start = std::max(chartLeft, std::min(m.px, chartRight - m.width));
+            // Past what is in the way to the right; before it to the left where that is the only
+            // whole place, or where the text there still spans its column and needs no leader.
             int x = FirstFreeX(start, m.width, top, bottom, gap, taken);
             bool whole = x + m.width <= chartRight;
-            if (!whole) {
-                const int left = LastFreeX(start, m.width, top, bottom, gap, taken);
-                if (left >= chartLeft && left + m.width <= chartRight) {
-                    x = left;
-                    whole = true;
-                }
+            const int left = LastFreeX(start, m.width, top, bottom, gap, taken);
+            const bool leftSpans = DistanceFromColumn(left, m.width, m.px).first == 0;
+            const bool rightSpans = DistanceFromColumn(x, m.width, m.px).first == 0;
+            if (left >= chartLeft && left + m.width <= chartRight &&
+                (!whole || (leftSpans && !rightSpans))) {
+                x = left;
+                whole = true;
             }
-            const bool better =
-                k == 0 || (whole && !bestWhole) ||
-                (whole == bestWhole && std::abs(x - m.px) < std::abs(bestX - m.px));
+            const bool better = k == 0 || (whole && !bestWhole) ||
+                                (whole == bestWhole && DistanceFromColumn(x, m.width, m.px) <
+                                                           DistanceFromColumn(bestX, m.width, m.px));
             if (better) {
                 bestX = x;
                 bestLine = line;

@@ -30,9 +30,10 @@ struct MarkerPlace {
 // lineTops[1]), as the chart always alternated them. A text starts at its column; one that
 // would run past the chart's right edge (chartRight, exclusive) starts further left so that it
 // ends there. A text that would overlap an obstacle or a marker placed before it moves right
-// past it, or, where that would cut it at the right edge, left of it; of the two lines the one
-// where the whole text fits nearest its column wins (the preferred line on a tie). Only a text
-// that fits nowhere whole is elided. Obstacles are rectangles with inclusive edges; no text
+// past it, or left of it where that would cut it at the right edge or where it then still spans
+// its column (no leader needed); of the two lines the one where the whole text lies nearest its
+// column wins (spanning its column first, then starting nearest it; the preferred line on a
+// tie). Only a text that fits nowhere whole is elided. Obstacles are rectangles with inclusive edges; no text
 // starts left of chartLeft.
 std::vector<MarkerPlace> LayoutMarkers(const std::vector<MarkerBox>& markers, const int lineTops[2],
                                        int textHeight, const std::vector<TRect>& obstacles,

@@ -60,6 +60,12 @@ void ScopeMarkerLayoutTest::layout_data() {
     QTest::newRow("time bar on both lines: moved right of it")
         << std::vector<MarkerBox>{{70, 60}, {75, 30}} << timeBar
         << std::vector<MarkerPlace>{{125, 380, 60}, {125, 366, 30}};
+    // Buttons under a marker's column on both lines: a text moved right past them would need a
+    // long leader, one moved left of them still spans its column.
+    const std::vector<TRect> tallButtons = {{200, 366, 250, 393}};
+    QTest::newRow("buttons on both lines: left of them, over its column")
+        << std::vector<MarkerBox>{{170, 75}} << tallButtons
+        << std::vector<MarkerPlace>{{121, 380, 75}};
     QTest::newRow("at the right edge: placed leftwards, whole")
         << std::vector<MarkerBox>{{380, 60}} << none << std::vector<MarkerPlace>{{349, 380, 60}};
     QTest::newRow("two at the end: the second on the other line, whole")
