@@ -290,6 +290,22 @@ int LabelLeft(int centre, int textWidth, int chartWidth) {
     return std::max(0, std::min(left, chartWidth - textWidth));
 }
 
+int LabelStep(const std::vector<int>& lefts, const std::vector<int>& widths, int gap) {
+    const int n = static_cast<int>(std::min(lefts.size(), widths.size()));
+    for (int step = 1; step < n; ++step) {
+        bool apart = true;
+        for (int k = n - 1; k - step >= 0 && apart; k -= step) {
+            const int before = k - step;
+            apart =
+                lefts[static_cast<size_t>(before)] + widths[static_cast<size_t>(before)] + gap <=
+                lefts[static_cast<size_t>(k)];
+        }
+        if (apart)
+            return step;
+    }
+    return std::max(1, n);
+}
+
 ButtonPlace VisibilityButton(const TScopeChannel& ch) {
     return {2, (ch.Top + ch.Bottom) / 2, TButtonType::ShowHide};
 }

@@ -272,6 +272,10 @@ std::vector<TickMark> TimeAxisTicks(int xMin, int xMax, int xOffset, float tScal
 QString TimeLabel(double t, char decimalSeparator);
 // The left edge of a label centred on a tick, moved so that it stays inside 0..chartWidth-1.
 int LabelLeft(int centre, int textWidth, int chartWidth);
+// Which of an axis' labels a narrow chart shows: every step-th, counted back from the last (which
+// carries the units), with the smallest step at which no two shown labels (left edges and widths
+// in axis order) come closer than `gap` pixels. 1 when all fit.
+int LabelStep(const std::vector<int>& lefts, const std::vector<int>& widths, int gap);
 
 // Positions of the buttons, in the order they are drawn.
 struct ButtonPlace {

@@ -185,7 +185,18 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
             Canvas.SetPenColor(clBlack);
             Canvas.Line(c0.Left, yAxis, c0.Right, yAxis);
         }
+        // A narrow chart labels every second (third ...) tick, so that no two labels run
+        // together.
+        std::vector<int> lefts, widths;
         for (const scope::TickMark& m : ticks) {
+            widths.push_back(Canvas.TextWidth(m.label));
+            lefts.push_back(scope::LabelLeft(m.pos, widths.back(), width()));
+        }
+        const int labelStep =
+            scope::LabelStep(lefts, widths, Canvas.TextWidth(QStringLiteral("0")));
+        const int lastTick = static_cast<int>(ticks.size()) - 1;
+        for (int k = 0; k <= lastTick; ++k) {
+            const scope::TickMark& m = ticks[static_cast<size_t>(k)];
             const int px = m.pos;
             Canvas.SetPenColor(clBlack);
             Canvas.Line(px, yAxis, px, yAxis + 4);
@@ -198,8 +209,8 @@ void TScopeDisplay::DrawBackground(TScopeCanvas& Canvas) {
                 }
                 Canvas.SetPenStyle(Qt::SolidLine);
             }
-            Canvas.TextOut(scope::LabelLeft(px, Canvas.TextWidth(m.label), width()), yAxis + 5,
-                           m.label);
+            if ((lastTick - k) % labelStep == 0)
+                Canvas.TextOut(lefts[static_cast<size_t>(k)], yAxis + 5, m.label);
         }
     }
 

@@ -10,6 +10,7 @@
 
 #include "Analysis.h"
 #include "Preparation.h"
+#include "Samples.h"
 
 using namespace tavrel;
 
@@ -17,13 +18,18 @@ namespace {
 
 constexpr int NumPoints = 1000000;
 constexpr int NumStimuli = 2400;
-const double ChanScale = double(200.0f / 2047.0f);
+const double ChanScale = analysis::SampleMilliVolts;
 
 struct TRecording {
     std::vector<int16_t> Samples;
     std::vector<analysis::TStimulusEvent> Events;
     std::vector<TMarker> Markers;
-    analysis::TTrace Trace() const { return {Samples, ChanScale, 0.12}; }
+    double CapacitancePF = 0;
+    double ExchangePerSample = 0;
+    analysis::TTrace Trace() const {
+        return {Samples, ChanScale, model::PointIntervalMs, CapacitancePF,
+                {model::FreshNaConc, model::FreshKConc, {}}, ExchangePerSample};
+    }
 };
 
 const TRecording& Recording() {
@@ -32,6 +38,8 @@ const TRecording& Recording() {
         model::TPreparation p;
         p.Seed(11);
         p.InitialiseExperiment();
+        r.CapacitancePF = double(p.Cell.c) * 1e12;
+        r.ExchangePerSample = double(model::BathExchangeRate) * double(p.Cell.dt);
         r.Samples.reserve(NumPoints);
         const int spacing = NumPoints / NumStimuli;
         for (int i = 0; i < NumPoints; ++i) {
@@ -43,7 +51,7 @@ const TRecording& Recording() {
                 r.Events.push_back({i, 6.0, 1.5});
             }
             const float vm = p.RunModel();
-            r.Samples.push_back(int16_t(std::nearbyint(double(vm) * 1000.0 / ChanScale)));
+            r.Samples.push_back(analysis::EncodeSample(vm));
         }
         return r;
     }();

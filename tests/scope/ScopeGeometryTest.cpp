@@ -29,6 +29,8 @@ TScopeChannel Strip(int left, int right, int top, int bottom, float yMin, float 
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::vector<int>)
+
 class ScopeGeometryTest : public QObject {
     Q_OBJECT
 private slots:
@@ -49,6 +51,8 @@ private slots:
     void timeLabelsOfLongRecordings();
     void labelsStayInsideTheChart_data();
     void labelsStayInsideTheChart();
+    void narrowAxisLabelsEveryFewTicks_data();
+    void narrowAxisLabelsEveryFewTicks();
     void buttonPlaces();
     void readouts_data();
     void readouts();
@@ -314,6 +318,32 @@ void ScopeGeometryTest::labelsStayInsideTheChart() {
     QFETCH(int, width);
     QFETCH(int, left);
     QCOMPARE(LabelLeft(centre, width, 409), left);
+}
+
+using IntList = std::vector<int>;
+
+void ScopeGeometryTest::narrowAxisLabelsEveryFewTicks_data() {
+    QTest::addColumn<IntList>("lefts");
+    QTest::addColumn<IntList>("widths");
+    QTest::addColumn<int>("step");
+    // Gap 5 px. Seven ticks 0..120 ms, 70 px apart: all fit.
+    QTest::newRow("wide") << IntList{0, 65, 135, 205, 275, 345, 405}
+                          << IntList{10, 20, 20, 20, 20, 25, 50} << 1;
+    // 33 px apart: "100" runs into "120 ms"; every second one, from the last, fits.
+    QTest::newRow("narrow") << IntList{0, 28, 61, 94, 127, 155, 180}
+                            << IntList{10, 20, 20, 20, 20, 25, 50} << 2;
+    // Only the last one's units collide: the step counts back from it, so it is kept.
+    QTest::newRow("units collide")
+        << IntList{0, 60, 120, 180, 240, 265} << IntList{10, 20, 20, 20, 25, 50} << 2;
+    QTest::newRow("one tick") << IntList{10} << IntList{50} << 1;
+    QTest::newRow("none fit together") << IntList{0, 1, 2} << IntList{50, 50, 50} << 3;
+}
+
+void ScopeGeometryTest::narrowAxisLabelsEveryFewTicks() {
+    QFETCH(IntList, lefts);
+    QFETCH(IntList, widths);
+    QFETCH(int, step);
+    QCOMPARE(LabelStep(lefts, widths, 5), step);
 }
 
 void ScopeGeometryTest::buttonPlaces() {
