@@ -1893,7 +1893,7 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     </message>
     <message>
         <source>Responses at threshold</source>
-        <translation>Antworten an der Schwelle</translation>
+        <translation>Reizantworten an der Schwelle</translation>
     </message>
     <message>
         <source>threshold without drug</source>
