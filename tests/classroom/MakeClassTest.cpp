@@ -40,6 +40,17 @@ TTrueValuesFn CountingTruth(std::atomic<int>& measured) {
     };
 }
 
+// A class of `students` with one unknown, written to `dir`.
+TMakeClassRequest Request(const QString& name, uint64_t seed, int students, const QString& dir) {
+    TMakeClassRequest request;
+    request.Name = name;
+    request.Seed = seed;
+    request.Unknowns = 1;
+    request.OutDir = dir;
+    request.StudentIds = Ids(students);
+    return request;
+}
+
 } // namespace
 
 class MakeClassTest : public QObject {
@@ -53,12 +64,7 @@ private slots:
 
 void MakeClassTest::progressCountsEveryStudent() {
     QTemporaryDir dir;
-    TMakeClassRequest request;
-    request.Name = "Counted";
-    request.Seed = 12;
-    request.Unknowns = 1;
-    request.OutDir = dir.path();
-    request.StudentIds = Ids(6);
+    const TMakeClassRequest request = Request("Counted", 12, 6, dir.path());
     std::vector<std::pair<int, int>> reports;
     std::atomic<int> measured{0};
     TProgress progress;
@@ -76,12 +82,7 @@ void MakeClassTest::progressCountsEveryStudent() {
 
 void MakeClassTest::cancelHalfWayWritesNothing() {
     QTemporaryDir dir;
-    TMakeClassRequest request;
-    request.Name = "Stopped";
-    request.Seed = 13;
-    request.Unknowns = 1;
-    request.OutDir = dir.path();
-    request.StudentIds = Ids(12);
+    const TMakeClassRequest request = Request("Stopped", 13, 12, dir.path());
     std::atomic<bool> cancel{false};
     std::atomic<int> measured{0};
     TProgress progress;

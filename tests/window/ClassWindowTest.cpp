@@ -65,6 +65,15 @@ struct TProgressWatch {
     }
 };
 
+// The class the students open, made in `dir` without a list of students.
+std::optional<classroom::TMadeClass> PhysiologyClass(const QString& dir) {
+    classroom::TMakeClassRequest request;
+    request.Name = "Physiology 2b";
+    request.Seed = 77;
+    request.OutDir = dir;
+    return classroom::MakeClass(request, {}, nullptr);
+}
+
 } // namespace
 
 class ClassWindowTest : public QObject {
@@ -78,11 +87,7 @@ private slots:
 
 void ClassWindowTest::openClass() {
     QTemporaryDir dir;
-    classroom::TMakeClassRequest request;
-    request.Name = "Physiology 2b";
-    request.Seed = 77;
-    request.OutDir = dir.path();
-    const auto made = classroom::MakeClass(request, {}, nullptr);
+    const auto made = PhysiologyClass(dir.path());
     QVERIFY(made);
 
     Window w = OpenWindow();
@@ -204,11 +209,7 @@ void ClassWindowTest::newClassProgressAndCancel() {
 
 void ClassWindowTest::openClassIgnoresCase() {
     QTemporaryDir dir;
-    classroom::TMakeClassRequest request;
-    request.Name = "Physiology 2b";
-    request.Seed = 77;
-    request.OutDir = dir.path();
-    const auto made = classroom::MakeClass(request, {}, nullptr);
+    const auto made = PhysiologyClass(dir.path());
     QVERIFY(made);
     Window w = OpenWindow();
     w.prompts->files = {made->ClassFile};
