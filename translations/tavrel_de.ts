@@ -919,8 +919,8 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Text (*.txt);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>Class %1 made: %2 for the students, %3 for you only</source>
-        <translation>Klasse %1 angelegt: %2 für die Studierenden, %3 nur für Sie</translation>
+        <source>Class %1 made: %2 for the students, %3 for you only (in %4)</source>
+        <translation>Klasse %1 angelegt: %2 für die Studierenden, %3 nur für Sie (in %4)</translation>
     </message>
     <message>
         <source>New &amp;Class...</source>

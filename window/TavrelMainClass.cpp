@@ -186,10 +186,13 @@ void TMainFrm::mnNewClassClick() {
         FPrompts->Warn(error);
         return;
     }
-    statusBar()->showMessage(tr("Class %1 made: %2 for the students, %3 for you only")
-                                 .arg(request.Name, QDir::toNativeSeparators(made->ClassFile),
-                                      QDir::toNativeSeparators(made->KeyFile)),
-                             30000);
+    // The file names first, the folder (which the teacher chose, and which may be long) last.
+    const QFileInfo madeClass(made->ClassFile), madeKey(made->KeyFile);
+    statusBar()->showMessage(
+        tr("Class %1 made: %2 for the students, %3 for you only (in %4)")
+            .arg(request.Name, madeClass.fileName(), madeKey.fileName(),
+                 QDir::toNativeSeparators(madeClass.absolutePath())),
+        30000);
 }
 
 } // namespace tavrel

@@ -151,7 +151,10 @@ void ClassWindowTest::newClass() {
     QCOMPARE(int(key->Unknowns.size()), 2);
     QCOMPARE(key->Students.keys(), (QList<QString>{"S001", "S002"}));
     QVERIFY(key->Students.value("S001").contains(classroom::ThresholdQuantity));
-    QVERIFY(w->statusBar()->currentMessage().contains("Lab 3.tvkey"));
+    QCOMPARE(w->statusBar()->currentMessage(),
+             QStringLiteral("Class Lab 3 made: Lab 3.tvclass for the students, Lab 3.tvkey for "
+                            "you only (in %1)")
+                 .arg(QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath())));
     Shot(*w, "class-teacher.png");
 
     // A number of unknowns out of range is refused and nothing is written.
