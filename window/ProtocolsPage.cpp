@@ -62,6 +62,12 @@ TProtocolsPage::TProtocolsPage(TExperimentCore& core, std::function<TPrompts&()>
     pbProgress->setFormat(tr("%v of %m trials"));
     pbProgress->setValue(0);
     pbProgress->setAccessibleName(tr("Progress"));
+    // Wide enough for its text with four-digit counts, so that "158 of 158 trials" is not cut.
+    pbProgress->setMinimumWidth(
+        pbProgress->fontMetrics().horizontalAdvance(
+            pbProgress->format().replace(QLatin1String("%v"), QLatin1String("9999"))
+                .replace(QLatin1String("%m"), QLatin1String("9999"))) +
+        2 * pbProgress->fontMetrics().averageCharWidth());
     // What the protocol measures, and how it runs, in small grey type.
     Description = new QLabel(this);
     Description->setObjectName(QStringLiteral("Description"));
