@@ -8,6 +8,9 @@
 
 #include <random>
 
+#include "ExperimentCore.h"
+#include "SafeWrite.h"
+
 namespace tavrel::classroom {
 
 namespace {
@@ -102,9 +105,20 @@ std::optional<TMadeClass> WriteClass(const TMakeClassRequest& request, TClassKey
     const QDir dir(request.OutDir);
     made.ClassFile = dir.filePath(request.Name + QStringLiteral(".tvclass"));
     made.KeyFile = dir.filePath(request.Name + QStringLiteral(".tvkey"));
-    // One after the other, the key first: a class file must never stand without its key. A key
-    // made here for a class file that then fails is taken away again.
-    const bool keyExisted = QFileInfo::exists(made.KeyFile);
+    // One after the other, the key first: a class file must never stand without its key. When
+    // the class file then fails, the folder is left as it was: a key made here is taken away
+    // again, and a key that stood there before (a class of the same name, perhaps handed out
+    // already) is put back, so that it still marks the class file beside it.
+    std::optional<QByteArray> keyBefore;
+    if (QFileInfo(made.KeyFile).isFile()) {
+        QFile old(made.KeyFile);
+        if (!old.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(made.KeyFile, old.errorString());
+            return std::nullopt;
+        }
+        keyBefore = old.readAll();
+    }
     const Outcome keyWritten = WriteKeyFile(made.KeyFile, key);
     if (!keyWritten) {
         if (error)
@@ -114,8 +128,11 @@ std::optional<TMadeClass> WriteClass(const TMakeClassRequest& request, TClassKey
     }
     const Outcome classWritten = WriteClassFile(made.ClassFile, key.Class);
     if (!classWritten) {
-        if (!keyExisted)
+        if (!keyBefore)
             QFile::remove(made.KeyFile);
+        else
+            (void)files::WriteFileSafely(NativePath(made.KeyFile), keyBefore->constData(),
+                                         static_cast<size_t>(keyBefore->size()));
         if (error)
             *error = QStringLiteral("%1: %2").arg(made.ClassFile,
                                                   QString::fromStdString(classWritten.Reason));

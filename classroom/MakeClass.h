@@ -45,7 +45,8 @@ bool ValidClassName(const QString& name);
 std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTrueValuesFn& truth,
                                      QString* error, const TProgress& progress = {});
 // Writes a made key's two files into request.OutDir: the key first, so that a class file never
-// stands without its key; each safely (an earlier file stays whole on failure).
+// stands without its key; each safely (an earlier file stays whole on failure). When the class
+// file fails, the key it wrote is taken back: the folder holds what it held before.
 std::optional<TMadeClass> WriteClass(const TMakeClassRequest& request, TClassKey key,
                                      QString* error);
 // Both of the above; nothing is written unless the whole key was made.

@@ -58,6 +58,7 @@ class MakeClassTest : public QObject {
 private slots:
     void progressCountsEveryStudent();
     void cancelHalfWayWritesNothing();
+    void aClassFileThatFailsLeavesTheFolderAsItWas();
     void studentLists_data();
     void studentLists();
 };
@@ -104,6 +105,29 @@ void MakeClassTest::cancelHalfWayWritesNothing() {
     cancel = false;
     progress.Report = [&](int done, int) { cancel = done >= 3; };
     QVERIFY(!NewClassKey(request, CountingTruth(measured), &error, progress));
+}
+
+void MakeClassTest::aClassFileThatFailsLeavesTheFolderAsItWas() {
+    QTemporaryDir dir;
+    // A folder where the class file should go: the class file cannot be written.
+    QVERIFY(QDir(dir.path()).mkdir("Lab.tvclass"));
+    const TMakeClassRequest request = Request("Lab", 14, 1, dir.path());
+    const auto key = NewClassKey(request, {}, nullptr);
+    QVERIFY(key);
+    QString error;
+    QVERIFY(!WriteClass(request, *key, &error));
+    QVERIFY2(error.contains("Lab.tvclass"), qPrintable(error));
+    QCOMPARE(Contents(dir.path()), QStringList{"Lab.tvclass"});
+
+    // The key of an earlier class of that name stays as it was, byte for byte.
+    const QByteArray earlier = "{\"the earlier class\": true}";
+    QFile old(dir.filePath("Lab.tvkey"));
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write(earlier) == earlier.size());
+    old.close();
+    QVERIFY(!WriteClass(request, *key, &error));
+    QCOMPARE(Contents(dir.path()), (QStringList{"Lab.tvclass", "Lab.tvkey"}));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), earlier);
 }
 
 void MakeClassTest::studentLists_data() {
