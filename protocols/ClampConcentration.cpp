@@ -84,6 +84,7 @@ TResult Run(TContext& ctx) {
     traces.Title = sodium ? QT_TRANSLATE_NOOP("tavrel::protocols", "Sodium current")
                           : QT_TRANSLATE_NOOP("tavrel::protocols", "Potassium current");
     traces.Unit = "nA";
+    traces.LabelUnit = "M";
     traces.TimeLabel = QT_TRANSLATE_NOOP("tavrel::protocols", "time from the step (ms)");
     for (int i = 0; i <= n; i++) {
         const auto at = static_cast<size_t>(i);
@@ -101,7 +102,7 @@ TResult Run(TContext& ctx) {
         }
         traces.IntervalMs = sweeps[at].IntervalMs;
         traces.StartMs = sweeps[at].StartMs;
-        traces.Labels.push_back(i == 0 ? std::string("0 M") : Number(molar) + " M");
+        traces.LabelValues.push_back(i == 0 ? 0.0 : molar);
         traces.Traces.push_back(sodium ? sweeps[at].Na : sweeps[at].K);
     }
 

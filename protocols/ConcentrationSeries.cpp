@@ -42,6 +42,7 @@ TResult Run(TContext& ctx) {
     TTraceSet sweeps;
     sweeps.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Responses at threshold");
     sweeps.Unit = "mV";
+    sweeps.LabelUnit = "M";
     sweeps.StartMs = -PreStimulusMs;
     std::optional<double> block;
     const bool complete = !ctx.Cancelled();
@@ -50,7 +51,7 @@ TResult Run(TContext& ctx) {
         const double molar = i == 0 ? 0.0 : concentrations[static_cast<size_t>(i - 1)];
         if (s.AtThreshold) {
             sweeps.IntervalMs = s.AtThreshold->IntervalMs;
-            sweeps.Labels.push_back(i == 0 ? std::string("0 M") : Number(molar) + " M");
+            sweeps.LabelValues.push_back(i == 0 ? 0.0 : molar);
             sweeps.Traces.push_back(s.AtThreshold->Sweep(PreStimulusMs));
         }
         if (i == 0)

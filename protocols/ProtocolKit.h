@@ -104,9 +104,6 @@ inline constexpr int TrialsPerSearch = 15;
 // A single pulse of the given duration, recorded long enough for the analysis to see it.
 TTrialSpec SinglePulse(double amplitudeNA, double durationMs);
 
-// Numbers for labels: up to 4 significant digits, point decimals ("0.5", "1E-6").
-std::string Number(double value);
-
 // A registry entry: the protocol's description and the function that runs it on a context whose Params are
 // complete and checked. The function returns the result without Trials/Steps/Cancelled,
 // which the caller fills in.

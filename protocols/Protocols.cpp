@@ -64,10 +64,6 @@ std::string CellText(const std::optional<double>& v, char decimalSeparator) {
     return s;
 }
 
-std::string Number(double value) {
-    return General(value, 4);
-}
-
 const std::vector<TProtocolSpec>& Protocols() {
     static const std::vector<TProtocolSpec> specs = [] {
         std::vector<TProtocolSpec> s;

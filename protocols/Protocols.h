@@ -90,7 +90,10 @@ struct TTraceSet {
     std::string Unit;  // "mV"
     double IntervalMs = model::PointIntervalMs;
     double StartMs = 0;
-    std::vector<std::string> Labels; // one per trace: "0.5 ms", "20 Hz"
+    // What tells the traces apart, one value per trace in LabelUnit: 0.5 "ms", 20 "Hz". The page
+    // writes each as its locale writes numbers.
+    std::vector<double> LabelValues;
+    std::string LabelUnit;
     std::vector<std::vector<double>> Traces;
     // English; empty: time from the trial's first pulse. A result with several sets (the parts
     // of a clamp current) shows them in one chart, each set in a colour of its own, each of

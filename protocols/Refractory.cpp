@@ -51,6 +51,7 @@ TResult Run(TContext& ctx) {
     TTraceSet sweeps;
     sweeps.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Conditioning and test at threshold");
     sweeps.Unit = "mV";
+    sweeps.LabelUnit = "ms";
     sweeps.StartMs = -PreStimulusMs;
     std::vector<std::optional<double>> ratios;
     for (int i = 0; i < n; ++i) {
@@ -67,7 +68,7 @@ TResult Run(TContext& ctx) {
         }
         if (s.AtThreshold) {
             sweeps.IntervalMs = s.AtThreshold->IntervalMs;
-            sweeps.Labels.push_back(Number(interval) + " ms");
+            sweeps.LabelValues.push_back(interval);
             sweeps.Traces.push_back(s.AtThreshold->Sweep(PreStimulusMs));
         }
     }

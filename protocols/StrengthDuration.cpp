@@ -64,6 +64,7 @@ TResult Run(TContext& ctx) {
     TTraceSet sweeps;
     sweeps.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Responses at threshold");
     sweeps.Unit = "mV";
+    sweeps.LabelUnit = "ms";
     sweeps.StartMs = -PreStimulusMs;
     for (int i = 0; i < n; ++i) {
         const TThresholdSearch& s = searches[static_cast<size_t>(i)];
@@ -81,7 +82,7 @@ TResult Run(TContext& ctx) {
         }
         if (s.AtThreshold) {
             sweeps.IntervalMs = s.AtThreshold->IntervalMs;
-            sweeps.Labels.push_back(Number(d) + " ms");
+            sweeps.LabelValues.push_back(d);
             sweeps.Traces.push_back(s.AtThreshold->Sweep(PreStimulusMs));
         }
     }

@@ -41,9 +41,10 @@ TResult Run(TContext& ctx) {
         TTraceSet sweeps;
         sweeps.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Response at threshold");
         sweeps.Unit = "mV";
+        sweeps.LabelUnit = "nA";
         sweeps.IntervalMs = search.AtThreshold->IntervalMs;
         sweeps.StartMs = -PreStimulusMs;
-        sweeps.Labels.push_back(Number(*search.ThresholdNA) + " nA");
+        sweeps.LabelValues.push_back(*search.ThresholdNA);
         sweeps.Traces.push_back(search.AtThreshold->Sweep(PreStimulusMs));
         r.Sweeps.push_back(std::move(sweeps));
     }

@@ -62,6 +62,7 @@ TResult Run(TContext& ctx) {
     TTraceSet sweeps;
     sweeps.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Start of each train");
     sweeps.Unit = "mV";
+    sweeps.LabelUnit = "Hz";
     sweeps.StartMs = -PreStimulusMs;
     std::optional<double> followed;
     bool stillFollowing = true;
@@ -83,7 +84,7 @@ TResult Run(TContext& ctx) {
         if (stillFollowing)
             followed = rate;
         sweeps.IntervalMs = t.IntervalMs;
-        sweeps.Labels.push_back(Number(rate) + " Hz");
+        sweeps.LabelValues.push_back(rate);
         sweeps.Traces.push_back(t.Sweep);
     }
     r.Summary.push_back({"followed_Hz", followed,

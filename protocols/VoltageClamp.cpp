@@ -190,11 +190,12 @@ TResult Run(TContext& ctx) {
         TTraceSet set;
         set.Title = titles[part];
         set.Unit = "nA";
+        set.LabelUnit = "mV";
         set.IntervalMs = family.front().IntervalMs;
         set.StartMs = family.front().StartMs;
         set.TimeLabel = QT_TRANSLATE_NOOP("tavrel::protocols", "time from the step (ms)");
         for (const TClampSweep& s : family) {
-            set.Labels.push_back(Number(s.StepMv) + " mV");
+            set.LabelValues.push_back(s.StepMv);
             set.Traces.push_back(s.*parts[part]);
         }
         r.Sweeps.push_back(std::move(set));

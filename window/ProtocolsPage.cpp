@@ -266,7 +266,7 @@ void TProtocolsPage::ProtocolChanged() {
         auto* unit = new QLabel(QString::fromStdString(p.Unit), this);
         const QString range =
             tr("from %1 to %2 %3")
-                .arg(QLocale().toString(p.Min, 'g', 6), QLocale().toString(p.Max, 'g', 6),
+                .arg(NumbersLocale().toString(p.Min, 'g', 6), NumbersLocale().toString(p.Max, 'g', 6),
                      QString::fromStdString(p.Unit));
         edit->setToolTip(p.IsList ? tr("Values separated by spaces, each %1").arg(range)
                                   : tr("One value %1").arg(range));
@@ -309,7 +309,7 @@ void TProtocolsPage::SetDefaults(bool drugScaledOnly) {
         protocols::DefaultParams(*proto, FCore.Preparation(), DrugIndex());
     for (const auto& [p, edit] : FParamEdits)
         if (!drugScaledOnly || p->ScaledToDrug || p->DrugDefault)
-            edit->setText(FormatValues(defaults.at(p->Name), QLocale()));
+            edit->setText(FormatValues(defaults.at(p->Name), NumbersLocale()));
 }
 
 std::optional<protocols::TParams> TProtocolsPage::ReadParams(QString* problem) const {
@@ -427,11 +427,11 @@ void TProtocolsPage::ShowResult(const std::string& name, const protocols::TResul
     }
     ShowSweeps();
 
-    QString text = SummaryText(FResult, QLocale());
+    QString text = SummaryText(FResult, NumbersLocale());
     if (!name.empty())
         text += tr("; trials: %1").arg(FResult.Trials);
     Summary->setText(text);
-    Details->setText(SummaryText(FResult, QLocale(), true));
+    Details->setText(SummaryText(FResult, NumbersLocale(), true));
     Details->setVisible(!Details->text().isEmpty());
     // The total was an estimate while the searches ran: now it is what was run.
     if (!FResult.Cancelled && FResult.Trials > 0) {

@@ -82,7 +82,7 @@ QAbstractAxis* MakeAxis(bool log, const TRange& range, const QString& title) {
     if (log) {
         auto* a = new QLogValueAxis;
         a->setBase(10);
-        a->setLabelFormat(QStringLiteral("%g"));
+        a->setLabelFormat(QStringLiteral("%.6g"));
         a->setMinorTickCount(-1);
         a->setMinorGridLineColor(QColor(235, 235, 235));
         a->setRange(range.Lo, range.Hi);
@@ -91,7 +91,7 @@ QAbstractAxis* MakeAxis(bool log, const TRange& range, const QString& title) {
         auto* a = new QValueAxis;
         a->setRange(range.Lo, range.Hi);
         NiceTicks(*a, range.Lo, range.Hi, 5);
-        a->setLabelFormat(QStringLiteral("%g"));
+        a->setLabelFormat(QStringLiteral("%.6g"));
         axis = a;
     }
     axis->setTitleText(title);
@@ -111,12 +111,25 @@ QChart* NewChart(const QString& title) {
     chart->setTitle(title);
     chart->setTitleFont(PixelFont(12, true));
     chart->setBackgroundRoundness(0);
+    // Axis labels as the locale writes numbers ("0,1" in German), like the table beside them
+    // (the axes' label format must then give a precision: "%.6g", not "%g").
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(NumbersLocale());
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->legend()->setFont(PixelFont(10));
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     return chart;
+}
+
+// A number as the locale writes it, to `precision` significant digits, with a short exponent
+// ("1e-8", not "1e-08") and no group separator (what is shown must read back as typed).
+QString Number(double value, QLocale locale, int precision = 4) {
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', precision)
+        .replace(QStringLiteral("e-0"), QStringLiteral("e-"))
+        .replace(QStringLiteral("e+0"), QStringLiteral("e+"));
 }
 
 } // namespace
@@ -176,7 +189,7 @@ QChart* MakePlotChart(const protocols::TPlot& plot) {
         auto* line = new QLineSeries;
         line->setPen(QPen(QColor(110, 110, 110), 1, Qt::DashLine));
         line->setName(ProtocolText(r.Label) + QStringLiteral(" ") +
-                      QLocale().toString(r.Value, 'g', 4));
+                      NumbersLocale().toString(r.Value, 'g', 4));
         if (r.Vertical) {
             line->append(r.Value, ry.Lo);
             line->append(r.Value, ry.Hi);
@@ -248,8 +261,10 @@ QChart* MakeSweepsChart(const std::vector<protocols::TTraceSet>& sets,
             auto* line = new QLineSeries;
             line->setPen(QPen(Color(several ? set : k), 1));
             if (!several)
-                line->setName(k < traces.Labels.size() ? QString::fromStdString(traces.Labels[k])
-                                                       : QString());
+                line->setName(k < traces.LabelValues.size()
+                                  ? Number(traces.LabelValues[k], NumbersLocale()) + u' ' +
+                                        QString::fromStdString(traces.LabelUnit)
+                                  : QString());
             else if (k == 0)
                 line->setName(ProtocolText(traces.Title));
             QList<QPointF> points;
@@ -279,6 +294,12 @@ void RenderChart(QChart& chart, QPainter& painter, const QRectF& target, const Q
     scene.removeItem(&chart);
 }
 
+QLocale NumbersLocale() {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 QString SummaryText(const protocols::TResult& result, const QLocale& locale, bool details) {
     QStringList parts;
     for (const protocols::TSummaryItem& item : result.Summary) {
@@ -305,7 +326,7 @@ QString SummaryText(const protocols::TResult& result, const QLocale& locale, boo
 QString FormatValues(const std::vector<double>& values, const QLocale& locale) {
     QStringList words;
     for (double v : values)
-        words << locale.toString(v, 'g', 6).replace(QStringLiteral("e-0"), QStringLiteral("e-"));
+        words << Number(v, locale, 6);
     return words.join(u' ');
 }
 

@@ -110,7 +110,8 @@ void ClampProtocolsTest::familyAndReversal() {
     QCOMPARE(r.Sweeps.size(), size_t(4));
     for (const auto& set : r.Sweeps) {
         QCOMPARE(set.Traces.size(), size_t(19));
-        QCOMPARE(set.Labels.front(), std::string("-100 mV"));
+        QCOMPARE(set.LabelValues.front(), -100.0);
+        QCOMPARE(set.LabelUnit, std::string("mV"));
         QCOMPARE(set.Traces.front().size(), size_t((2 + 20 + 5) / 0.04));
     }
     const auto& total = r.Sweeps[0].Traces[9];

@@ -205,6 +205,9 @@ void ProtocolsPageTest::valuesAsTyped_data() {
                             << "0,02 0,5 1E-7" << QList<double>{0.02, 0.5, 1e-7};
     QTest::newRow("German typed with points") << "de_DE"
                                               << "0.5 1.5" << QList<double>{0.5, 1.5};
+    // Shown as "1000 2500", never "1.000 2.500", which would read back as 1 and 2.5.
+    QTest::newRow("German thousands") << "de_DE"
+                                      << "1000 2500" << QList<double>{1000, 2500};
 }
 
 void ProtocolsPageTest::valuesAsTyped() {
