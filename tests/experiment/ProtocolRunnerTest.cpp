@@ -55,15 +55,19 @@ void ProtocolRunnerTest::backgroundRunReportsAndFinishes() {
 void ProtocolRunnerTest::cancelStopsEarly() {
     TExperimentCore core(5);
     TProtocolRunner runner(2);
-    // The first progress report cancels: the rest of the trials are skipped.
-    connect(&runner, &TProtocolRunner::Progress, &runner, &TProtocolRunner::Cancel);
+    // The first progress report cancels: the rest of the trials are skipped. Cancelled from the
+    // run's own thread, as it reports, so that how many trials finish does not depend on when
+    // this thread gets to run: only the one reported and those already under way on the
+    // other worker.
+    connect(&runner, &TProtocolRunner::Progress, &runner, &TProtocolRunner::Cancel,
+            Qt::DirectConnection);
     QSignalSpy finished(&runner, &TProtocolRunner::Finished);
     QVERIFY(runner.Start("refractory", core.Preparation(), {}, -1));
     QVERIFY(finished.wait(20000));
     const protocols::TResult& r = runner.Result();
     QVERIFY(r.Cancelled);
     QVERIFY(r.Failure);
-    QVERIFY2(r.Trials < 40, qPrintable(QString::number(r.Trials)));
+    QVERIFY2(r.Trials <= 2, qPrintable(QString::number(r.Trials)));
 }
 
 void ProtocolRunnerTest::scriptCommands_data() {
