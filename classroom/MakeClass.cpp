@@ -128,14 +128,20 @@ std::optional<TMadeClass> WriteClass(const TMakeClassRequest& request, TClassKey
     }
     const Outcome classWritten = WriteClassFile(made.ClassFile, key.Class);
     if (!classWritten) {
+        Outcome restored;
         if (!keyBefore)
             QFile::remove(made.KeyFile);
         else
-            (void)files::WriteFileSafely(NativePath(made.KeyFile), keyBefore->constData(),
-                                         static_cast<size_t>(keyBefore->size()));
-        if (error)
+            restored = files::WriteFileSafely(NativePath(made.KeyFile), keyBefore->constData(),
+                                              static_cast<size_t>(keyBefore->size()));
+        if (error) {
             *error = QStringLiteral("%1: %2").arg(made.ClassFile,
                                                   QString::fromStdString(classWritten.Reason));
+            // Said, never hidden: the key beside it is now the new one.
+            if (!restored)
+                *error += QStringLiteral("; %1: %2")
+                              .arg(made.KeyFile, QString::fromStdString(restored.Reason));
+        }
         return std::nullopt;
     }
     made.Key = std::move(key);

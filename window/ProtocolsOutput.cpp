@@ -60,10 +60,10 @@ void TProtocolsPage::Draw(QPainter& p, const QRectF& rect, bool withTable) const
     p.drawText(QRectF(rect.left(), y, w, 22), Qt::AlignLeft | Qt::AlignVCenter, Title());
     y += 24;
     p.setFont(PixelFont(12));
-    const QString details = SummaryText(FResult, NumbersLocale(), true);
+    const QString details = SummaryText(FResult, QLocale(), true);
     p.drawText(QRectF(rect.left(), y, w, 34), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               details.isEmpty() ? SummaryText(FResult, NumbersLocale())
-                                 : SummaryText(FResult, NumbersLocale()) + u'\n' + details);
+               details.isEmpty() ? SummaryText(FResult, QLocale())
+                                 : SummaryText(FResult, QLocale()) + u'\n' + details);
     y += 36;
     if (!FResult.Plots.empty()) {
         std::unique_ptr<QChart> plot(MakePlotChart(FResult.Plots.front()));

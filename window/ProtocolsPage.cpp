@@ -63,11 +63,11 @@ TProtocolsPage::TProtocolsPage(TExperimentCore& core, std::function<TPrompts&()>
     pbProgress->setValue(0);
     pbProgress->setAccessibleName(tr("Progress"));
     // Wide enough for its text with four-digit counts, so that "158 of 158 trials" is not cut.
-    pbProgress->setMinimumWidth(
-        pbProgress->fontMetrics().horizontalAdvance(
-            pbProgress->format().replace(QLatin1String("%v"), QLatin1String("9999"))
-                .replace(QLatin1String("%m"), QLatin1String("9999"))) +
-        2 * pbProgress->fontMetrics().averageCharWidth());
+    QString widest = pbProgress->format();
+    widest.replace(QLatin1String("%v"), QLatin1String("9999"))
+        .replace(QLatin1String("%m"), QLatin1String("9999"));
+    const QFontMetrics metrics = pbProgress->fontMetrics();
+    pbProgress->setMinimumWidth(metrics.horizontalAdvance(widest) + 2 * metrics.averageCharWidth());
     // What the protocol measures, and how it runs, in small grey type.
     Description = new QLabel(this);
     Description->setObjectName(QStringLiteral("Description"));
@@ -266,7 +266,7 @@ void TProtocolsPage::ProtocolChanged() {
         auto* unit = new QLabel(QString::fromStdString(p.Unit), this);
         const QString range =
             tr("from %1 to %2 %3")
-                .arg(NumbersLocale().toString(p.Min, 'g', 6), NumbersLocale().toString(p.Max, 'g', 6),
+                .arg(LocaleNumber(p.Min, QLocale(), 6), LocaleNumber(p.Max, QLocale(), 6),
                      QString::fromStdString(p.Unit));
         edit->setToolTip(p.IsList ? tr("Values separated by spaces, each %1").arg(range)
                                   : tr("One value %1").arg(range));
@@ -309,7 +309,7 @@ void TProtocolsPage::SetDefaults(bool drugScaledOnly) {
         protocols::DefaultParams(*proto, FCore.Preparation(), DrugIndex());
     for (const auto& [p, edit] : FParamEdits)
         if (!drugScaledOnly || p->ScaledToDrug || p->DrugDefault)
-            edit->setText(FormatValues(defaults.at(p->Name), NumbersLocale()));
+            edit->setText(FormatValues(defaults.at(p->Name), QLocale()));
 }
 
 std::optional<protocols::TParams> TProtocolsPage::ReadParams(QString* problem) const {
@@ -353,7 +353,7 @@ void TProtocolsPage::RunClick() {
     }
     const protocols::TProtocolSpec* proto = Info();
     if (!proto || !FRunner.Start(proto->Name, FCore.Preparation(), *params,
-                                proto->TakesDrug ? DrugIndex() : -1))
+                                 proto->TakesDrug ? DrugIndex() : -1))
         return;
     pbProgress->setRange(0, 1);
     pbProgress->setValue(0);
@@ -427,11 +427,11 @@ void TProtocolsPage::ShowResult(const std::string& name, const protocols::TResul
     }
     ShowSweeps();
 
-    QString text = SummaryText(FResult, NumbersLocale());
+    QString text = SummaryText(FResult, QLocale());
     if (!name.empty())
         text += tr("; trials: %1").arg(FResult.Trials);
     Summary->setText(text);
-    Details->setText(SummaryText(FResult, NumbersLocale(), true));
+    Details->setText(SummaryText(FResult, QLocale(), true));
     Details->setVisible(!Details->text().isEmpty());
     // The total was an estimate while the searches ran: now it is what was run.
     if (!FResult.Cancelled && FResult.Trials > 0) {

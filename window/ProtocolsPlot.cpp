@@ -123,15 +123,6 @@ QChart* NewChart(const QString& title) {
     return chart;
 }
 
-// A number as the locale writes it, to `precision` significant digits, with a short exponent
-// ("1e-8", not "1e-08") and no group separator (what is shown must read back as typed).
-QString Number(double value, QLocale locale, int precision = 4) {
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', precision)
-        .replace(QStringLiteral("e-0"), QStringLiteral("e-"))
-        .replace(QStringLiteral("e+0"), QStringLiteral("e+"));
-}
-
 } // namespace
 
 QFont PixelFont(int pixels, bool bold) {
@@ -189,7 +180,7 @@ QChart* MakePlotChart(const protocols::TPlot& plot) {
         auto* line = new QLineSeries;
         line->setPen(QPen(QColor(110, 110, 110), 1, Qt::DashLine));
         line->setName(ProtocolText(r.Label) + QStringLiteral(" ") +
-                      NumbersLocale().toString(r.Value, 'g', 4));
+                      LocaleNumber(r.Value, QLocale()));
         if (r.Vertical) {
             line->append(r.Value, ry.Lo);
             line->append(r.Value, ry.Hi);
@@ -248,8 +239,9 @@ QChart* MakeSweepsChart(const std::vector<protocols::TTraceSet>& sets,
         sweeps.TimeLabel.empty()
             ? QCoreApplication::translate("tavrel::protocols", "time from the first pulse (ms)")
             : ProtocolText(sweeps.TimeLabel));
-    auto* y = static_cast<QValueAxis*>(MakeAxis(
-        false, ry, sweeps.Unit.empty() ? QStringLiteral("mV") : QString::fromStdString(sweeps.Unit)));
+    auto* y = static_cast<QValueAxis*>(
+        MakeAxis(false, ry,
+                 sweeps.Unit.empty() ? QStringLiteral("mV") : QString::fromStdString(sweeps.Unit)));
     NiceTicks(*y, ry.Lo, ry.Hi, 4);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -262,7 +254,7 @@ QChart* MakeSweepsChart(const std::vector<protocols::TTraceSet>& sets,
             line->setPen(QPen(Color(several ? set : k), 1));
             if (!several)
                 line->setName(k < traces.LabelValues.size()
-                                  ? Number(traces.LabelValues[k], NumbersLocale()) + u' ' +
+                                  ? LocaleNumber(traces.LabelValues[k], QLocale()) + u' ' +
                                         QString::fromStdString(traces.LabelUnit)
                                   : QString());
             else if (k == 0)
@@ -294,10 +286,16 @@ void RenderChart(QChart& chart, QPainter& painter, const QRectF& target, const Q
     scene.removeItem(&chart);
 }
 
-QLocale NumbersLocale() {
-    QLocale locale;
+QLocale NumbersLocale(QLocale locale) {
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale;
+}
+
+QString LocaleNumber(double value, const QLocale& locale, int precision) {
+    return NumbersLocale(locale)
+        .toString(value, 'g', precision)
+        .replace(QStringLiteral("e-0"), QStringLiteral("e-"))
+        .replace(QStringLiteral("e+0"), QStringLiteral("e+"));
 }
 
 QString SummaryText(const protocols::TResult& result, const QLocale& locale, bool details) {
@@ -310,7 +308,7 @@ QString SummaryText(const protocols::TResult& result, const QLocale& locale, boo
             parts << QCoreApplication::translate("tavrel::protocols", "%1 none").arg(label);
             continue;
         }
-        QString value = locale.toString(*item.Value, 'g', 4);
+        QString value = LocaleNumber(*item.Value, locale);
         if (!item.Unit.empty())
             value += u' ' + QString::fromStdString(item.Unit);
         parts << label + u' ' + value;
@@ -326,7 +324,7 @@ QString SummaryText(const protocols::TResult& result, const QLocale& locale, boo
 QString FormatValues(const std::vector<double>& values, const QLocale& locale) {
     QStringList words;
     for (double v : values)
-        words << Number(v, locale, 6);
+        words << LocaleNumber(v, locale, 6);
     return words.join(u' ');
 }
 

@@ -43,9 +43,12 @@ QChart* MakeSweepsChart(const std::vector<protocols::TTraceSet>& sets,
 // (logical pixels) and scaled to the target.
 void RenderChart(QChart& chart, QPainter& painter, const QRectF& target, const QSizeF& size);
 
-// The locale the page writes numbers in: the user's, without group separators ("1000", never
+// The locale the page writes numbers in: `locale` without group separators ("1000", never
 // "1.000", which reads as one where the point is the decimal sign and is refused as typed).
-QLocale NumbersLocale();
+QLocale NumbersLocale(QLocale locale = QLocale());
+// A number on the page: in that locale, to `precision` significant digits, with a short
+// exponent ("1e-8", not "1e-08").
+QString LocaleNumber(double value, const QLocale& locale, int precision = 4);
 
 // "rheobase 4.38 nA, chronaxie 0.48 ms, ..." with the locale's numbers; "none" for a value
 // that does not exist; the failure, if any, said first. With `details`: the detail items
