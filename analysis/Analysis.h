@@ -4,20 +4,23 @@
 // Plain C++: text/ and the standard library; no Qt.
 //
 // Fired. An action potential is regenerative: the membrane's own inward current carries the
-// potential on further than the stimulus can. A row fired when, in its peak window, either
-//  (a) while the potential lies above the baseline, it rises within one sample by more than the
-//      stimulus alone can move it (amplitude x the part of the sample it may flow / membrane
-//      capacitance; nothing once the pulse has ended) plus RegenerationMarginVPerS, or
-//  (b) OutlastMs after the pulse has ended, the potential still lies more than OutlastMV above
-//      the baseline: a passive membrane (time constant about 0.2 ms) has lost most of its
-//      charge by then.
-// A passive response, however large (tetrodotoxin, 40 mM K), only charges and discharges the
-// membrane and meets neither. A row that meets neither is a failure (0), unless the pulse was
-// cut short or the recording ends before (b) could be looked at: then nobody can tell, and the
-// row's fired is empty. Responses found in a trace without a stimulus log have no known pulse;
-// detection keeps a candidate only when it is still OutlastMV up DetectOutlastMs after its peak
-// (a passive response falls from its peak the moment the current stops), so passive bumps are
-// no rows.
+// potential on, further than the stimulus can. Between two samples the potential moves by the
+// stimulus's charge and the membrane's ionic current, C dV/dt = I_stim - I_ion, so
+// dV/dt - I_stim/C is the net ionic current per capacitance, positive when inward. A row fired
+// when, anywhere in its response window and while the potential lies above the baseline, that
+// net inward current exceeds RegenerationRateVPerS. A passive response, however large
+// (tetrodotoxin, 40 mM K), only charges and discharges the membrane: above the baseline its
+// ionic current flows outward. Where a sample may carry only part of a pulse's current (its
+// first and last samples), the most the pulse can give in one sample is taken off, so that a
+// spike is never claimed where the stimulus alone could have moved the membrane.
+// The response window runs from the onset to ResponseWindowMs(duration) after it (long enough
+// for a late spike: an anode-break spike after a long hyperpolarising pulse, a spike with a
+// latency over 10 ms near rheobase), or to the next row's onset. A row without such a current
+// is a failure (0), unless the pulse was cut short or the recording ends within its window:
+// then nobody can tell yet, and the row's fired is empty.
+// Responses found in a trace without a stimulus log have no known pulse; detection keeps a
+// candidate only when it is still OutlastMV up DetectOutlastMs after its peak (a passive
+// response falls from its peak the moment the current stops), so passive bumps are no rows.
 #pragma once
 
 #include <array>
@@ -86,7 +89,7 @@ struct TResponse {
     bool Cut = false; // the pulse ended early; DurationMs is what it delivered
     std::optional<double> StimulusNA, DurationMs;
     std::optional<double> BaselineMV;  // mean of the samples of the 1 ms up to the onset
-    std::optional<double> PeakMV;      // highest sample within 10 ms after onset
+    std::optional<double> PeakMV;      // highest sample of the response window
     std::optional<int32_t> PeakSample; // its index (the first, if the highest value repeats)
     std::optional<double> AmplitudeMV; // peak - baseline
     std::optional<double> TimeToPeakMs;
@@ -101,12 +104,19 @@ struct TResponse {
 // Measurement windows. A window also ends at the next row's onset, so that a response in a
 // train is never measured on the next pulse's action potential.
 inline constexpr double BaselineMs = 1.0;
+// The response window (peak and fired): at least PeakWindowMs from the onset, and at least
+// LateSpikeMs beyond the end of the pulse.
 inline constexpr double PeakWindowMs = 10.0;
+inline constexpr double LateSpikeMs = 10.0;
+constexpr double ResponseWindowMs(double durationMs) {
+    return durationMs + LateSpikeMs > PeakWindowMs ? durationMs + LateSpikeMs : PeakWindowMs;
+}
 inline constexpr double AhpWindowMs = 10.0;
 inline constexpr double FiringLevelMV = -20.0;
-// Fired (see the top of this file).
-inline constexpr double RegenerationMarginVPerS = 30.0;
-inline constexpr double OutlastMs = 0.4;
+// Fired (see the top of this file): the net inward ionic current, per membrane capacitance,
+// that only regeneration gives. Passive responses stay below 1 V/s inward, the smallest
+// spikes (near-complete sodium block, the relative refractory period) well above 100 V/s.
+inline constexpr double RegenerationRateVPerS = 20.0;
 // Detection without a log: how long after its peak a candidate must still lie OutlastMV up.
 inline constexpr double DetectOutlastMs = 1.0;
 inline constexpr double OutlastMV = 30.0;

@@ -195,9 +195,10 @@ int32_t SamplesWithCurrent(double durationMs, double intervalMs) {
     return 1 + static_cast<int32_t>(std::ceil(durationMs / intervalMs - 1e-9));
 }
 
-// The regeneration rule of the header. `p` is the peak's index; the baseline is the row's, or
-// for a pulse with the first sample, that sample.
-std::optional<bool> Fired(const TTrace& trace, int32_t limit, const TResponse& row, int32_t p) {
+// The regeneration rule of the header, over the samples [from + 1, end]. The baseline is the
+// row's, or for a pulse with the first sample, that sample. `complete`: the window was seen to
+// its end (or to the next row).
+std::optional<bool> Fired(const TTrace& trace, const TResponse& row, int32_t end, bool complete) {
     const auto& x = trace.Samples;
     const int32_t o = row.OnsetSample;
     const double scale = trace.MilliVoltsPerUnit;
@@ -207,25 +208,23 @@ std::optional<bool> Fired(const TTrace& trace, int32_t limit, const TResponse& r
     const double base = row.BaselineMV ? *row.BaselineMV : v(0);
     const double durationMs = row.DurationMs.value_or(0.0);
     const int32_t lastWithCurrent = o + SamplesWithCurrent(durationMs, dt);
-    // The most one sample's worth of the pulse can raise the potential, mV (nA ms / pF = V).
+    // What one sample's worth of the pulse moves the potential by, mV (nA ms / pF = V): exact
+    // for a sample the current fills, the most it can be for the first and last. A
+    // hyperpolarising pulse is taken as giving nothing, which only lowers the estimate.
     const double amplitude = std::max(0.0, row.StimulusNA.value_or(0.0));
     const double stimulusMV = trace.CapacitancePF > 0
                                   ? 1000.0 * amplitude * std::min(durationMs, dt) / trace.CapacitancePF
                                   : 0.0;
-    const double margin = RegenerationMarginVPerS * dt; // mV per sample
-    for (int32_t i = from + 1; i <= p; ++i) {
+    const double inward = RegenerationRateVPerS * dt; // mV per sample
+    for (int32_t i = from + 1; i <= end; ++i) {
         if (!(v(i - 1) > base))
             continue;
         const double passive = i <= lastWithCurrent ? stimulusMV : 0.0;
-        if (v(i) - v(i - 1) > passive + margin)
+        if (v(i) - v(i - 1) - passive > inward)
             return true;
     }
-    const int32_t later = lastWithCurrent + SamplesIn(OutlastMs, dt);
-    const bool judged = later < limit;
-    if (judged && v(later) > base + OutlastMV)
-        return true;
-    // A pulse cut short, or a recording that ends before the response could be seen: unknown.
-    if (row.Cut || (!judged && limit >= static_cast<int32_t>(x.size())))
+    // A pulse cut short, or a recording that ends within the window: unknown.
+    if (row.Cut || !complete)
         return std::nullopt;
     return false;
 }
@@ -251,9 +250,11 @@ void Measure(const TTrace& trace, int32_t limit, TResponse& row) {
         row.BaselineMV = static_cast<double>(sum) / (o + 1 - b0) * scale;
     }
 
-    // Peak within 10 ms after onset.
+    // The response window: the peak, the steepest rise and fired are read within it.
+    const bool nextRow = limit < n;
     limit = std::clamp(limit, o + 2, n);
-    const int32_t peakEnd = std::min(limit - 1, o + SamplesIn(PeakWindowMs, dt));
+    const int32_t windowEnd = o + SamplesIn(ResponseWindowMs(row.DurationMs.value_or(0.0)), dt);
+    const int32_t peakEnd = std::min(limit - 1, windowEnd);
     int32_t p = o + 1;
     for (int32_t i = p + 1; i <= peakEnd; ++i)
         if (x[static_cast<size_t>(i)] > x[static_cast<size_t>(p)])
@@ -271,7 +272,7 @@ void Measure(const TTrace& trace, int32_t limit, TResponse& row) {
     if (rise > 0)
         row.MaxRiseVPerS = rise / dt; // mV per ms is V per s
 
-    row.Fired = Fired(trace, limit, row, p);
+    row.Fired = Fired(trace, row, peakEnd, nextRow || windowEnd < n);
 
     // After-hyperpolarisation within 10 ms after the peak.
     const int32_t ahpEnd = std::min(limit - 1, p + SamplesIn(AhpWindowMs, dt));

@@ -153,8 +153,8 @@ double TScriptRunner::ReadNumber(const QStringList& args, int& pos, const QStrin
     if (pos >= args.size())
         FailUsage(tr("missing number"));
     const NumberWord w = SplitNumberWord(args.at(pos));
-    float value = 0.0f;
-    if (w.Number.isEmpty() || !text::ExtractFloat(w.Number.toStdString(), value, '.'))
+    double value = 0.0;
+    if (w.Number.isEmpty() || !text::ExtractDouble(w.Number.toStdString(), value, '.'))
         FailUsage(tr("bad number %1").arg(Quote(args.at(pos))));
     ++pos;
     QString given = w.Suffix;
@@ -166,7 +166,7 @@ double TScriptRunner::ReadNumber(const QStringList& args, int& pos, const QStrin
         FailUsage(tr("unexpected unit %1 after %2").arg(Quote(given), w.Number));
     if (unit)
         *unit = given;
-    return static_cast<double>(value);
+    return value;
 }
 
 float TScriptRunner::ReadBox(const QStringList& args, int& pos, TEntryBox box) {

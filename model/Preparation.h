@@ -150,6 +150,10 @@ constexpr float DefaultStimulusCurrent = 6e-9f;    // A
 constexpr float DefaultStimulusDuration = 0.0015f; // s
 constexpr float DefaultStimulusRate = 100.0f;      // Hz
 
+// Steps of a pulse of the given duration (s) at `stepsPerSecond`: the nearest whole number,
+// ties to even, at least one. Long durations set by hand are limited rather than overflowing.
+int64_t PulseSteps(float duration, double stepsPerSecond);
+
 // One preparation: the cell, the drug table, the stimulator and the program's random source.
 // Single-threaded; owned by the window (or a script) for the whole run.
 class TPreparation {
@@ -221,6 +225,12 @@ public:
     // pulse (counted afresh from the pulse that ends when the rate has changed).
     // Integration steps per second (1 / dt, rounded: 50000).
     double StepsPerSecond() const;
+    // The duration (ms) a pulse set to `ms` lasts: its whole steps (0.05 ms is 2.5 steps of
+    // 0.02 ms and lasts 0.04 ms).
+    double DeliveredDurationMs(double ms) const {
+        return static_cast<double>(PulseSteps(static_cast<float>(ms * 1e-3), StepsPerSecond())) *
+               1000.0 / StepsPerSecond();
+    }
     // The pulses whose current has begun to flow since construction; a counter the recorder
     // compares to see that a pulse began within a chart point.
     int64_t PulsesBegun() const { return FPulsesBegun; }

@@ -68,16 +68,14 @@ template <typename Real> inline float AdvanceGate(float g, float a, float b, flo
     return static_cast<float>(std::isfinite(next) ? next : c.K.VRev);
 }
 
-// Steps of a pulse of the given duration (s): the nearest whole number, at least one. Long
-// durations set by hand are limited rather than overflowing.
-inline int64_t PulseSteps(float duration, double stepsPerSecond) {
+} // namespace
+
+int64_t PulseSteps(float duration, double stepsPerSecond) {
     const double steps = std::nearbyint(static_cast<double>(duration) * stepsPerSecond);
     if (!(steps >= 1))
         return 1;
     return steps < 1e15 ? static_cast<int64_t>(steps) : int64_t{1000000000000000};
 }
-
-} // namespace
 
 // Use-dependent block of local anaesthetics. The drug binds the sodium channel with an affinity
 // that depends on the channel's state: low at rest, high while inactivated or open (Hille 1977,

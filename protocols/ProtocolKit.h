@@ -18,7 +18,10 @@ namespace tavrel::protocols {
 // The stimulator's range, nA and ms.
 inline constexpr double MaxAmplitudeNA = 200.0;
 inline constexpr double MinDurationMs = 0.02, MaxDurationMs = 100.0;
-// A threshold search stops when its bracket is this narrow, relative to its upper end.
+// A threshold search scans up from ScanStartNA in steps of at most ScanRatio, then stops its
+// bisection when the bracket is ThresholdTolerance narrow, relative to its upper end.
+inline constexpr double ScanStartNA = 1.0;
+inline constexpr double ScanRatio = 1.05;
 inline constexpr double ThresholdTolerance = 0.005;
 // Rest recorded before a trial's first pulse: the analysis's baseline and a little more.
 inline constexpr double PreStimulusMs = 2.0;
@@ -86,9 +89,12 @@ struct TTrial {
 TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& proto,
                 const TContext* ctx = nullptr);
 
-// The lowest amplitude (nA) at which row `row` of the trial fires: up from 1 nA in doublings
-// (to MaxAmplitudeNA at most) to the first that fires, then bisection to ThresholdTolerance. `make(amplitude)` builds the trial. Counts every
-// trial in `ctx`. Threshold empty when MaxAmplitudeNA does not fire or the run was cancelled.
+// The lowest amplitude (nA) at which row `row` of the trial fires: up from ScanStartNA in steps
+// of at most ScanRatio (to MaxAmplitudeNA at most) to the first that fires, then bisection to
+// ThresholdTolerance. So every amplitude of the range is tried within 5 %: a band of firing
+// currents narrower than that may be stepped over, a wider one never. `make(amplitude)` builds
+// the trial. Counts every trial in `ctx`. Threshold empty when no amplitude up to
+// MaxAmplitudeNA fires or the run was cancelled.
 struct TThresholdSearch {
     std::optional<double> ThresholdNA;
     std::vector<std::pair<double, bool>> Tried; // amplitude, fired; in order
@@ -98,8 +104,10 @@ struct TThresholdSearch {
 TThresholdSearch FindThreshold(TContext& ctx, const model::TPreparation& settled,
                                const std::function<TTrialSpec(double amplitudeNA)>& make,
                                size_t row = 0);
-// Trials a search is expected to take (for the progress bar).
-inline constexpr int TrialsPerSearch = 15;
+// Trials a search is expected to take (for the progress bar): a threshold near 5 nA.
+inline constexpr int TrialsPerSearch = 40;
+// The scan's next amplitude after `amplitudeNA`.
+double NextScanAmplitude(double amplitudeNA);
 
 // A single pulse of the given duration, recorded long enough for the analysis to see it.
 TTrialSpec SinglePulse(double amplitudeNA, double durationMs);

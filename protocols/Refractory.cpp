@@ -41,7 +41,7 @@ TResult Run(TContext& ctx) {
             ctx, settled,
             [&, interval](double amplitude) {
                 return TTrialSpec{{{0.0, conditioning, duration}, {interval, amplitude, duration}},
-                                  interval + duration + analysis::PeakWindowMs +
+                                  interval + analysis::ResponseWindowMs(duration) +
                                       analysis::AhpWindowMs};
             },
             1);

@@ -43,7 +43,11 @@ TSeries Curve(const std::string& name, double from, double to,
 }
 
 TResult Run(TContext& ctx) {
+    // The durations the stimulator delivers (whole integration steps): those are tabled, fitted
+    // and interpolated, not the ones asked for.
     std::vector<double> durations = ctx.List("durations");
+    for (double& d : durations)
+        d = ctx.Original.DeliveredDurationMs(d);
     std::sort(durations.begin(), durations.end());
     durations.erase(std::unique(durations.begin(), durations.end()), durations.end());
     const model::TPreparation settled = SettledCopy(ctx.Original);
@@ -151,13 +155,13 @@ TProtocolEntry StrengthDurationProtocol() {
     proto.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Strength-duration");
     proto.Description = QT_TRANSLATE_NOOP(
         "tavrel::protocols",
-        "The threshold at each pulse duration. Rheobase is the threshold of the longest pulse, "
-        "chronaxie the duration at twice rheobase; the Weiss and Lapicque curves are fitted to "
-        "the points.");
+        "The threshold at each pulse duration (as delivered, in whole steps of 0.02 ms). "
+        "Rheobase is the threshold of the longest pulse, chronaxie the duration at twice "
+        "rheobase; the Weiss and Lapicque curves are fitted to the points.");
     proto.Params = {{"durations",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse durations"),
                     "ms",
-                    {0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100},
+                    {0.02, 0.04, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100},
                     true,
                     MinDurationMs,
                     MaxDurationMs,

@@ -59,8 +59,8 @@ TProtocolEntry ThresholdProtocol() {
     proto.Title = QT_TRANSLATE_NOOP("tavrel::protocols", "Threshold");
     proto.Description = QT_TRANSLATE_NOOP(
         "tavrel::protocols",
-        "The lowest amplitude of one pulse that fires an action potential, found by bisection "
-        "to 0.5 %.");
+        "The lowest amplitude of one pulse that fires an action potential: amplitudes from 1 nA "
+        "up in steps of 5 % to the first that fires, then bisection to 0.5 %.");
     proto.Params = {{"duration",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
                     "ms",

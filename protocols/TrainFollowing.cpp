@@ -39,7 +39,7 @@ TResult Run(TContext& ctx) {
         TTrialSpec proto;
         for (int p = 0; p < pulses; ++p)
             proto.Pulses.push_back({p * period, amplitude, duration});
-        proto.AfterMs = (pulses - 1) * period + duration + analysis::PeakWindowMs;
+        proto.AfterMs = (pulses - 1) * period + analysis::ResponseWindowMs(duration);
         TTrial trial = RunTrial(settled, proto, &ctx);
         ctx.TrialDone(trial.Steps);
         if (trial.Cancelled)

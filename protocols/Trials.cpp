@@ -127,11 +127,9 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& proto, con
                 event.AmplitudeNA =
                     static_cast<double>(p.StimulusAmplitude()) * model::NanoampsPerAmp;
                 // The steps it is given, as the stimulator counts them.
-                const double msPerStep = 1000.0 / p.StepsPerSecond();
-                event.DurationMs = static_cast<double>(std::max<int64_t>(
-                                       1, std::llround(static_cast<double>(p.StimulusDuration()) *
-                                                       p.StepsPerSecond()))) *
-                                   msPerStep;
+                event.DurationMs = static_cast<double>(model::PulseSteps(p.StimulusDuration(),
+                                                                         p.StepsPerSecond())) *
+                                   1000.0 / p.StepsPerSecond();
                 trial.Events.push_back(event);
                 ++next;
             }
@@ -170,10 +168,21 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& proto, con
 }
 
 TTrialSpec SinglePulse(double amplitudeNA, double durationMs) {
-    // The pulse, then the analysis's peak window, and a little more for the late spike of a
-    // pulse near rheobase.
+    // The pulse and the analysis's window for its response, late spikes included, then the
+    // after-hyperpolarisation of a spike at the window's end.
     return {{{0.0, amplitudeNA, durationMs}},
-            durationMs + analysis::PeakWindowMs + analysis::AhpWindowMs};
+            analysis::ResponseWindowMs(durationMs) + analysis::AhpWindowMs};
+}
+
+double NextScanAmplitude(double amplitudeNA) {
+    // ScanRatio up, then down to three significant digits: a step is never wider than
+    // ScanRatio, and the amplitudes read as typed (1.05, 1.1, 1.15, 1.2, 1.26 ...).
+    const double up = amplitudeNA * ScanRatio;
+    const double unit = std::pow(10.0, std::floor(std::log10(up)) - 2);
+    double next = std::floor(up / unit + 1e-9) * unit;
+    if (!(next > amplitudeNA))
+        next = up;
+    return std::min(next, MaxAmplitudeNA);
 }
 
 TThresholdSearch FindThreshold(TContext& ctx, const model::TPreparation& settled,
@@ -192,19 +201,22 @@ TThresholdSearch FindThreshold(TContext& ctx, const model::TPreparation& settled
             search.AtThreshold = std::move(trial);
         return fired;
     };
-    // Up from 1 nA in doublings to the first amplitude that fires, then bisection. Not down
-    // from the maximum: a very strong pulse moves the membrane so far by itself that the
-    // analysis cannot tell a spike in it, so only the lowest firing amplitude is sure.
+    auto cancelled = [&] {
+        search.Cancelled = true;
+        search.AtThreshold.reset();
+        return search;
+    };
+    // Up from ScanStartNA in steps of at most ScanRatio to the first amplitude that fires, then
+    // bisection between it and the one below. Not doubling: at a short interval after a
+    // conditioning spike only a narrow band of currents fires, and a doubling steps over it.
+    // Not down from the maximum: a very strong pulse moves the membrane so far by itself that
+    // its own spike may not regenerate, so only the lowest firing amplitude is the threshold.
     double lo = 0.0, hi = -1.0;
     std::optional<TTrial> atHi;
-    for (double a = 1.0;; a *= 2) {
-        const double amplitude = std::min(a, MaxAmplitudeNA);
+    for (double amplitude = ScanStartNA;; amplitude = NextScanAmplitude(amplitude)) {
         const std::optional<bool> fired = fires(amplitude);
-        if (!fired) {
-            search.Cancelled = true;
-            search.AtThreshold.reset();
-            return search;
-        }
+        if (!fired)
+            return cancelled();
         if (*fired) {
             hi = amplitude;
             atHi = std::move(search.AtThreshold);
@@ -218,11 +230,8 @@ TThresholdSearch FindThreshold(TContext& ctx, const model::TPreparation& settled
     while (hi - lo > ThresholdTolerance * hi) {
         const double mid = 0.5 * (lo + hi);
         const std::optional<bool> fired = fires(mid);
-        if (!fired) {
-            search.Cancelled = true;
-            search.AtThreshold.reset();
-            return search;
-        }
+        if (!fired)
+            return cancelled();
         if (*fired) {
             hi = mid;
             atHi = std::move(search.AtThreshold);

@@ -69,6 +69,18 @@ std::string EditText(float value, float scale, std::string_view format, std::str
 }
 
 bool ExtractFloat(std::string_view text, float& value, char decimalSeparator) {
+    double d = 0.0;
+    if (!ExtractDouble(text, d, decimalSeparator))
+        return false;
+    // A number that does not fit a float counts as unreadable rather than becoming infinite.
+    const float f = static_cast<float>(d);
+    if (!std::isfinite(f))
+        return false;
+    value = f;
+    return true;
+}
+
+bool ExtractDouble(std::string_view text, double& value, char decimalSeparator) {
     if (text.empty())
         return false;
     std::string run;
@@ -94,13 +106,9 @@ bool ExtractFloat(std::string_view text, float& value, char decimalSeparator) {
                 c = ',';
     }
     double d = 0.0;
-    if (!ConvertRun(run, decimalSeparator, d))
+    if (!ConvertRun(run, decimalSeparator, d) || !std::isfinite(d))
         return false;
-    // A number that does not fit a float counts as unreadable rather than becoming infinite.
-    const float f = static_cast<float>(d);
-    if (!std::isfinite(f))
-        return false;
-    value = f;
+    value = d;
     return true;
 }
 

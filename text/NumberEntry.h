@@ -35,6 +35,10 @@ std::string EditText(float value, float scale, std::string_view format, std::str
 // malformed number or one beyond the single-precision range, leaves `value` alone and returns
 // false.
 bool ExtractFloat(std::string_view text, float& value, char decimalSeparator);
+// The same in double precision, for numbers that are compared with limits as typed (a script's
+// 0.02 ms is the limit 0.02, where the float nearest it lies below). Fails beyond the double
+// range.
+bool ExtractDouble(std::string_view text, double& value, char decimalSeparator);
 
 // Clamps `x` into the limits that are set, lower limit first. A NaN takes the limit.
 float ApplyLimits(float x, const EditLimits& limits);

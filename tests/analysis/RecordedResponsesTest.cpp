@@ -230,21 +230,25 @@ void RecordedResponsesTest::firedIsRegenerative_data() {
     QTest::addColumn<float>("amps"); // nA
     QTest::addColumn<float>("ms");
     QTest::addColumn<bool>("fired");
+    QTest::addColumn<bool>("detected"); // found in the trace alone, without the log
     QTest::newRow("20 mM K, TTX, 15 nA (peak -18 mV)") << 120.f << 20.f << 1e-5f << 15.f << 1.5f
-                                                       << false;
-    QTest::newRow("40 mM K, 10 nA (peak -17 mV)") << 120.f << 40.f << 0.f << 10.f << 1.5f << false;
-    QTest::newRow("TTX, 20 nA (peak -12 mV)") << 145.f << 5.f << 1e-5f << 20.f << 1.5f << false;
+                                                       << false << false;
+    QTest::newRow("40 mM K, 10 nA (peak -17 mV)") << 120.f << 40.f << 0.f << 10.f << 1.5f << false << false;
+    QTest::newRow("TTX, 20 nA (peak -12 mV)") << 145.f << 5.f << 1e-5f << 20.f << 1.5f << false << false;
     QTest::newRow("TTX, 60 nA, 0.5 ms (peak +82 mV)") << 145.f << 5.f << 1e-5f << 60.f << 0.5f
-                                                      << false;
-    QTest::newRow("control, 6 nA") << 145.f << 5.f << 0.f << 6.f << 1.5f << true;
-    QTest::newRow("control, 5 nA") << 145.f << 5.f << 0.f << 5.f << 1.5f << false;
+                                                      << false << false;
+    QTest::newRow("control, 6 nA") << 145.f << 5.f << 0.f << 6.f << 1.5f << true << true;
+    QTest::newRow("control, 5 nA") << 145.f << 5.f << 0.f << 5.f << 1.5f << false << false;
     QTest::newRow("anode break after -20 nA (10 mM K)") << 120.f << 10.f << 0.f << -20.f << 1.5f
-                                                        << true;
-    QTest::newRow("10 mM K, 6 nA") << 120.f << 10.f << 0.f << 6.f << 1.5f << true;
-    // Driven past the sodium reversal potential: the sodium current holds it up afterwards.
-    QTest::newRow("control, 60 nA, 0.5 ms") << 145.f << 5.f << 0.f << 60.f << 0.5f << true;
-    QTest::newRow("control, 200 nA, 0.02 ms") << 145.f << 5.f << 0.f << 200.f << 0.02f << true;
-    QTest::newRow("control, 5 nA, 20 ms") << 145.f << 5.f << 0.f << 5.f << 20.f << true;
+                                                        << true << true;
+    QTest::newRow("10 mM K, 6 nA") << 120.f << 10.f << 0.f << 6.f << 1.5f << true << true;
+    // Driven past the sodium reversal potential by the pulse itself: the sodium conductance
+    // slows the fall afterwards, but the net ionic current never turns inward. The membrane
+    // did not carry itself anywhere, so there was no action potential. Without the log the
+    // pulse is unknown, and a potential held up for a millisecond is all detection can go by.
+    QTest::newRow("control, 60 nA, 0.5 ms") << 145.f << 5.f << 0.f << 60.f << 0.5f << false << true;
+    QTest::newRow("control, 200 nA, 0.02 ms") << 145.f << 5.f << 0.f << 200.f << 0.02f << true << true;
+    QTest::newRow("control, 5 nA, 20 ms") << 145.f << 5.f << 0.f << 5.f << 20.f << true << true;
 }
 
 void RecordedResponsesTest::firedIsRegenerative() {
@@ -254,6 +258,7 @@ void RecordedResponsesTest::firedIsRegenerative() {
     QFETCH(float, amps);
     QFETCH(float, ms);
     QFETCH(bool, fired);
+    QFETCH(bool, detected);
     TRecorder r(false);
     r.Run(1);
     r.prep.NewSaltSolution(na, k);
@@ -270,7 +275,7 @@ void RecordedResponsesTest::firedIsRegenerative() {
     int found = 0;
     for (const TResponse& d : r.Detected())
         found += d.OnsetSample >= rows[0].OnsetSample - 2 && d.OnsetSample <= rows[0].OnsetSample + 80;
-    QCOMPARE(found, fired ? 1 : 0);
+    QCOMPARE(found, detected ? 1 : 0);
 }
 
 // Near threshold with noise, fired agrees with whether a full action potential followed.

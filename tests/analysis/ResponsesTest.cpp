@@ -96,9 +96,12 @@ void ResponsesTest::measures_data() {
 
     // Slopes are whole tenths of a mV a sample, so every sample is exact.
     QTest::newRow("action potential") << -70 << 40 << -80 << 4 << 8 << true << -80.0;
-    QTest::newRow("slow, wide") << -70 << 30 << -75 << 10 << 30 << true << -75.0;
+    // The pulse alone can move the membrane 10 mV a sample: 12.5 mV a sample is 25 V/s of
+    // inward ionic current, regeneration; 10 mV a sample is what the stimulus gives.
+    QTest::newRow("slow, wide") << -70 << 30 << -75 << 8 << 30 << true << -75.0;
+    QTest::newRow("as fast as the pulse") << -70 << 30 << -75 << 10 << 30 << false << -75.0;
     QTest::newRow("subthreshold") << -70 << -50 << -72 << 4 << 4 << false << -72.0;
-    QTest::newRow("peak just at -20 mV") << -70 << -20 << -70 << 4 << 4 << false << -70.0;
+    QTest::newRow("peak just at -20 mV") << -70 << -20 << -70 << 5 << 4 << false << -70.0;
     // A membrane already above -20 mV crosses nothing, however high it goes.
     QTest::newRow("depolarised rest") << -10 << 30 << -15 << 4 << 5 << false << -15.0;
     // No dip below rest: the lowest point after the peak is rest itself.

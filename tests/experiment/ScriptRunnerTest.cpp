@@ -54,6 +54,7 @@ private slots:
     void everyLineEndRuns_data();
     void everyLineEndRuns();
     void controlCharactersAreShownEscaped();
+    void limitsAreTheNumbersTyped();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -338,6 +339,18 @@ void ScriptRunnerTest::controlCharactersAreShownEscaped() {
                             dir_->path());
     QCOMPARE(r.Status, 1);
     QCOMPARE(r.Err, QString("s.tvs:2: unknown command 're\\x1b[2jcord\\x00'\n"));
+}
+
+void ScriptRunnerTest::limitsAreTheNumbersTyped() {
+    // The shortest pulse and the highest concentration are limits as typed: read as floats they
+    // lay just outside them and were refused.
+    TExperimentCore core(11);
+    const Run r = RunScript(core,
+                            "threshold duration 0.02 ms\n"
+                            "clamp-concentration LID c.csv concentrations 0.001 0.01 0.1 M\n",
+                            dir_->path());
+    QVERIFY2(r.Status == 0, qPrintable(r.Err));
+    QVERIFY2(r.Out.contains("threshold: threshold_nA="), qPrintable(r.Out));
 }
 
 QTEST_GUILESS_MAIN(ScriptRunnerTest)

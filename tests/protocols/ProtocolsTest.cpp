@@ -32,12 +32,16 @@ void SetBath(TExperimentCore& core, const TBathCase& bath) {
         core.AddDrug(bath.Drug, float(bath.Molar));
 }
 
-// One trial as a recording: 300 ms of rest in the bath, one pulse, 30 ms after it.
-bool FiresInRecording(const TBathCase& bath, double amplitudeNA, double durationMs) {
+// One trial as a recording: 300 ms of rest in the bath, one pulse, 30 ms after it. With `row`,
+// the response's row as the recorder's analysis gives it.
+bool FiresInRecording(const TBathCase& bath, double amplitudeNA, double durationMs,
+                      analysis::TResponse* row = nullptr, double kMM = 5) {
     TExperimentCore core(Seed);
     core.SetNoiseEnabled(false);
     core.StartRecording();
     SetBath(core, bath);
+    if (kMM != 5)
+        core.NewSaltSolution(float(bath.NaMM), float(kMM));
     for (int i = 0; i < 2500; ++i)
         core.RecordTick();
     core.StimulateNerve(float(amplitudeNA * 1e-9), float(durationMs * 1e-3));
@@ -45,7 +49,32 @@ bool FiresInRecording(const TBathCase& bath, double amplitudeNA, double duration
     for (int i = 0; i < ticks; ++i)
         core.RecordTick();
     const auto rows = core.Responses();
+    if (row && !rows.empty())
+        *row = rows.back();
     return !rows.empty() && rows.back().Fired.value_or(false);
+}
+
+// Whether the membrane itself regenerates, read off the model step by step rather than from
+// the recorded samples: during or after the pulse, while above rest, the net ionic current
+// flows inward faster than 20 V/s. The preparation is settled in the bath as a recording's is.
+bool RegeneratesInModel(const TBathCase& bath, double amplitudeNA, double durationMs) {
+    TExperimentCore core(Seed);
+    SetBath(core, bath);
+    model::TPreparation p = protocols::SettledCopy(core.Preparation());
+    const double rest = p.Cell.Vm;
+    p.Cell.NumStepsPerDisplayPoint = 1;
+    p.SetStimulusAmplitude(float(amplitudeNA * 1e-9));
+    p.SetStimulusDuration(float(durationMs * 1e-3));
+    p.StimulateNerve();
+    const int steps = int((durationMs + 20) / 0.02);
+    for (int i = 0; i < steps; ++i) {
+        const double v = p.Cell.Vm;
+        p.RunModel();
+        const double ionic = double(p.Cell.Na.I) + p.Cell.K.I + p.Cell.Cl.I;
+        if (v > rest && -ionic / p.Cell.c > 20)
+            return true;
+    }
+    return false;
 }
 
 // Up from 1 nA in doublings to the first that fires, then bisection to 0.5 %, each trial a
@@ -133,6 +162,11 @@ private slots:
     void concentrationSeriesBlocks();
     void badParametersAreRefused_data();
     void badParametersAreRefused();
+    void firedMeansRegeneration_data();
+    void firedMeansRegeneration();
+    void lateSpikesFire();
+    void narrowFiringBandIsFound();
+    void durationsAreThoseDelivered();
 };
 
 void ProtocolsTest::thresholdMatchesSlowBisection_data() {
@@ -271,6 +305,84 @@ void ProtocolsTest::badParametersAreRefused() {
             {{param.toStdString(), std::vector<double>(values.begin(), values.end())}});
     QVERIFY(r.Failure);
     QCOMPARE(r.Trials, 0);
+}
+
+void ProtocolsTest::firedMeansRegeneration_data() {
+    QTest::addColumn<double>("molar");
+    QTest::addColumn<double>("amplitudeNA");
+    // Tetrodotoxin from none to all but complete block, each at currents below and above its
+    // threshold and far above it, where the passive response alone is large.
+    const QList<double> ttx = {0, 3e-8, 1e-7, 2e-7, 3.5e-7, 1e-6};
+    const QList<double> nA = {3, 5, 8, 10, 11, 12, 13, 20, 64, 200};
+    for (double molar : ttx)
+        for (double a : nA)
+            QTest::addRow("TTX %g M, %g nA", molar, a) << molar << a;
+}
+
+void ProtocolsTest::firedMeansRegeneration() {
+    QFETCH(double, molar);
+    QFETCH(double, amplitudeNA);
+    const TBathCase bath{molar > 0 ? int(model::TetrodotoxinIndex) : -1, molar, 145};
+    analysis::TResponse row;
+    const bool fired = FiresInRecording(bath, amplitudeNA, 1.5, &row);
+    QVERIFY(row.Fired.has_value());
+    QCOMPARE(fired, RegeneratesInModel(bath, amplitudeNA, 1.5));
+    // 1 uM blocks every spike up to the stimulator's maximum, however far the pulse moves the
+    // membrane by itself.
+    if (molar >= 1e-6)
+        QVERIFY2(!fired, qPrintable(QString("peak %1 mV").arg(*row.PeakMV)));
+}
+
+void ProtocolsTest::lateSpikesFire() {
+    // Anode break: after 20 ms at -5 nA in 10 mM K the released membrane fires some 4 ms after
+    // the pulse's end, 24 ms after its onset.
+    analysis::TResponse row;
+    QVERIFY(FiresInRecording({}, -5, 20, &row, 10));
+    QVERIFY(RegeneratesInModel({}, -5, 20) == false); // not in the normal bath
+    QVERIFY2(*row.TimeToPeakMs > 20, qPrintable(QString::number(*row.TimeToPeakMs)));
+    // Near rheobase the latency grows without bound as the current approaches threshold: closing
+    // in on it (by whether the recording overshoots 0 mV) gives spikes later than 10 ms after
+    // onset, and each of them fired.
+    const TResult t = Run("threshold", {}, {{"duration", {100}}});
+    double lo = *SummaryValue(t, "threshold_nA") * 0.98, hi = lo / 0.98 * 1.02;
+    auto overshoots = [&](double nA) {
+        const bool fired = FiresInRecording({}, nA, 100, &row);
+        return std::pair(*row.PeakMV > 0, fired);
+    };
+    QVERIFY(!overshoots(lo).first && overshoots(hi).first);
+    double latest = 0;
+    for (int i = 0; i < 40 && latest <= 10; ++i) {
+        const double mid = (lo + hi) / 2;
+        const auto [spike, fired] = overshoots(mid);
+        QCOMPARE(fired, spike);
+        if (spike)
+            latest = *row.TimeToPeakMs;
+        (spike ? hi : lo) = mid;
+    }
+    QVERIFY2(latest > 10, qPrintable(QString::number(latest)));
+}
+
+void ProtocolsTest::narrowFiringBandIsFound() {
+    // 4.08 ms after a conditioning spike only a band of test currents fires (about 17 nA);
+    // doubling from 1 nA steps from 16 to 32 nA, over it, and found no threshold there.
+    const TResult r = Run("refractory", {}, {{"intervals", {4.08}}});
+    const int t = Column(r.Table, "threshold_nA");
+    const auto threshold = r.Table.Rows.front()[size_t(t)];
+    QVERIFY2(threshold.has_value(), "no test threshold at 4.08 ms");
+    QVERIFY2(*threshold > 15 && *threshold < 25, qPrintable(QString::number(*threshold)));
+    QVERIFY(!SummaryValue(r, "absolute_ms"));
+}
+
+void ProtocolsTest::durationsAreThoseDelivered() {
+    // 0.05 ms is two and a half steps of 0.02 ms; the stimulator gives two.
+    const TResult r = Run("strength-duration", {}, {{"durations", {0.05, 0.5, 0.04}}});
+    const int d = Column(r.Table, "duration_ms");
+    QCOMPARE(int(r.Table.Rows.size()), 2);
+    QCOMPARE(*r.Table.Rows[0][size_t(d)], 0.04);
+    QCOMPARE(*r.Table.Rows[1][size_t(d)], 0.5);
+    for (const auto& p : protocols::FindProtocol("strength-duration")->Params)
+        for (double v : p.Default)
+            QCOMPARE(model::TPreparation().DeliveredDurationMs(v), v);
 }
 
 QTEST_GUILESS_MAIN(ProtocolsTest)
