@@ -2048,10 +2048,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Reizzeit-Spannungs-Kurve</translation>
     </message>
     <message>
-        <source>The threshold at each pulse duration. Rheobase is the threshold of the longest pulse, chronaxie the duration at twice rheobase; the Weiss and Lapicque curves are fitted to the points.</source>
-        <translation>Die Schwelle bei jeder Impulsdauer. Die Rheobase ist die Schwelle des längsten Impulses, die Chronaxie die Dauer bei doppelter Rheobase; die Kurven nach Weiss und Lapicque werden an die Punkte angepasst.</translation>
-    </message>
-    <message>
         <source>Pulse durations</source>
         <translation>Impulsdauern</translation>
     </message>
@@ -2086,10 +2082,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>Threshold</source>
         <translation>Schwelle</translation>
-    </message>
-    <message>
-        <source>The lowest amplitude of one pulse that fires an action potential, found by bisection to 0.5 %.</source>
-        <translation>Die kleinste Amplitude eines Impulses, die ein Aktionspotential auslöst, durch Intervallhalbierung auf 0,5 % genau bestimmt.</translation>
     </message>
     <message>
         <source>spikes per pulse</source>
@@ -2282,6 +2274,14 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>time from the step (ms)</source>
         <translation>Zeit ab dem Sprung (ms)</translation>
+    </message>
+    <message>
+        <source>The threshold at each pulse duration (as delivered, in whole steps of 0.02 ms). Rheobase is the threshold of the longest pulse, chronaxie the duration at twice rheobase; the Weiss and Lapicque curves are fitted to the points.</source>
+        <translation>Die Schwelle bei jeder Impulsdauer (so, wie sie gegeben wird, in ganzen Schritten von 0,02 ms). Die Rheobase ist die Schwelle des längsten Impulses, die Chronaxie die Dauer bei doppelter Rheobase; die Kurven nach Weiss und Lapicque werden an die Punkte angepasst.</translation>
+    </message>
+    <message>
+        <source>The lowest amplitude of one pulse that fires an action potential: amplitudes from 1 nA up in steps of 5 % to the first that fires, then bisection to 0.5 %.</source>
+        <translation>Die kleinste Amplitude eines Impulses, die ein Aktionspotential auslöst: Amplituden ab 1 nA in Schritten von 5 % aufwärts bis zur ersten, die auslöst, dann Intervallhalbierung auf 0,5 % genau.</translation>
     </message>
 </context>
 </TS>
