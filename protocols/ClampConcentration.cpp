@@ -15,13 +15,6 @@ namespace {
 // Below this the control has no current to block (nA).
 constexpr double NoCurrentNA = 1e-3;
 
-// The preparation with the drug's bath target at `molar` (others as they stand), settled.
-model::TPreparation WithDrug(const model::TPreparation& prep, int drug, double molar) {
-    model::TPreparation p = prep;
-    p.Drugs[drug].FinalBathConcentration = static_cast<float>(molar);
-    return SettledCopy(p);
-}
-
 const char* FitFailureText(analysis::THillFitFailure failure) {
     switch (failure) {
     case analysis::THillFitFailure::TooFewPoints:
@@ -68,7 +61,7 @@ TResult Run(TContext& ctx) {
             return;
         const auto at = static_cast<size_t>(i);
         const double molar = i == 0 ? 0.0 : concentrations[at - 1];
-        sweeps[at] = RunClampSweep(WithDrug(ctx.Original, drug, molar), hold, step, duration);
+        sweeps[at] = RunClampSweep(SettledWithDrug(ctx.Original, drug, molar), hold, step, duration);
         done[at] = 1;
         ctx.TrialDone(sweeps[at].Steps);
     });

@@ -120,9 +120,23 @@ TProtocolEntry TrainFollowingProtocol();
 TProtocolEntry ConcentrationSeriesProtocol();
 TProtocolEntry ClampStepsProtocol();
 TProtocolEntry ClampConcentrationProtocol();
+TProtocolEntry ClampTrainProtocol();
 
 // The drug's potency relative to tetrodotoxin's nominal one, as a power of ten, for default
-// concentrations: 1 for tetrodotoxin, 10 for 3,4-diaminopyridine ...
+// concentrations: 1 for tetrodotoxin, 10 for 3,4-diaminopyridine ... 1 for a concealed drug.
 double PotencyScale(const model::TPreparation& prep, int drugIndex);
+
+// Whether `drugIndex` is a drug of `prep`'s table that is concealed (a class's unknown).
+bool IsConcealed(const model::TPreparation& prep, int drugIndex);
+
+// The default concentration (M) for a class's unknown, whose own potency must not choose it:
+// the same for every unknown, from the ranges a class draws its unknowns' potencies from
+// (model::PotencyRange). On the half-log grid (10^(k/2) M), the middle, on a log axis, of the
+// sodium blockers' range (plain and use-dependent alike): a clear but partial block of every
+// sodium blocker a class can draw.
+double UnknownSodiumBlockerConcentration();
+
+// A copy of `prep` with the drug's bath target at `molar` (the others as they stand), settled.
+model::TPreparation SettledWithDrug(const model::TPreparation& prep, int drug, double molar);
 
 } // namespace tavrel::protocols

@@ -110,6 +110,9 @@ struct TSummaryItem {
     std::string Unit;  // "nA"; empty for a plain number
     // A detail (the fits' parameters): the page shows it on a second, smaller line.
     bool Detail = false;
+    // Set: the label holds "%1" (English: "phasic block at %1 Hz"), which the page fills with
+    // this number as its locale writes numbers.
+    std::optional<double> LabelNumber = {};
 };
 
 struct TResult {

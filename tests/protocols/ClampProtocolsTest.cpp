@@ -1,13 +1,15 @@
 // The voltage-clamp protocols: the sodium reversal at E_Na in three baths, the blockers that
 // separate the currents, the IC50 of TTX and 3,4-DAP recovered from the current for every drawn
-// nerve, lidocaine's first-pulse potency, and plain failures.
+// nerve, lidocaine's first-pulse potency, trains of steps that show use-dependent block, and
+// plain failures.
 #include <QtTest>
 
 #include <cmath>
 #include <thread>
 
-#include "Preparation.h"
+#include "ProtocolKit.h"
 #include "Protocols.h"
+#include "StudentNerve.h"
 #include "VoltageClamp.h"
 
 using namespace tavrel;
@@ -70,6 +72,9 @@ private slots:
     void ic50FromTheCurrent();
     void lidocaineFirstPulse();
     void defaultsFollowTheDrug();
+    void trains_data();
+    void trains();
+    void trainMatchesTheScheme();
     void failsPlainly_data();
     void failsPlainly();
 };
@@ -199,7 +204,91 @@ void ClampProtocolsTest::defaultsFollowTheDrug() {
     QCOMPARE(protocols::DefaultParams(*proto, p, Dap).at("step"), std::vector<double>{40});
     QCOMPARE(protocols::DefaultParams(*proto, p, Dap).at("concentrations").front(), 1e-8);
     QVERIFY(protocols::FindProtocol("clamp-steps"));
+
+    // A train at about a known drug's EC50; for a class's unknown the same concentration
+    // whatever the unknown.
+    model::TPreparation q;
+    q.Seed(5);
+    q.Factors.ExtraDrugs = model::StudentFactors(
+        1, {}, {model::MakeCompound("X", model::TCompoundProfile::SodiumBlocker, 1e-8)}, "S1")
+                               .ExtraDrugs;
+    q.InitialiseExperiment();
+    const auto* train = protocols::FindProtocol("clamp-train");
+    QVERIFY(train && train->TakesDrug);
+    QCOMPARE(protocols::DefaultParams(*train, q, Ttx).at("concentration"), std::vector<double>{1e-7});
+    QCOMPARE(protocols::DefaultParams(*train, q, Lid).at("concentration"), std::vector<double>{1e-3});
+    QCOMPARE(protocols::DefaultParams(*train, q, Lid + 1).at("concentration"),
+             std::vector<double>{protocols::UnknownSodiumBlockerConcentration()});
 }
+
+// Trains of clamp steps: TTX and lidocaine with the classic setting block every step as the
+// first; lidocaine with the use-dependent setting blocks more and more, the more the faster the
+// steps come. One row per rate and step, one summary item and one plot series per rate.
+void ClampProtocolsTest::trains_data() {
+    QTest::addColumn<int>("drug");
+    QTest::addColumn<bool>("useDependentSetting");
+    QTest::addColumn<bool>("phasic");
+    QTest::newRow("TTX") << Ttx << true << false;
+    QTest::newRow("lidocaine, classic") << Lid << false << false;
+    QTest::newRow("lidocaine, use-dependent") << Lid << true << true;
+}
+
+void ClampProtocolsTest::trains() {
+    QFETCH(int, drug);
+    QFETCH(bool, useDependentSetting);
+    QFETCH(bool, phasic);
+    model::TPreparation p = Fresh();
+    if (useDependentSetting)
+        p.SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
+    const TParams params{{"rates", {20, 2.5, 10}}, {"pulses", {12}}};
+    const TResult r = protocols::RunProtocol("clamp-train", p, params, drug, TwoThreads());
+    QVERIFY2(!r.Failure, r.Failure.value_or("").c_str());
+    QCOMPARE(r.Trials, 3);
+    QCOMPARE(r.Table.Rows.size(), size_t(3 * 12));
+    QCOMPARE(*r.Table.Rows.front()[0], 2.5);
+    QCOMPARE(*r.Table.Rows.front()[3], 1.0);
+    QCOMPARE(r.Plots.size(), size_t(1));
+    QCOMPARE(r.Plots[0].Series.size(), size_t(3));
+    QCOMPARE(r.Plots[0].Series[0].Name, std::string("2.5 Hz"));
+    QCOMPARE(r.Summary.size(), size_t(3));
+    double previous = 0.2;
+    for (const char* key : {"phasic_block_2.5Hz", "phasic_block_10Hz", "phasic_block_20Hz"}) {
+        const double block = Summary(r, key).value();
+        if (phasic)
+            QVERIFY2(block > previous, qPrintable(QString("%1 %2").arg(key).arg(block)));
+        else
+            QVERIFY2(std::fabs(block) < 0.005, qPrintable(QString("%1 %2").arg(key).arg(block)));
+        previous = block;
+    }
+    QCOMPARE(r.Summary.back().LabelNumber, std::optional<double>(20));
+    // The sodium current of each train's first and last step, the step's own peak in each.
+    QCOMPARE(r.Sweeps.size(), size_t(2));
+    for (size_t set = 0; set < 2; set++) {
+        QCOMPARE(r.Sweeps[set].LabelValues, (std::vector<double>{2.5, 10, 20}));
+        const auto& trace = r.Sweeps[set].Traces.back();
+        QCOMPARE(trace.size(), size_t((10 + 5) / 0.04));
+        const double peak = *std::min_element(trace.begin(), trace.end());
+        const double relative = set == 0 ? 1.0 : 1 - Summary(r, "phasic_block_20Hz").value();
+        QVERIFY(std::fabs(peak / *r.Table.Rows[2 * 12][2] - relative) < 0.02);
+    }
+    // The same figures whether the trains run side by side or one after the other.
+    QCOMPARE(protocols::SummaryLine("clamp-train", r),
+             protocols::SummaryLine("clamp-train", protocols::RunProtocol("clamp-train", p, params,
+                                                                          drug)));
+}
+
+// 0.5 mM lidocaine, 10 ms steps from -80 to 0 mV at 10 Hz: the peak sodium current against the
+// drug-free one falls from 0.497 towards 0.147 in the scheme's independent computation, so the
+// 20th step keeps 0.147 / 0.497 of the first's.
+void ClampProtocolsTest::trainMatchesTheScheme() {
+    model::TPreparation p = Fresh();
+    p.SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
+    const TResult r = protocols::RunProtocol("clamp-train", p,
+                                             {{"rates", {10}}, {"concentration", {5e-4}}}, Lid);
+    const double block = Summary(r, "phasic_block_10Hz").value();
+    QVERIFY2(std::fabs(block - (1 - 0.147 / 0.497)) < 0.02, qPrintable(QString::number(block)));
+}
+
 
 void ClampProtocolsTest::failsPlainly_data() {
     QTest::addColumn<QString>("protocol");
@@ -226,6 +315,11 @@ void ClampProtocolsTest::failsPlainly_data() {
                                     << "complete";
     QTest::newRow("no sodium current at -150 mV") << "clamp-concentration" << Ttx
                                                   << TParams{{"step", {-150}}} << "no sodium";
+    QTest::newRow("train: steps overlap") << "clamp-train" << Lid
+                                          << TParams{{"rates", {10, 100}}} << "before the next";
+    QTest::newRow("train: no sodium current") << "clamp-train" << Ttx
+                                              << TParams{{"step", {-150}}, {"pulses", {2}}}
+                                              << "no sodium";
 }
 
 void ClampProtocolsTest::failsPlainly() {
@@ -237,8 +331,8 @@ void ClampProtocolsTest::failsPlainly() {
     QVERIFY(r.Failure);
     QVERIFY2(QString::fromStdString(*r.Failure).contains(failure), r.Failure->c_str());
     for (const auto& item : r.Summary)
-        if (item.Key == "ic50_M")
-            QVERIFY(!item.Value);
+        if (item.Key == "ic50_M" || item.Key.rfind("phasic_block_", 0) == 0)
+            QVERIFY2(!item.Value, item.Key.c_str());
 }
 
 QTEST_APPLESS_MAIN(ClampProtocolsTest)
