@@ -130,8 +130,14 @@ TProtocolEntry ClampTrainProtocol() {
         "blocker blocks more with every step, the more the faster the steps come; the phasic "
         "block is 1 - last / first.");
     proto.TakesDrug = true;
-    TParamSpec concentration{"concentration", QT_TRANSLATE_NOOP("tavrel::protocols", "Concentration"),
-                             "M", {1e-7}, false, 1e-12, 0.1, true};
+    TParamSpec concentration{"concentration",
+                             QT_TRANSLATE_NOOP("tavrel::protocols", "Concentration"),
+                             "M",
+                             {1e-7},
+                             false,
+                             1e-12,
+                             0.1,
+                             true};
     // About the drug's EC50 (1E-7 M for tetrodotoxin, scaled to the drug's potency); for a class's
     // unknown the same concentration whatever the unknown (its potency scale is 1).
     concentration.DrugDefault = [](const model::TPreparation& prep, int drug) {

@@ -101,6 +101,14 @@ bool IsConcealed(const model::TPreparation& prep, int drugIndex) {
 
 namespace {
 
+// The power of ten at or below `molar`, and at or above it.
+int DecadeBelow(double molar) {
+    return static_cast<int>(std::floor(std::log10(molar) + 1e-9));
+}
+int DecadeAbove(double molar) {
+    return static_cast<int>(std::ceil(std::log10(molar) - 1e-9));
+}
+
 // The lowest and highest potency (M) a class draws for the given profiles.
 std::pair<double, double> ClassPotencies(std::initializer_list<model::TCompoundProfile> profiles) {
     double lo = HUGE_VAL, hi = 0;
@@ -113,6 +121,16 @@ std::pair<double, double> ClassPotencies(std::initializer_list<model::TCompoundP
 }
 
 } // namespace
+
+std::vector<double> UnknownConcentrations() {
+    const auto [lo, hi] = ClassPotencies({model::TCompoundProfile::SodiumBlocker,
+                                          model::TCompoundProfile::UseDependentSodiumBlocker,
+                                          model::TCompoundProfile::PotassiumBlocker});
+    std::vector<double> molar;
+    for (int k = 2 * (DecadeBelow(lo) - 1); k <= 2 * (DecadeAbove(hi) + 1); k++)
+        molar.push_back(std::pow(10.0, 0.5 * k));
+    return molar;
+}
 
 double UnknownSodiumBlockerConcentration() {
     const auto [lo, hi] = ClassPotencies({model::TCompoundProfile::SodiumBlocker,
