@@ -16,6 +16,9 @@ enum class THillFitFailure {
     NotDetermined, // the fit did not converge or its parameters cannot be told apart
 };
 
+// Residuals (RMS, in fractions of control) at or below this are rounding, not scatter.
+inline constexpr double ExactFitRmsResidual = 1e-6;
+
 // The fitted y = 1 / (1 + (C / IC50)^n) of the fraction of control response y, with fixed top
 // (1) and bottom (0). The fit runs on x = log10 C, so the interval of the IC50 is symmetric on a
 // log axis: 10^(log IC50 -+ t SE). Concentrations in whatever unit the caller uses (M here).
@@ -30,6 +33,9 @@ struct THillFit {
     double RmsResidual = 0; // of the fraction
     int Points = 0;         // used in the fit
     bool Ok() const { return Failure == THillFitFailure::None; }
+    // The points lie on the curve but for rounding (noiseless data that follow the Hill
+    // equation): the confidence intervals have no width worth giving.
+    bool Exact() const { return Ok() && RmsResidual <= ExactFitRmsResidual; }
 };
 
 // 1 / (1 + (conc / ic50)^n); 1 at conc <= 0.

@@ -23,7 +23,7 @@ bool StartStudentSession(TExperimentCore& core, const TClassInfo& info, const QS
 void ApplyStudent(TExperimentCore& core, const TClassInfo& info, const QString& studentId) {
     const QString id = studentId.trimmed();
     core.Preparation().Factors = StudentFactors(info, id);
-    // A class's use-dependent compound shows its use-dependence.
+    // Lidocaine as in the class's exercises; the use-dependent unknown needs no setting.
     core.SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
     TClassSessionInfo session;
     session.ClassName = info.Name;

@@ -1,9 +1,7 @@
 #include "TrueAnswers.h"
 
-#include <cmath>
 #include <mutex>
 
-#include "HillFit.h"
 #include "Protocols.h"
 
 namespace tavrel::classroom {
@@ -29,42 +27,6 @@ model::TPreparation StudentNerve(const TClassInfo& info, const QString& id) {
     return p;
 }
 
-double TargetCurrent(const model::TPreparation& nerve, int drug, double molar, bool sodium) {
-    model::TPreparation p = nerve;
-    p.Drugs[drug].FinalBathConcentration = static_cast<float>(molar);
-    p = protocols::SettledCopy(p);
-    p.Cell.NumStepsPerDisplayPoint = 1;
-    const int stepsPerMs = static_cast<int>(std::lround(1e-3 / static_cast<double>(p.Cell.dt)));
-    p.SetClampPotential(-0.080f);
-    for (int i = 0; i < 10 * stepsPerMs; i++)
-        p.RunModel();
-    p.SetClampPotential(sodium ? 0.0f : 0.020f);
-    double peak = 0;
-    for (int i = 0; i < (sodium ? 5 : 20) * stepsPerMs; i++) {
-        p.RunModel();
-        if (sodium)
-            peak = std::max(peak, -static_cast<double>(p.Cell.Na.I));
-    }
-    return sodium ? peak : std::fabs(static_cast<double>(p.Cell.K.I));
-}
-
-std::optional<double> TargetCurrentIc50(const model::TPreparation& nerve, int drug, bool sodium,
-                                        double guessM) {
-    const double control = TargetCurrent(nerve, drug, 0, sodium);
-    if (!(control > 0))
-        return std::nullopt;
-    std::vector<double> conc, fraction;
-    for (int k = -3; k <= 3; k++) {
-        const double c = guessM * std::pow(10.0, 0.5 * k);
-        conc.push_back(c);
-        fraction.push_back(TargetCurrent(nerve, drug, c, sodium) / control);
-    }
-    const analysis::THillFit fit = analysis::FitHill(conc, fraction);
-    if (!fit.Ok())
-        return std::nullopt;
-    return fit.IC50;
-}
-
 TTrueValues TrueValues(const TClassKey& key, const QString& id) {
     TTrueValues values;
     const model::TPreparation nerve = StudentNerve(key.Class, id);
@@ -81,9 +43,13 @@ TTrueValues TrueValues(const TClassKey& key, const QString& id) {
         const model::TUnknown& u = key.Unknowns[i];
         if (u.Profile == model::TCompoundProfile::NoEffect || !u.PotencyM)
             continue;
-        const bool sodium = u.Profile != model::TCompoundProfile::PotassiumBlocker;
+        // With the protocol's defaults, as the help has the students run it; the IC50 on the
+        // current the compound blocks.
         const int drug = model::LidocaineIndex + 1 + static_cast<int>(i);
-        if (const auto ic50 = TargetCurrentIc50(nerve, drug, sodium, *u.PotencyM))
+        const protocols::TResult clamp =
+            protocols::RunProtocol("clamp-concentration", nerve, {}, drug);
+        const bool sodium = u.Profile != model::TCompoundProfile::PotassiumBlocker;
+        if (const auto ic50 = SummaryValue(clamp, sodium ? "ic50_na_M" : "ic50_k_M"))
             values.insert(Ic50Quantity(QString::fromStdString(u.Compound.Name)), *ic50);
     }
     return values;

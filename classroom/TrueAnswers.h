@@ -1,6 +1,7 @@
 // The true answers of a class's students, measured with the protocols on each student's own
 // nerve: the threshold of a 1.5 ms pulse, rheobase and chronaxie from the strength-duration
-// curve, and each unknown's IC50 on its target current under voltage clamp.
+// curve, and each unknown's IC50 on the current it blocks from clamp-concentration, run as a
+// student runs it.
 #pragma once
 
 #include <QString>
@@ -16,16 +17,6 @@ namespace tavrel::classroom {
 
 // A fresh noiseless preparation of the student's nerve in the bath a new experiment has.
 model::TPreparation StudentNerve(const TClassInfo& info, const QString& id);
-
-// The current a compound acts on, measured under voltage clamp on a settled copy of `nerve` with
-// drug `drug` in the bath at `molar`: the peak inward sodium current of a step from -80 to 0 mV
-// (`sodium`), or the potassium current 20 ms into a step to +20 mV. In A, its magnitude.
-double TargetCurrent(const model::TPreparation& nerve, int drug, double molar, bool sodium);
-
-// The IC50 (M) on the target current from a Hill fit over seven half-log concentrations around
-// `guessM`; none when the fit fails.
-std::optional<double> TargetCurrentIc50(const model::TPreparation& nerve, int drug, bool sodium,
-                                        double guessM);
 
 // One student's true values, by quantity.
 TTrueValues TrueValues(const TClassKey& key, const QString& id);

@@ -26,6 +26,7 @@ void SetDrug(TDrug& drug, const char* name, const char* shortName, float ec50Na,
     drug.EC50_GK = ec50K;
     drug.Antagonist = true;
     drug.UseDependent = false;
+    drug.PhasicFollowsSetting = false;
     drug.Kd_Inactivated = 0;
     drug.RecoveryTau = 0;
     drug.OpenAccess = 0;
@@ -76,6 +77,7 @@ void TPreparation::InitialiseExperiment() {
     // al. 1995: block develops with a 0.59 s time constant). 20 uM and 0.5 s lie in between.
     TDrug& lidocaine = Drugs[LidocaineIndex];
     lidocaine.UseDependent = true;
+    lidocaine.PhasicFollowsSetting = true;
     lidocaine.Kd_Inactivated = 20e-6f;
     lidocaine.RecoveryTau = 0.5f;
     for (const TDrug& extra : f.ExtraDrugs) {
@@ -198,7 +200,8 @@ void TPreparation::SetAnaestheticBlock(TAnaesthesticBlock block) {
     FAnaestheticBlock = block;
     if (block == TAnaesthesticBlock::Classic)
         for (int i = 0; i < NumDrugs; i++)
-            Drugs[i].PhasicBlock = 0;
+            if (Drugs[i].PhasicFollowsSetting)
+                Drugs[i].PhasicBlock = 0;
 }
 
 // --- Bath ---

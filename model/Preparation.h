@@ -39,9 +39,14 @@ struct TDrug {
     // (protocol defaults, the current a protocol measures) is chosen by them.
     bool Concealed = false;
 
-    // Use-dependent (phasic) sodium-channel block, acting on top of the tonic block above when
-    // the preparation's TAnaesthesticBlock is UseDependent; see RunModel.cpp for the scheme.
+    // Use-dependent (phasic) sodium-channel block, acting on top of the tonic block above; see
+    // RunModel.cpp for the scheme.
     bool UseDependent = false;
+    // The phasic block acts only while the preparation's TAnaesthesticBlock is UseDependent:
+    // lidocaine, whose block is tonic alone unless the user asks for more. A use-dependent drug
+    // without it blocks phasically whatever the setting: a class's use-dependent unknown, whose
+    // mechanism is what the student has to find.
+    bool PhasicFollowsSetting = false;
     float Kd_Inactivated = 0; // dissociation constant while channels are inactivated, M
     float RecoveryTau = 0;    // unbinding time constant, s (> 0 when UseDependent)
     float OpenAccess = 0;     // binding rate through open channels, 1/(M s); 0: none
@@ -49,7 +54,8 @@ struct TDrug {
 };
 
 // How local anaesthetics block: Classic gives the tonic block 1 / (1 + C / EC50) alone, at rest
-// and in trains alike; UseDependent adds the phasic block of drugs marked UseDependent.
+// and in trains alike; UseDependent adds the phasic block of drugs marked UseDependent. Drugs
+// whose phasic block does not follow the setting (PhasicFollowsSetting false) have it in both.
 enum class TAnaesthesticBlock { Classic, UseDependent };
 using TAnaestheticBlock = TAnaesthesticBlock; // also spelt this way
 
@@ -195,7 +201,8 @@ public:
     std::optional<float> ClampPotential() const { return FClampPotential; }
 
     // --- Local anaesthetic block --- A setting of the preparation, kept by
-    // InitialiseExperiment like the stimulator's. Switching to Classic drops any phasic block.
+    // InitialiseExperiment like the stimulator's. Switching to Classic drops the phasic block of
+    // the drugs that follow the setting.
     void SetAnaestheticBlock(TAnaesthesticBlock block);
     TAnaesthesticBlock AnaestheticBlock() const { return FAnaestheticBlock; }
 
@@ -275,8 +282,11 @@ private:
     bool FRepeatedStimulus = false;
     std::optional<float> FClampPotential;
     TAnaesthesticBlock FAnaestheticBlock = TAnaesthesticBlock::Classic;
-    // Advances the phasic block of every use-dependent drug over one step at the present gates;
-    // returns the fraction of sodium channels left unbound.
+    // Whether the drug's phasic block runs: it is use-dependent and, if it follows the setting,
+    // the setting is UseDependent.
+    bool PhasicActive(const TDrug& drug) const;
+    // Advances the phasic block of every drug whose phasic block runs over one step at the
+    // present gates; returns the fraction of sodium channels left unbound.
     template <typename Real> Real AdvancePhasicBlock();
     float FStimulusAmplitude = DefaultStimulusCurrent;
     float FStimulusDuration = DefaultStimulusDuration;

@@ -91,6 +91,11 @@ int64_t PulseSteps(float duration, double stepsPerSecond) {
 // Anesthesia Fig. 14-8 (0.8 mM lidocaine at 20 Hz: action potential down to about 30 %), and it
 // wears off with tau after the train. Each u_i relaxes exactly over the step with the others
 // held, so the step is stable at any concentration.
+bool TPreparation::PhasicActive(const TDrug& d) const {
+    return d.UseDependent && d.RecoveryTau > 0 &&
+           (!d.PhasicFollowsSetting || FAnaestheticBlock == TAnaesthesticBlock::UseDependent);
+}
+
 template <typename Real> Real TPreparation::AdvancePhasicBlock() {
     const Real h = Cell.Na.h, m = Cell.Na.m;
     const Real inactivated =
@@ -99,11 +104,11 @@ template <typename Real> Real TPreparation::AdvancePhasicBlock() {
     const Real dt = Cell.dt;
     Real total = 0;
     for (int i = 0; i < NumDrugs; i++)
-        if (Drugs[i].UseDependent && Drugs[i].RecoveryTau > 0)
+        if (PhasicActive(Drugs[i]))
             total += Drugs[i].PhasicBlock;
     for (int i = 0; i < NumDrugs; i++) {
         TDrug& d = Drugs[i];
-        if (!d.UseDependent || !(d.RecoveryTau > 0))
+        if (!PhasicActive(d))
             continue;
         const Real tau = d.RecoveryTau;
         const Real kI =
@@ -171,13 +176,11 @@ template <typename Real> float TPreparation::RunModelIn() {
     const float bNa = F(1 / (1 + static_cast<Real>(sNa)));
     const float bK = F(1 / (1 + static_cast<Real>(sK)));
 
-    // Phasic block runs only while a use-dependent drug is in the bath or still bound.
+    // Phasic block runs only while a drug whose phasic block runs is in the bath or still bound.
     bool phasic = false;
-    if (FAnaestheticBlock == TAnaesthesticBlock::UseDependent)
-        for (int i = 0; i < NumDrugs; i++)
-            if (Drugs[i].UseDependent && Drugs[i].RecoveryTau > 0 &&
-                (Drugs[i].BathConcentration > 0 || Drugs[i].PhasicBlock > 0))
-                phasic = true;
+    for (int i = 0; i < NumDrugs; i++)
+        if (PhasicActive(Drugs[i]) && (Drugs[i].BathConcentration > 0 || Drugs[i].PhasicBlock > 0))
+            phasic = true;
 
     // Under the clamp the potential is imposed and the gates relax exactly at it.
     const bool clamped = FClampPotential.has_value();

@@ -9,13 +9,6 @@ namespace tavrel::protocols {
 
 namespace {
 
-// The preparation with the drug's bath target at `molar` (others as they stand), settled.
-model::TPreparation WithDrug(const model::TPreparation& prep, int drug, double molar) {
-    model::TPreparation p = prep;
-    p.Drugs[drug].FinalBathConcentration = static_cast<float>(molar);
-    return SettledCopy(p);
-}
-
 TResult Run(TContext& ctx) {
     std::vector<double> concentrations = ctx.List("concentrations");
     std::sort(concentrations.begin(), concentrations.end());
@@ -30,7 +23,7 @@ TResult Run(TContext& ctx) {
     std::vector<TThresholdSearch> searches(static_cast<size_t>(n + 1));
     ctx.ParallelFor(n + 1, [&](int i) {
         const double molar = i == 0 ? 0.0 : concentrations[static_cast<size_t>(i - 1)];
-        const model::TPreparation settled = WithDrug(ctx.Original, drug, molar);
+        const model::TPreparation settled = SettledWithDrug(ctx.Original, drug, molar);
         searches[static_cast<size_t>(i)] = FindThreshold(
             ctx, settled, [&](double amplitude) { return SinglePulse(amplitude, duration); });
     });

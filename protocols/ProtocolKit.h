@@ -128,9 +128,26 @@ TProtocolEntry TrainFollowingProtocol();
 TProtocolEntry ConcentrationSeriesProtocol();
 TProtocolEntry ClampStepsProtocol();
 TProtocolEntry ClampConcentrationProtocol();
+TProtocolEntry ClampTrainProtocol();
 
 // The drug's potency relative to tetrodotoxin's nominal one, as a power of ten, for default
-// concentrations: 1 for tetrodotoxin, 10 for 3,4-diaminopyridine ...
+// concentrations: 1 for tetrodotoxin, 10 for 3,4-diaminopyridine ... 1 for a concealed drug.
 double PotencyScale(const model::TPreparation& prep, int drugIndex);
+
+// Whether `drugIndex` is a drug of `prep`'s table that is concealed (a class's unknown).
+bool IsConcealed(const model::TPreparation& prep, int drugIndex);
+
+// Default concentrations (M) for a class's unknown, whose own potency must not choose them: the
+// same for every unknown, from the ranges a class draws its unknowns' potencies from
+// (model::PotencyRange). On the half-log grid (10^(k/2) M):
+// - from a decade below the most potent compound a class can draw to a decade above the least
+//   potent one, so that every unknown's current falls from whole to nearly nothing;
+std::vector<double> UnknownConcentrations();
+// - the middle, on a log axis, of the sodium blockers' range (plain and use-dependent alike): a
+//   clear but partial block of every sodium blocker a class can draw.
+double UnknownSodiumBlockerConcentration();
+
+// A copy of `prep` with the drug's bath target at `molar` (the others as they stand), settled.
+model::TPreparation SettledWithDrug(const model::TPreparation& prep, int drug, double molar);
 
 } // namespace tavrel::protocols

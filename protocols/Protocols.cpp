@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 #include "CharConv.h"
 #include "ProtocolKit.h"
+#include "StudentNerve.h"
 
 namespace tavrel::protocols {
 
@@ -23,6 +25,7 @@ const std::vector<TProtocolEntry>& Entries() {
         e.push_back(ConcentrationSeriesProtocol());
         e.push_back(ClampStepsProtocol());
         e.push_back(ClampConcentrationProtocol());
+        e.push_back(ClampTrainProtocol());
         return e;
     }();
     return entries;
@@ -90,6 +93,55 @@ double PotencyScale(const model::TPreparation& prep, int drugIndex) {
         return 1.0;
     // Tetrodotoxin's nominal EC50 is 1E-7 M; a decade per decade of potency.
     return std::pow(10.0, std::round(std::log10(ec50 / 1e-7)));
+}
+
+bool IsConcealed(const model::TPreparation& prep, int drugIndex) {
+    return drugIndex >= 0 && drugIndex < prep.NumDrugs && prep.Drugs[drugIndex].Concealed;
+}
+
+namespace {
+
+// The power of ten at or below `molar`, and at or above it.
+int DecadeBelow(double molar) {
+    return static_cast<int>(std::floor(std::log10(molar) + 1e-9));
+}
+int DecadeAbove(double molar) {
+    return static_cast<int>(std::ceil(std::log10(molar) - 1e-9));
+}
+
+// The lowest and highest potency (M) a class draws for the given profiles.
+std::pair<double, double> ClassPotencies(std::initializer_list<model::TCompoundProfile> profiles) {
+    double lo = HUGE_VAL, hi = 0;
+    for (model::TCompoundProfile profile : profiles) {
+        const auto [from, to] = model::PotencyRange(profile);
+        lo = std::min(lo, from);
+        hi = std::max(hi, to);
+    }
+    return {lo, hi};
+}
+
+} // namespace
+
+std::vector<double> UnknownConcentrations() {
+    const auto [lo, hi] = ClassPotencies({model::TCompoundProfile::SodiumBlocker,
+                                          model::TCompoundProfile::UseDependentSodiumBlocker,
+                                          model::TCompoundProfile::PotassiumBlocker});
+    std::vector<double> molar;
+    for (int k = 2 * (DecadeBelow(lo) - 1); k <= 2 * (DecadeAbove(hi) + 1); k++)
+        molar.push_back(std::pow(10.0, 0.5 * k));
+    return molar;
+}
+
+double UnknownSodiumBlockerConcentration() {
+    const auto [lo, hi] = ClassPotencies({model::TCompoundProfile::SodiumBlocker,
+                                          model::TCompoundProfile::UseDependentSodiumBlocker});
+    return std::pow(10.0, 0.5 * static_cast<double>(std::lround(std::log10(lo * hi))));
+}
+
+model::TPreparation SettledWithDrug(const model::TPreparation& prep, int drug, double molar) {
+    model::TPreparation p = prep;
+    p.Drugs[drug].FinalBathConcentration = static_cast<float>(molar);
+    return SettledCopy(p);
 }
 
 TParams DefaultParams(const TProtocolSpec& proto, const model::TPreparation& prep, int drugIndex) {

@@ -110,6 +110,14 @@ struct TSummaryItem {
     std::string Unit;  // "nA"; empty for a plain number
     // A detail (the fits' parameters): the page shows it on a second, smaller line.
     bool Detail = false;
+    // Set: the label holds "%1" (English: "phasic block at %1 Hz"), which the page fills with
+    // this number as its locale writes numbers.
+    std::optional<double> LabelNumber = {};
+    // Set: the page shows this English text (translated at the edge) in place of label and
+    // value, or nothing where it is empty: a statement says more than the figure would (an exact
+    // fit's interval of zero width), or the figure is said elsewhere. The script line writes
+    // key=value all the same.
+    std::optional<std::string> PageText = {};
 };
 
 struct TResult {

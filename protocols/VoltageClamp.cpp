@@ -18,28 +18,33 @@ int StepsFor(double ms, double dtMs) {
     return static_cast<int>(std::lround(ms / dtMs));
 }
 
-} // namespace
+double StepMs(const model::TPreparation& p) {
+    return static_cast<double>(p.Cell.dt) * 1e3;
+}
 
-TClampSweep RunClampSweep(const model::TPreparation& settled, double holdMv, double stepMv,
-                          double durationMs) {
-    model::TPreparation p = settled;
-    model::TCell& c = p.Cell;
-    c.NumStepsPerDisplayPoint = 1;
-    const double dtMs = static_cast<double>(c.dt) * 1e3;
-    TClampSweep s;
-    s.StepMv = stepMv;
-    s.IntervalMs = dtMs * ClampStepsPerSample;
-
+// Clamps `p` at `holdMv` for `steps` integration steps.
+void Hold(model::TPreparation& p, double holdMv, int steps) {
     p.SetClampPotential(static_cast<float>(holdMv * 1e-3));
-    const int settle = StepsFor(ClampSettleMs, dtMs);
-    for (int i = 0; i < settle; i++)
+    for (int i = 0; i < steps; i++)
         p.RunModel();
+}
 
-    const int before = StepsFor(ClampBeforeMs, dtMs);
-    const int pulse = std::max(1, StepsFor(durationMs, dtMs));
-    const int tail = StepsFor(ClampTailMs, dtMs);
+// Clamps `p` at `holdMv`, one integration step per RunModel, until the gates have settled;
+// returns the steps run.
+int HoldAndSettle(model::TPreparation& p, double holdMv) {
+    p.Cell.NumStepsPerDisplayPoint = 1;
+    const int settle = StepsFor(ClampSettleMs, StepMs(p));
+    Hold(p, holdMv, settle);
+    return settle;
+}
+
+// One step of the clamp on `p`, held at `holdMv` (HoldAndSettle): `before` integration steps
+// more at the holding potential, `pulse` at `stepMv`, `tail` back at `holdMv`. Fills the step's
+// figures of `s` and, when `record`, its samples (every ClampStepsPerSample-th step's currents).
+void ClampStep(model::TPreparation& p, double holdMv, double stepMv, int before, int pulse,
+               int tail, bool record, TClampSweep& s) {
+    const model::TCell& c = p.Cell;
     // Step k (1-based from the step's start; k <= 0 before it) ends at k dt.
-    s.StartMs = (1 - before + (ClampStepsPerSample - 1)) * dtMs;
     double largestNa = -1;
     for (int k = 1 - before; k <= pulse + tail; k++) {
         if (k == 1)
@@ -49,7 +54,7 @@ TClampSweep RunClampSweep(const model::TPreparation& settled, double holdMv, dou
         p.RunModel();
         const double total = c.Im * model::NanoampsPerAmp, na = c.Na.I * model::NanoampsPerAmp,
                      potassium = c.K.I * model::NanoampsPerAmp;
-        if ((k - (1 - before)) % ClampStepsPerSample == ClampStepsPerSample - 1) {
+        if (record && (k - (1 - before)) % ClampStepsPerSample == ClampStepsPerSample - 1) {
             s.Total.push_back(total);
             s.Na.push_back(na);
             s.K.push_back(potassium);
@@ -67,8 +72,67 @@ TClampSweep RunClampSweep(const model::TPreparation& settled, double holdMv, dou
             }
         }
     }
+}
+
+} // namespace
+
+TClampSweep RunClampSweep(const model::TPreparation& settled, double holdMv, double stepMv,
+                          double durationMs) {
+    model::TPreparation p = settled;
+    const double dtMs = StepMs(p);
+    TClampSweep s;
+    s.StepMv = stepMv;
+    s.IntervalMs = dtMs * ClampStepsPerSample;
+    const int settle = HoldAndSettle(p, holdMv);
+    const int before = StepsFor(ClampBeforeMs, dtMs);
+    const int pulse = std::max(1, StepsFor(durationMs, dtMs));
+    const int tail = StepsFor(ClampTailMs, dtMs);
+    s.StartMs = (1 - before + (ClampStepsPerSample - 1)) * dtMs;
+    ClampStep(p, holdMv, stepMv, before, pulse, tail, true, s);
     s.Steps = settle + before + pulse + tail;
     return s;
+}
+
+bool ClampTrainFits(const model::TPreparation& prep, double durationMs, double rateHz) {
+    const double dtMs = StepMs(prep);
+    // The shortest spacing the rounding of the starts gives.
+    const double spacing = std::floor(1e3 / (rateHz * dtMs));
+    return std::max(1, StepsFor(durationMs, dtMs)) < spacing;
+}
+
+TClampTrain RunClampTrain(const model::TPreparation& settled, double holdMv, double stepMv,
+                          double durationMs, double rateHz, int pulses,
+                          const std::function<bool()>& cancelled) {
+    model::TPreparation p = settled;
+    const double dtMs = StepMs(p);
+    TClampTrain train;
+    train.Steps = HoldAndSettle(p, holdMv);
+    const int pulse = std::max(1, StepsFor(durationMs, dtMs));
+    const int recordedTail = StepsFor(ClampTailMs, dtMs);
+    // Step k starts at the integration step nearest k / rate after the first's start, as the
+    // stimulator spaces a train's pulses. The last is followed by a recorded tail only.
+    auto start = [&](int k) { return std::llround(k * 1e3 / (rateHz * dtMs)); };
+    for (int k = 0; k < pulses; k++) {
+        if (cancelled && cancelled()) {
+            train.Cancelled = true;
+            break;
+        }
+        const int gap =
+            k + 1 < pulses ? static_cast<int>(std::max<int64_t>(0, start(k + 1) - start(k) - pulse))
+                           : recordedTail;
+        const bool record = k == 0 || k + 1 == pulses;
+        TClampSweep& s = k == 0 ? train.First : train.Last;
+        s = TClampSweep{};
+        s.StepMv = stepMv;
+        s.IntervalMs = dtMs * ClampStepsPerSample;
+        s.StartMs = ClampStepsPerSample * dtMs;
+        const int tail = record ? std::min(gap, recordedTail) : gap;
+        ClampStep(p, holdMv, stepMv, 0, pulse, tail, record, s);
+        Hold(p, holdMv, gap - tail);
+        train.PeakNaNA.push_back(s.PeakNaNA);
+        train.Steps += pulse + gap;
+    }
+    return train;
 }
 
 std::optional<double> SodiumReversalMv(const std::vector<TClampSweep>& sweeps) {

@@ -1,9 +1,11 @@
 // The voltage-clamp sweep the clamp protocols (clamp-steps, clamp-concentration) are made of: a
 // settled preparation held at a potential, stepped, and brought back, with the membrane current
-// and its parts recorded. Plain C++ on model/; no Qt.
+// and its parts recorded; and the train of such steps clamp-train gives. Plain C++ on model/; no
+// Qt.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,26 @@ struct TClampSweep {
 // for `durationMs`, back to `holdMv`. The preparation's own noise setting applies.
 TClampSweep RunClampSweep(const model::TPreparation& settled, double holdMv, double stepMv,
                           double durationMs);
+
+// A train of identical clamp steps on a copy of `settled` (a SettledCopy): held at `holdMv` for
+// ClampSettleMs, then `pulses` steps to `stepMv` of `durationMs` each, the k-th starting at the
+// integration step nearest k / `rateHz` s after the first's, back at `holdMv` in between (the
+// steps must fit: ClampTrainFits). `cancelled`, when given, is asked before each step; when it
+// says so the train stops there, with the peaks so far.
+struct TClampTrain {
+    std::vector<double> PeakNaNA; // each step's peak sodium current, as TClampSweep::PeakNaNA
+    // The first and the last step, recorded from the step's start to ClampTailMs after it (less
+    // where the next step comes sooner).
+    TClampSweep First, Last;
+    int64_t Steps = 0; // integration steps run
+    bool Cancelled = false;
+};
+TClampTrain RunClampTrain(const model::TPreparation& settled, double holdMv, double stepMv,
+                          double durationMs, double rateHz, int pulses,
+                          const std::function<bool()>& cancelled = {});
+// Whether steps of `durationMs` at `rateHz` leave the membrane at the holding potential between
+// them (at least one integration step).
+bool ClampTrainFits(const model::TPreparation& prep, double durationMs, double rateHz);
 
 // Where the peak sodium current of the sweeps (in any order) changes from inward to outward,
 // interpolated linearly between the neighbouring step potentials; none when it does not.

@@ -303,7 +303,14 @@ QString SummaryText(const protocols::TResult& result, const QLocale& locale, boo
     for (const protocols::TSummaryItem& item : result.Summary) {
         if (item.Detail != details)
             continue;
-        const QString label = ProtocolText(item.Label.empty() ? item.Key : item.Label);
+        if (item.PageText) {
+            if (!item.PageText->empty())
+                parts << ProtocolText(*item.PageText);
+            continue;
+        }
+        QString label = ProtocolText(item.Label.empty() ? item.Key : item.Label);
+        if (item.LabelNumber)
+            label = label.arg(LocaleNumber(*item.LabelNumber, locale));
         if (!item.Value) {
             parts << QCoreApplication::translate("tavrel::protocols", "%1 none").arg(label);
             continue;

@@ -1,12 +1,17 @@
-// Every kind of unknown compound can be told from the others by measurement alone: the voltage
-// clamp shows which current a compound blocks, and a train of clamp steps at the concentration
-// that halves the sodium current shows whether the block grows with use. The test identifies each
-// unknown of several classes that way and only then looks at the key.
+// Every kind of unknown compound can be told from the others by measurement alone, with the
+// protocols' defaults as a student runs them: clamp-concentration shows which current a compound
+// blocks (an IC50 on the sodium current, on the potassium current, or on neither), and
+// clamp-train whether a sodium blocker's block grows with use. The test identifies the unknowns of
+// a class on several students' nerves that way and only then compares with the profiles. The
+// compounds lie at the ends of the potency ranges a class draws from, plain and use-dependent
+// sodium blockers alike from 1E-8 to 1E-5 M, potassium blockers from 3E-7 to 3E-5 M, so that
+// potency names no profile.
 #include <QtTest>
 
-#include <cmath>
+#include <atomic>
+#include <thread>
 
-#include "ClassKey.h"
+#include "ClassSession.h"
 #include "Protocols.h"
 #include "TrueAnswers.h"
 
@@ -16,59 +21,89 @@ using model::TCompoundProfile;
 
 namespace {
 
-// Peak inward sodium current of each of `pulses` 2 ms clamp steps to 0 mV from -80 mV at `hz`,
-// with drug `drug` settled at `molar`.
-std::vector<double> ClampTrain(const model::TPreparation& nerve, int drug, double molar, int pulses,
-                               double hz) {
-    model::TPreparation p = nerve;
-    p.Drugs[drug].FinalBathConcentration = static_cast<float>(molar);
-    p = protocols::SettledCopy(p);
-    p.Cell.NumStepsPerDisplayPoint = 1;
-    p.SetClampPotential(-0.080f);
-    for (int i = 0; i < 1000; i++)
-        p.RunModel();
-    const int period = static_cast<int>(std::lround(1.0 / hz / p.Cell.dt));
-    std::vector<double> peaks;
-    for (int k = 0; k < pulses; k++) {
-        p.SetClampPotential(0.0f);
-        double peak = 0;
-        for (int i = 0; i < 100; i++) {
-            p.RunModel();
-            peak = std::max(peak, -static_cast<double>(p.Cell.Na.I));
-        }
-        peaks.push_back(peak);
-        p.SetClampPotential(-0.080f);
-        for (int i = 100; i < period; i++)
-            p.RunModel();
-    }
-    return peaks;
+constexpr int FirstUnknown = model::LidocaineIndex + 1;
+
+// Above this, a train's last step has lost more of the first's current than a blocker of every
+// channel state alike lets it (nothing, but for the drug-free train's own 0.04 % at 20 Hz).
+constexpr double PhasicBlockSeen = 0.05;
+
+std::optional<double> Summary(const protocols::TResult& r, const std::string& key) {
+    for (const auto& item : r.Summary)
+        if (item.Key == key)
+            return item.Value;
+    return std::nullopt;
 }
 
-// What a student concludes from the measurements.
-TCompoundProfile Identify(const model::TPreparation& nerve, int drug) {
-    const double probe = 1e-3; // M, far above every realistic potency
-    const double k =
-        TargetCurrent(nerve, drug, probe, false) / TargetCurrent(nerve, drug, 0, false);
-    if (k < 0.5)
-        return TCompoundProfile::PotassiumBlocker;
-    const double na0 = TargetCurrent(nerve, drug, 0, true);
-    if (TargetCurrent(nerve, drug, probe, true) / na0 > 0.9)
-        return TCompoundProfile::NoEffect;
-    // The concentration that halves the sodium current, by bisection on a log scale.
-    double lo = -12, hi = std::log10(probe);
-    for (int i = 0; i < 14; i++) {
-        const double mid = (lo + hi) / 2;
-        (TargetCurrent(nerve, drug, std::pow(10.0, mid), true) / na0 < 0.5 ? hi : lo) = mid;
+// Two threads share the trials, as the experiment's pool would.
+protocols::TRun TwoThreads() {
+    protocols::TRun run;
+    run.ParallelFor = [](int count, const std::function<void(int)>& job) {
+        std::atomic<int> next{0};
+        auto worker = [&] {
+            for (int i; (i = next++) < count;)
+                job(i);
+        };
+        std::thread other(worker);
+        worker();
+        other.join();
+    };
+    return run;
+}
+
+struct TUnknownCase {
+    TCompoundProfile Profile;
+    double PotencyM;
+};
+
+const std::vector<TUnknownCase> Unknowns = {
+    {TCompoundProfile::SodiumBlocker, 1e-8},
+    {TCompoundProfile::SodiumBlocker, 1e-5},
+    {TCompoundProfile::UseDependentSodiumBlocker, 1e-8},
+    {TCompoundProfile::UseDependentSodiumBlocker, 1e-5},
+    {TCompoundProfile::PotassiumBlocker, 3e-7},
+    {TCompoundProfile::PotassiumBlocker, 3e-5},
+    {TCompoundProfile::NoEffect, 0},
+};
+
+TClassInfo ClassOfUnknowns() {
+    TClassInfo info;
+    info.Name = "Unknowns";
+    info.Seed = 2026;
+    const char* names[] = {"X", "Y", "Z", "W", "V", "U", "T"};
+    for (size_t i = 0; i < Unknowns.size(); i++)
+        info.Compounds.push_back(
+            model::MakeCompound(names[i], Unknowns[i].Profile, Unknowns[i].PotencyM));
+    return info;
+}
+
+// The phasic block of clamp-train's fastest default rate.
+std::optional<double> PhasicBlock(const model::TPreparation& nerve, int drug) {
+    const protocols::TResult train =
+        protocols::RunProtocol("clamp-train", nerve, {}, drug, TwoThreads());
+    if (train.Failure || train.Summary.empty())
+        return std::nullopt;
+    return train.Summary.back().Value;
+}
+
+// What a student concludes from the two protocols.
+std::optional<TCompoundProfile> Identify(const model::TPreparation& nerve, int drug) {
+    const protocols::TResult clamp =
+        protocols::RunProtocol("clamp-concentration", nerve, {}, drug, TwoThreads());
+    if (clamp.Failure) {
+        qWarning("%s", clamp.Failure->c_str());
+        return std::nullopt;
     }
-    const double half = std::pow(10.0, (lo + hi) / 2);
-    // A 20 Hz train: does the block grow from the first step to the last, beyond what the train
-    // does without the drug?
-    const std::vector<double> with = ClampTrain(nerve, drug, half, 20, 20);
-    const std::vector<double> without = ClampTrain(nerve, drug, 0, 20, 20);
-    const double growth = (with.back() / with.front()) / (without.back() / without.front());
-    qInfo("  half block at %.3g M; last/first step %.2f of the control's", half, growth);
-    return growth < 0.8 ? TCompoundProfile::UseDependentSodiumBlocker
-                        : TCompoundProfile::SodiumBlocker;
+    const bool sodium = Summary(clamp, "ic50_na_M").has_value();
+    const bool potassium = Summary(clamp, "ic50_k_M").has_value();
+    if (sodium == potassium)
+        return sodium ? std::nullopt : std::optional(TCompoundProfile::NoEffect);
+    if (potassium)
+        return TCompoundProfile::PotassiumBlocker;
+    const std::optional<double> phasic = PhasicBlock(nerve, drug);
+    if (!phasic)
+        return std::nullopt;
+    return *phasic > PhasicBlockSeen ? TCompoundProfile::UseDependentSodiumBlocker
+                                     : TCompoundProfile::SodiumBlocker;
 }
 
 } // namespace
@@ -78,41 +113,51 @@ class IdentifyProfilesTest : public QObject {
 private slots:
     void everyProfileIdentified_data();
     void everyProfileIdentified();
+    void useDependentWhateverTheSetting();
 };
 
 void IdentifyProfilesTest::everyProfileIdentified_data() {
-    QTest::addColumn<quint64>("seed");
     QTest::addColumn<QString>("student");
-    QTest::newRow("class 1") << quint64(1) << "S001";
-    QTest::newRow("class 99") << quint64(99) << "mary.k";
-    QTest::newRow("class 2026") << quint64(2026) << "S200";
+    for (const char* id : {"S001", "S002", "mary.k", "S200", "x_17"})
+        QTest::newRow(id) << id;
 }
 
 void IdentifyProfilesTest::everyProfileIdentified() {
-    QFETCH(quint64, seed);
     QFETCH(QString, student);
-    TClassInfo info;
-    info.Name = "Unknowns";
-    info.Seed = seed;
-    const std::vector<model::TUnknown> unknowns = model::DrawUnknowns(seed, 4);
-    for (const model::TUnknown& u : unknowns)
-        info.Compounds.push_back(u.Compound);
+    const TClassInfo info = ClassOfUnknowns();
     const model::TPreparation nerve = StudentNerve(info, student);
     // Nothing the protocols offer differs between the unknowns: no default is scaled to a
     // compound's potency or chosen by its kind.
     for (const protocols::TProtocolSpec& proto : protocols::Protocols()) {
         if (!proto.TakesDrug)
             continue;
-        const int first = model::LidocaineIndex + 1;
-        for (int drug = first + 1; drug < first + 4; drug++)
-            QVERIFY2(protocols::DefaultParams(proto, nerve, drug) ==
-                         protocols::DefaultParams(proto, nerve, first),
+        for (size_t i = 1; i < Unknowns.size(); i++)
+            QVERIFY2(protocols::DefaultParams(proto, nerve, FirstUnknown + int(i)) ==
+                         protocols::DefaultParams(proto, nerve, FirstUnknown),
                      proto.Name.c_str());
     }
-    for (size_t i = 0; i < unknowns.size(); i++) {
-        const int drug = model::LidocaineIndex + 1 + static_cast<int>(i);
-        const TCompoundProfile found = Identify(nerve, drug);
-        QCOMPARE(model::ProfileName(found), model::ProfileName(unknowns[i].Profile));
+    for (size_t i = 0; i < Unknowns.size(); i++) {
+        const std::optional<TCompoundProfile> found = Identify(nerve, FirstUnknown + int(i));
+        QVERIFY2(found, qPrintable(QString("unknown %1").arg(i)));
+        QCOMPARE(model::ProfileName(*found), model::ProfileName(Unknowns[i].Profile));
+    }
+}
+
+// In a student's session with lidocaine's setting at classic, the use-dependent unknowns still
+// block more with every step of a train, and the plain ones and lidocaine do not.
+void IdentifyProfilesTest::useDependentWhateverTheSetting() {
+    const TClassInfo info = ClassOfUnknowns();
+    TExperimentCore core(3);
+    QVERIFY(StartStudentSession(core, info, "S001", nullptr));
+    core.SetAnaestheticBlock(model::TAnaesthesticBlock::Classic);
+    const model::TPreparation& nerve = core.Preparation();
+    QVERIFY(std::fabs(PhasicBlock(nerve, model::LidocaineIndex).value()) < PhasicBlockSeen);
+    for (size_t i = 0; i < 4; i++) {
+        const double phasic = PhasicBlock(nerve, FirstUnknown + int(i)).value();
+        const bool useDependent =
+            Unknowns[i].Profile == TCompoundProfile::UseDependentSodiumBlocker;
+        QVERIFY2(useDependent ? phasic > PhasicBlockSeen : std::fabs(phasic) < 0.005,
+                 qPrintable(QString("unknown %1: %2").arg(i).arg(phasic)));
     }
 }
 

@@ -1,6 +1,7 @@
 // Use-dependent local-anaesthetic block: rest and a first pulse see the tonic block alone, trains
 // build phasic block pulse by pulse as the recomputed scheme predicts, block wears off after the
-// train, and the classic setting (the default) and TTX keep trains unchanged.
+// train, and the classic setting (the default) and TTX keep trains unchanged. A class's
+// use-dependent compound blocks phasically whatever the setting.
 #include <QtTest>
 
 #include <cmath>
@@ -8,8 +9,10 @@
 #include <vector>
 
 #include "Preparation.h"
+#include "StudentNerve.h"
 
 using tavrel::model::TAnaesthesticBlock;
+using tavrel::model::TCompoundProfile;
 using tavrel::model::TPreparation;
 
 namespace {
@@ -102,6 +105,8 @@ private slots:
     void recoversAfterTrain();
     void clampTrain();
     void perDrugParameters();
+    void compoundWhateverTheSetting_data();
+    void compoundWhateverTheSetting();
 };
 
 void UseDependentBlockTest::classicByDefault() {
@@ -269,13 +274,15 @@ void UseDependentBlockTest::clampTrain() {
                  qPrintable(QString("pulse %1: %2").arg(n).arg(fraction[n - 1])));
 }
 
-// Use-dependence belongs to the drug: TTX made use-dependent blocks phasically too, with its own
-// recovery; a drug with no recovery time binds nothing phasically.
+// Use-dependence belongs to the drug: TTX made use-dependent (and following the setting, as
+// lidocaine does) blocks phasically too, with its own recovery; a drug with no recovery time
+// binds nothing phasically.
 void UseDependentBlockTest::perDrugParameters() {
     TPreparation p;
     Settled(p, TAnaesthesticBlock::UseDependent, -1, 0, 5, [](TPreparation& q) {
         auto& d = q.Drugs[Ttx];
         d.UseDependent = true;
+        d.PhasicFollowsSetting = true;
         d.Kd_Inactivated = d.EC50_GNa / 25;
         d.RecoveryTau = 2.0f;
         d.FinalBathConcentration = d.BathConcentration = d.EC50_GNa;
@@ -297,6 +304,45 @@ void UseDependentBlockTest::perDrugParameters() {
     p.Drugs[Ttx].RecoveryTau = 0;
     Train(p, 5, 20);
     QCOMPARE(p.Drugs[Ttx].PhasicBlock, 0.0f);
+}
+
+// A class's unknown at its EC50 (half the channels blocked at rest), with the classic setting:
+// the use-dependent compound's 20 Hz train loses at least 15 mV by the 20th spike, as lidocaine
+// does with the use-dependent setting, and keeps its bound fraction when the setting is switched
+// to classic again; a plain blocker keeps its spikes. Lidocaine in the same bath stays classic.
+void UseDependentBlockTest::compoundWhateverTheSetting_data() {
+    QTest::addColumn<TCompoundProfile>("profile");
+    QTest::addColumn<double>("potency");
+    QTest::addColumn<bool>("phasic");
+    QTest::newRow("use-dependent") << TCompoundProfile::UseDependentSodiumBlocker << 1e-6 << true;
+    QTest::newRow("plain") << TCompoundProfile::SodiumBlocker << 1e-6 << false;
+}
+
+void UseDependentBlockTest::compoundWhateverTheSetting() {
+    QFETCH(TCompoundProfile, profile);
+    QFETCH(double, potency);
+    QFETCH(bool, phasic);
+    constexpr int Compound = Lidocaine + 1;
+    TPreparation p;
+    p.Factors = tavrel::model::StudentFactors(
+        7, {}, {tavrel::model::MakeCompound("X", profile, potency)}, "S001");
+    Settled(p, TAnaesthesticBlock::Classic, -1, 0, 3, [](TPreparation& q) {
+        auto& d = q.Drugs[Compound];
+        d.FinalBathConcentration = d.BathConcentration = d.EC50_GNa;
+        // Lidocaine as well, which the classic setting keeps tonic.
+        q.Drugs[Lidocaine].FinalBathConcentration = q.Drugs[Lidocaine].BathConcentration = 1e-4f;
+    });
+    QCOMPARE(p.AnaestheticBlock(), TAnaesthesticBlock::Classic);
+    QCOMPARE(p.Drugs[Compound].PhasicBlock, 0.0f);
+    const auto train = Train(p, 20, 20);
+    const double drop = train[0].PeakMv - train[19].PeakMv;
+    QVERIFY2(phasic ? drop >= 15 : std::fabs(drop) <= 3, qPrintable(QString::number(drop)));
+    QCOMPARE(p.Drugs[Lidocaine].PhasicBlock, 0.0f);
+    const float bound = p.Drugs[Compound].PhasicBlock;
+    QCOMPARE(bound > 0.3f, phasic);
+    p.SetAnaestheticBlock(TAnaesthesticBlock::UseDependent);
+    p.SetAnaestheticBlock(TAnaesthesticBlock::Classic);
+    QCOMPARE(p.Drugs[Compound].PhasicBlock, bound);
 }
 
 QTEST_APPLESS_MAIN(UseDependentBlockTest)

@@ -1,6 +1,6 @@
 // The voltage-clamp protocols on the Protocols page: the family with one box per part of the
-// current that shows or hides it, the I-V plot with its reference lines, and the
-// concentration-response whose step follows the chosen drug.
+// current that shows or hides it, the I-V plot with its reference lines, the
+// concentration-response that reads both currents whatever the drug, and trains of steps.
 // With TAVREL_SCREENSHOT_DIR=FOLDER the window is saved there with each result
 // (clamp-steps.png, clamp-concentration.png).
 #include "WindowFixture.h"
@@ -75,8 +75,7 @@ void ClampPageTest::familyWithItsParts() {
     QCOMPARE(page.PlotView->chart()->series().size(), 3 + 3);
 
     // A protocol with one set of sweeps has no boxes.
-    QVERIFY(page.SelectProtocol("clamp-concentration"));
-    page.cbDrug->setCurrentIndex(tavrel::model::TetrodotoxinIndex);
+    QVERIFY(page.SelectProtocol("threshold"));
     QVERIFY(RunAndWait(page));
     QVERIFY(page.SweepSetBoxes.empty());
 }
@@ -88,17 +87,37 @@ void ClampPageTest::concentrationResponse() {
     TProtocolsPage& page = *ui.ProtocolsPage;
     ui.DisplayPage->setCurrentWidget(&page);
     QVERIFY(page.SelectProtocol("clamp-concentration"));
-    // The step follows the drug: -10 mV for TTX's sodium current, +40 mV for 3,4-DAP's potassium.
-    page.cbDrug->setCurrentIndex(tavrel::model::DiaminopyridineIndex);
-    QCOMPARE(page.ReadParams()->at("step"), std::vector<double>{40});
-    page.cbDrug->setCurrentIndex(tavrel::model::TetrodotoxinIndex);
-    QCOMPARE(page.ReadParams()->at("step"), std::vector<double>{-10});
+    // Both currents at their own steps whatever the drug: the sodium current at -10 mV, the
+    // potassium current at +40 mV.
+    for (int drug : {tavrel::model::DiaminopyridineIndex, tavrel::model::TetrodotoxinIndex}) {
+        page.cbDrug->setCurrentIndex(drug);
+        QCOMPARE(page.ReadParams()->at("step"), std::vector<double>{-10});
+        QCOMPARE(page.ReadParams()->at("k-step"), std::vector<double>{40});
+    }
     QVERIFY(RunAndWait(page));
     QVERIFY2(!page.Result().Failure, page.Result().Failure.value_or("").c_str());
-    QVERIFY2(page.Summary->text().contains("IC50"), qPrintable(page.Summary->text()));
-    // Points, the fitted curve, the IC50 and half-block lines.
-    QCOMPARE(page.PlotView->chart()->series().size(), 4);
+    QVERIFY2(page.Summary->text().contains("sodium IC50") &&
+                 page.Summary->text().contains("potassium IC50 none"),
+             qPrintable(page.Summary->text()));
+    // Without noise TTX's points lie on the curve: no interval of zero width.
+    QVERIFY2(page.Details->text().contains("exact fit") &&
+                 !page.Details->text().contains("confidence interval from"),
+             qPrintable(page.Details->text()));
+    // Both currents' points, the sodium current's fitted curve, its IC50 and the half-block line;
+    // a set of sweeps for each current.
+    QCOMPARE(page.PlotView->chart()->series().size(), 5);
+    QCOMPARE(page.SweepSetBoxes.size(), size_t(2));
     Screenshot(*w, "clamp-concentration.png");
+
+    // Trains of steps: the summary names each rate.
+    QVERIFY(page.SelectProtocol("clamp-train"));
+    page.cbDrug->setCurrentIndex(tavrel::model::LidocaineIndex);
+    QVERIFY(RunAndWait(page));
+    QVERIFY2(!page.Result().Failure, page.Result().Failure.value_or("").c_str());
+    QVERIFY2(page.Summary->text().contains("phasic block at 20 Hz"),
+             qPrintable(page.Summary->text()));
+    // A series of points for each of the four rates and the first step's line.
+    QCOMPARE(page.PlotView->chart()->series().size(), 4 + 1);
 }
 
 QTEST_MAIN(ClampPageTest)

@@ -68,7 +68,8 @@ void ProtocolsPageTest::everyProtocolHasItsBoxes() {
         for (const auto& [name, values] : defaults) {
             QCOMPARE(params->at(name).size(), values.size());
             for (size_t i = 0; i < values.size(); ++i)
-                QVERIFY(std::fabs(params->at(name)[i] / values[i] - 1) < 1e-5);
+                QVERIFY(std::fabs(params->at(name)[i] - values[i]) <=
+                        1e-5 * std::fabs(values[i]));
         }
     }
     // The default concentrations follow the drug's potency: ten times higher for DAP.
