@@ -2200,22 +2200,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Die Hill-Anpassung braucht mindestens 3 Konzentrationen über 0.</translation>
     </message>
     <message>
-        <source>No response: the current falls by less than 10 % at every concentration.</source>
-        <translation>Keine Wirkung: Der Strom sinkt bei keiner Konzentration um 10 % oder mehr.</translation>
-    </message>
-    <message>
-        <source>The block is complete at every concentration: try lower concentrations.</source>
-        <translation>Der Block ist bei jeder Konzentration vollständig: Versuchen Sie niedrigere Konzentrationen.</translation>
-    </message>
-    <message>
-        <source>The Hill fit cannot determine the IC50 and slope from these points: add concentrations around half block.</source>
-        <translation>Die Hill-Anpassung kann IC50 und Steigung aus diesen Punkten nicht bestimmen: Fügen Sie Konzentrationen um den halben Block hinzu.</translation>
-    </message>
-    <message>
-        <source>fraction of control</source>
-        <translation>Anteil der Kontrolle</translation>
-    </message>
-    <message>
         <source>There is no sodium current to block at this step, even without the drug.</source>
         <translation>Bei diesem Sprung gibt es auch ohne das Pharmakon keinen Natriumstrom, der blockiert werden könnte.</translation>
     </message>
@@ -2232,20 +2216,12 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Anteil des Kontrollstroms</translation>
     </message>
     <message>
-        <source>Hill fit</source>
-        <translation>Hill-Anpassung</translation>
-    </message>
-    <message>
         <source>half block</source>
         <translation>halber Block</translation>
     </message>
     <message>
         <source>Voltage clamp: concentration-response</source>
         <translation>Spannungsklemme: Konzentrations-Wirkungs-Kurve</translation>
-    </message>
-    <message>
-        <source>One clamp step with the drug&apos;s bath settled at each concentration: the peak sodium current for a sodium blocker, the steady potassium current for a potassium blocker, each as a fraction of the current without the drug (the channel&apos;s own current, as leak subtraction gives it). A Hill fit gives the IC50 with its 95 % confidence interval.</source>
-        <translation>Ein Klemmsprung bei jeder Konzentration des Pharmakons im eingestellten Bad: der maximale Natriumstrom bei einem Natriumblocker, der stationäre Kaliumstrom bei einem Kaliumblocker, jeweils als Anteil des Stroms ohne das Pharmakon (der Strom des Kanals allein, wie ihn das Abziehen des Leckstroms ergibt). Eine Hill-Anpassung ergibt die IC50 mit ihrem 95-%-Konfidenzintervall.</translation>
     </message>
     <message>
         <source>Step potential</source>
@@ -2258,10 +2234,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>largest inward current at</source>
         <translation>größter Einwärtsstrom bei</translation>
-    </message>
-    <message>
-        <source>Hill coefficient</source>
-        <translation>Hill-Koeffizient</translation>
     </message>
     <message>
         <source>95 % confidence interval from</source>
@@ -2282,6 +2254,118 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>The lowest amplitude of one pulse that fires an action potential: amplitudes from 1 nA up in steps of 5 % to the first that fires, then bisection to 0.5 %.</source>
         <translation>Die kleinste Amplitude eines Impulses, die ein Aktionspotential auslöst: Amplituden ab 1 nA in Schritten von 5 % aufwärts bis zur ersten, die auslöst, dann Intervallhalbierung auf 0,5 % genau.</translation>
+    </message>
+    <message>
+        <source>sodium IC50</source>
+        <translation>IC50 am Natriumstrom</translation>
+    </message>
+    <message>
+        <source>sodium Hill coefficient</source>
+        <translation>Hill-Koeffizient (Natriumstrom)</translation>
+    </message>
+    <message>
+        <source>Hill fit, sodium current</source>
+        <translation>Hill-Anpassung, Natriumstrom</translation>
+    </message>
+    <message>
+        <source>The sodium current is blocked completely at every concentration: try lower concentrations.</source>
+        <translation>Der Natriumstrom ist bei jeder Konzentration vollständig blockiert: Versuchen Sie niedrigere Konzentrationen.</translation>
+    </message>
+    <message>
+        <source>The Hill fit cannot determine the sodium current&apos;s IC50 and slope from these points: add concentrations around half block.</source>
+        <translation>Die Hill-Anpassung kann IC50 und Steigung des Natriumstroms aus diesen Punkten nicht bestimmen: Fügen Sie Konzentrationen um den halben Block hinzu.</translation>
+    </message>
+    <message>
+        <source>potassium IC50</source>
+        <translation>IC50 am Kaliumstrom</translation>
+    </message>
+    <message>
+        <source>potassium Hill coefficient</source>
+        <translation>Hill-Koeffizient (Kaliumstrom)</translation>
+    </message>
+    <message>
+        <source>steady potassium current</source>
+        <translation>stationärer Kaliumstrom</translation>
+    </message>
+    <message>
+        <source>Hill fit, potassium current</source>
+        <translation>Hill-Anpassung, Kaliumstrom</translation>
+    </message>
+    <message>
+        <source>The potassium current is blocked completely at every concentration: try lower concentrations.</source>
+        <translation>Der Kaliumstrom ist bei jeder Konzentration vollständig blockiert: Versuchen Sie niedrigere Konzentrationen.</translation>
+    </message>
+    <message>
+        <source>The Hill fit cannot determine the potassium current&apos;s IC50 and slope from these points: add concentrations around half block.</source>
+        <translation>Die Hill-Anpassung kann IC50 und Steigung des Kaliumstroms aus diesen Punkten nicht bestimmen: Fügen Sie Konzentrationen um den halben Block hinzu.</translation>
+    </message>
+    <message>
+        <source>exact fit: no scatter for a confidence interval</source>
+        <translation>exakte Anpassung: keine Streuung für ein Konfidenzintervall</translation>
+    </message>
+    <message>
+        <source>Two clamp steps with the drug&apos;s bath settled at each concentration: the peak sodium current of one and the steady potassium current of the other, each as a fraction of the current without the drug (the channel&apos;s own current, as leak subtraction gives it). For each current that falls a Hill fit gives the IC50 with its 95 % confidence interval.</source>
+        <translation>Zwei Klemmsprünge, während das Bad des Pharmakons auf jede Konzentration eingeschwungen ist: der maximale Natriumstrom des einen und der stationäre Kaliumstrom des anderen, jeweils als Anteil des Stroms ohne das Pharmakon (der Strom des Kanals allein, wie ihn das Abziehen des Leckstroms ergibt). Für jeden Strom, der abnimmt, ergibt eine Hill-Anpassung die IC50 mit ihrem 95-%-Konfidenzintervall.</translation>
+    </message>
+    <message>
+        <source>Sodium step potential</source>
+        <translation>Testpotential Natrium</translation>
+    </message>
+    <message>
+        <source>Potassium step potential</source>
+        <translation>Testpotential Kalium</translation>
+    </message>
+    <message>
+        <source>Each step must end before the next one begins: shorten the steps or lower the rates.</source>
+        <translation>Jeder Sprung muss enden, bevor der nächste beginnt: Verkürzen Sie die Sprünge oder senken Sie die Frequenzen.</translation>
+    </message>
+    <message>
+        <source>Sodium current in trains of steps</source>
+        <translation>Natriumstrom in Sprungfolgen</translation>
+    </message>
+    <message>
+        <source>step in the train</source>
+        <translation>Sprung der Folge</translation>
+    </message>
+    <message>
+        <source>peak sodium current, relative to the first</source>
+        <translation>maximaler Natriumstrom, relativ zum ersten</translation>
+    </message>
+    <message>
+        <source>Sodium current, first step</source>
+        <translation>Natriumstrom, erster Sprung</translation>
+    </message>
+    <message>
+        <source>Sodium current, last step</source>
+        <translation>Natriumstrom, letzter Sprung</translation>
+    </message>
+    <message>
+        <source>phasic block at %1 Hz</source>
+        <translation>phasischer Block bei %1 Hz</translation>
+    </message>
+    <message>
+        <source>There is no sodium current at this step, even on the first step of a train.</source>
+        <translation>Bei diesem Sprung gibt es keinen Natriumstrom, schon beim ersten Sprung einer Folge nicht.</translation>
+    </message>
+    <message>
+        <source>first step</source>
+        <translation>erster Sprung</translation>
+    </message>
+    <message>
+        <source>Voltage clamp: trains of steps</source>
+        <translation>Spannungsklemme: Sprungfolgen</translation>
+    </message>
+    <message>
+        <source>Trains of clamp steps at each rate with the drug&apos;s bath settled at one concentration: the peak sodium current of every step relative to the train&apos;s first. A use-dependent blocker blocks more with every step, the more the faster the steps come; the phasic block is 1 - last / first.</source>
+        <translation>Folgen von Klemmsprüngen bei jeder Frequenz, während das Bad des Pharmakons auf eine Konzentration eingeschwungen ist: der maximale Natriumstrom jedes Sprungs relativ zum ersten der Folge. Ein gebrauchsabhängiger Blocker blockiert mit jedem Sprung mehr, und umso mehr, je schneller die Sprünge aufeinander folgen; der phasische Block ist 1 − letzter / erster.</translation>
+    </message>
+    <message>
+        <source>Concentration</source>
+        <translation>Konzentration</translation>
+    </message>
+    <message>
+        <source>Steps per train</source>
+        <translation>Sprünge je Folge</translation>
     </message>
 </context>
 </TS>
