@@ -74,6 +74,7 @@ void TExperimentCore::InitialiseExperiment() {
     StopRecording();
     FUnsavedData = false;
     FJournal = {start, {}};
+    ++FJournalGeneration;
     FJournalBlock = model::TAnaesthesticBlock::Classic;
     FLoadedJournal.reset();
     FBathChanges.clear();
@@ -82,6 +83,16 @@ void TExperimentCore::InitialiseExperiment() {
 
 void TExperimentCore::Note(TJournalKind kind, std::string args) {
     FJournal.Entries.push_back({FNumPointsInBuf, static_cast<uint16_t>(kind), std::move(args)});
+}
+
+void TExperimentCore::NoteProtocolRun(const TProtocolStart& start, const TProtocolRun& run) {
+    if (start.Generation != FJournalGeneration || start.Entry > FJournal.Entries.size())
+        return;
+    // Entries before it were done by then, those after it later.
+    const auto at = FJournal.Entries.begin() + static_cast<std::ptrdiff_t>(start.Entry);
+    FJournal.Entries.insert(
+        at, {start.Sample, static_cast<uint16_t>(TJournalKind::Protocol), EncodeProtocolRun(run)});
+    FUnsavedData = true;
 }
 
 void TExperimentCore::NoteAnaestheticBlock() {

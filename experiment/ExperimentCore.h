@@ -168,6 +168,21 @@ public:
     // What a save writes into the trailer.
     TRecordingRecord Record() const;
 
+    // Where a protocol run begins: the journal as it stands. A run ends later (the window's runs
+    // go on in the background); noted with its start, it goes into the journal at that place, so
+    // that a replay runs it on the preparation the run was given.
+    struct TProtocolStart {
+        uint64_t Generation = 0; // of the experiment (a new one, a load, starts another)
+        size_t Entry = 0;        // journal entries before it
+        int32_t Sample = 0;      // samples recorded before it
+    };
+    TProtocolStart ProtocolStart() const {
+        return {FJournalGeneration, FJournal.Entries.size(), FNumPointsInBuf};
+    }
+    // Journals a run that finished with a result (not cancelled, not failed) begun at `start`;
+    // nothing when the experiment was made afresh in between. Marks the data unsaved.
+    void NoteProtocolRun(const TProtocolStart& start, const TProtocolRun& run);
+
     // The recording's samples as the analysis reads them, and its markers as plain data
     // (texts in UTF-8), as the analysis and the trailer take them.
     analysis::TTrace Trace() const;
@@ -229,6 +244,7 @@ private:
     void RestoreFromTrailer(const files::TTrailerRead& trailer, const QString& name,
                             QStringList* warnings);
     TJournal FJournal;
+    uint64_t FJournalGeneration = 0;
     std::optional<TJournal> FLoadedJournal; // a loaded file's, kept while nothing is recorded
     std::vector<TBathChange> FBathChanges;
     bool FUnsavedData = false;

@@ -84,6 +84,7 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& proto, const Q
     }
 
     TProtocolRunner runner;
+    const TExperimentCore::TProtocolStart start = r.Core().ProtocolStart();
     const protocols::TResult result = runner.Run(proto.Name, r.Core().Preparation(), params, drug);
     if (result.Failure)
         TScriptRunner::Fail(
@@ -96,8 +97,10 @@ void RunCommand(TScriptRunner& r, const protocols::TProtocolSpec& proto, const Q
             TScriptRunner::Fail(written, file);
         r.NoteWritten(file);
     }
-    r.Out() << EscapeControls(QString::fromStdString(protocols::SummaryLine(proto.Name, result)))
-            << Qt::endl;
+    const std::string summary = protocols::SummaryLine(proto.Name, result);
+    // The recording keeps what was measured on it, for a replay to repeat.
+    r.Core().NoteProtocolRun(start, MakeProtocolRun(proto.Name, drug, params, summary));
+    r.Out() << EscapeControls(QString::fromStdString(summary)) << Qt::endl;
 }
 
 } // namespace

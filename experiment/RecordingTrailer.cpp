@@ -1,5 +1,9 @@
 #include "RecordingTrailer.h"
 
+#include <cmath>
+
+#include "CharConv.h"
+
 namespace tavrel {
 
 using files::TBytesIn;
@@ -87,6 +91,59 @@ std::optional<T> Decode(const TTrailerSection& s, Read read) {
 }
 
 } // namespace
+
+std::string EncodeProtocolRun(const TProtocolRun& run) {
+    TBytesOut out;
+    out.Str(run.Name);
+    out.I32(run.Drug);
+    out.U32(static_cast<uint32_t>(run.Params.size()));
+    for (const auto& [name, values] : run.Params) {
+        out.Str(name);
+        out.U32(static_cast<uint32_t>(values.size()));
+        for (double v : values)
+            out.F64(v);
+    }
+    out.Str(run.Summary);
+    return std::move(out.Bytes);
+}
+
+std::optional<TProtocolRun> DecodeProtocolRun(std::string_view args) {
+    TBytesIn in(args);
+    TProtocolRun run;
+    run.Name = in.Str();
+    run.Drug = in.I32();
+    const uint32_t params = in.U32();
+    // A parameter takes at least 8 bytes, a value 8: a count beyond what is left cannot be true.
+    if (in.Failed() || params > args.size() / 8)
+        return std::nullopt;
+    for (uint32_t p = 0; p < params && !in.Failed(); ++p) {
+        std::string name = in.Str();
+        const uint32_t count = in.U32();
+        if (in.Failed() || count > args.size() / 8)
+            return std::nullopt;
+        std::vector<double> values;
+        for (uint32_t k = 0; k < count && !in.Failed(); ++k)
+            values.push_back(in.F64());
+        run.Params.emplace_back(std::move(name), std::move(values));
+    }
+    run.Summary = in.Str();
+    if (in.Failed() || !in.AtEnd())
+        return std::nullopt;
+    return run;
+}
+
+std::optional<double> SummaryLineValue(std::string_view summary, std::string_view key) {
+    const std::string wanted = " " + std::string(key) + "=";
+    const size_t at = summary.find(wanted);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view value = summary.substr(at + wanted.size());
+    value = value.substr(0, value.find(' '));
+    double v = 0;
+    if (!text::FloatFromChars(value, v) || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
 
 std::vector<TTrailerSection> EncodeRecord(const TRecordingRecord& r) {
     std::vector<TTrailerSection> sections;

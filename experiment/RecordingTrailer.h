@@ -20,6 +20,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Analysis.h"
@@ -32,7 +34,8 @@ namespace tavrel {
 // a later kind takes a new number. Arguments (TBytesOut): Stimulate f32 amplitude A, f32
 // duration s; Repeated u8; Rate f32 Hz; Salt f32 Na mM, f32 K mM, u8 decimal separator;
 // StandardSalt u8 separator; AddDrug i32 table index, f32 dose M, u8 separator; Noise u8 on;
-// Seed u64; AnaestheticBlock u8 (0 classic, 1 use-dependent). The others have none.
+// Seed u64; AnaestheticBlock u8 (0 classic, 1 use-dependent); Protocol: a protocol run on the
+// preparation as it stood, see TProtocolRun. The others have none.
 enum class TJournalKind : uint16_t {
     RecordStart = 1,
     RecordStop = 2,
@@ -49,6 +52,9 @@ enum class TJournalKind : uint16_t {
     // The local-anaesthetic block setting; a fresh preparation starts classic, and the setting
     // it keeps from before is journaled when recording starts.
     AnaestheticBlock = 13,
+    // A protocol run on a copy of the preparation at that sample, with what it printed: a replay
+    // runs it again and must print the same.
+    Protocol = 14,
 };
 
 // One action, done when the recording held `Sample` samples (before the tick that records
@@ -59,6 +65,32 @@ struct TJournalEntry {
     std::string Args;  // its arguments, encoded as above
     bool operator==(const TJournalEntry&) const = default;
 };
+
+// A protocol run, as the journal keeps it: str name, i32 drug table index (-1: none), u32
+// parameter count, per parameter str name, u32 value count, f64 values; str the summary line
+// it printed (protocols::SummaryLine).
+struct TProtocolRun {
+    std::string Name;
+    int32_t Drug = -1;
+    std::vector<std::pair<std::string, std::vector<double>>> Params;
+    std::string Summary;
+    bool operator==(const TProtocolRun&) const = default;
+};
+std::string EncodeProtocolRun(const TProtocolRun& run);
+// The run of `name` with these parameters (as given: absent ones take their defaults again when
+// it is replayed) that printed `summary`.
+template <typename TParamMap>
+TProtocolRun MakeProtocolRun(const std::string& name, int32_t drug, const TParamMap& params,
+                             const std::string& summary) {
+    TProtocolRun run{name, drug, {}, summary};
+    for (const auto& [param, values] : params)
+        run.Params.emplace_back(param, values);
+    return run;
+}
+// None when the arguments do not read.
+std::optional<TProtocolRun> DecodeProtocolRun(std::string_view args);
+// The value of `key` in a summary line ("... key=value ..."); none for "none" or no such key.
+std::optional<double> SummaryLineValue(std::string_view summary, std::string_view key);
 
 // The state the journal starts from: taken as a fresh preparation was made (New Experiment, a
 // load), before its potencies were drawn.

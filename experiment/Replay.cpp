@@ -6,6 +6,7 @@
 
 #include "ExperimentCore.h"
 #include "Format.h"
+#include "Protocols.h"
 
 namespace tavrel {
 
@@ -78,6 +79,29 @@ bool Apply(TExperimentCore& core, const TJournalEntry& e) {
     return !in.Failed() && in.AtEnd();
 }
 
+// Runs a journaled protocol again on the core's preparation as it stands; the problem when it
+// cannot be run or prints other figures than it did.
+std::optional<std::string> ReplayProtocolRun(const TExperimentCore& core, const TJournalEntry& e,
+                                             std::vector<TProtocolRun>& runs) {
+    const std::optional<TProtocolRun> run = DecodeProtocolRun(e.Args);
+    if (!run)
+        return Format("the journal's protocol run at sample %d does not read", {e.Sample});
+    protocols::TParams params;
+    for (const auto& [name, values] : run->Params)
+        params[name] = values;
+    const protocols::TProtocolSpec* spec = protocols::FindProtocol(run->Name);
+    if (!spec || protocols::CheckParams(*spec, params))
+        return Format("the journal's protocol run at sample %d is not one this version runs",
+                      {e.Sample});
+    const protocols::TResult result =
+        protocols::RunProtocol(run->Name, core.Preparation(), params, run->Drug);
+    if (result.Failure || protocols::SummaryLine(run->Name, result) != run->Summary)
+        return Format("the %s run at sample %d printed other figures than the nerve gives",
+                      {run->Name, e.Sample});
+    runs.push_back(*run);
+    return std::nullopt;
+}
+
 TReplayResult NotReplayable(std::string why, int32_t stored) {
     TReplayResult r;
     r.Result = TReplayResult::Verdict::NotReplayable;
@@ -103,6 +127,7 @@ TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> re
             return NotReplayable(*problem, stored);
     core->BeginReplay(journal.Start, recorded.first(static_cast<size_t>(from)));
     int32_t previous = from;
+    std::vector<TProtocolRun> runs;
     for (const TJournalEntry& e : journal.Entries) {
         if (e.Sample < previous || e.Sample > stored)
             return NotReplayable(Format("the journal's entry at sample %d is out of order",
@@ -119,6 +144,11 @@ TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> re
                     stored);
             core->RecordTick();
         }
+        if (e.Kind == static_cast<uint16_t>(TJournalKind::Protocol)) {
+            if (auto problem = ReplayProtocolRun(*core, e, runs))
+                return NotReplayable(std::move(*problem), stored);
+            continue;
+        }
         if (!Apply(*core, e))
             return NotReplayable(Format("the journal holds an action (kind %d) this version "
                                         "cannot replay",
@@ -131,6 +161,7 @@ TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> re
     TReplayResult r;
     r.Stored = stored;
     r.From = from;
+    r.ProtocolRuns = std::move(runs);
     r.Replayed = core->NumPointsInBuf() - from;
     const int32_t made = core->NumPointsInBuf();
     const int32_t common = std::min(made, stored);

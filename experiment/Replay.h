@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "Outcome.h"
 #include "RecordingTrailer.h"
@@ -34,6 +35,9 @@ struct TReplayResult {
     std::string Problem;    // English, for NotReplayable
     Outcome FileProblem;    // not Ok when the file itself could not be read or its trailer used
     bool NoJournal = false; // the file keeps no journal (saved by an older version)
+    // The protocol runs of the journal, each run again on the replayed preparation and found to
+    // print what it printed then (a run that does not makes the file NotReplayable).
+    std::vector<TProtocolRun> ProtocolRuns;
 };
 
 // Makes the replay's core the preparation the recording was made on, before the journal starts

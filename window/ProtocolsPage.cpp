@@ -352,9 +352,11 @@ void TProtocolsPage::RunClick() {
         return;
     }
     const protocols::TProtocolSpec* proto = Info();
-    if (!proto || !FRunner.Start(proto->Name, FCore.Preparation(), *params,
-                                 proto->TakesDrug ? DrugIndex() : -1))
+    const int drug = proto && proto->TakesDrug ? DrugIndex() : -1;
+    const TExperimentCore::TProtocolStart start = FCore.ProtocolStart();
+    if (!proto || !FRunner.Start(proto->Name, FCore.Preparation(), *params, drug))
         return;
+    FRunGiven = {start, drug, *params};
     pbProgress->setRange(0, 1);
     pbProgress->setValue(0);
     Summary->setText(tr("Running\u2026"));
@@ -367,6 +369,14 @@ void TProtocolsPage::CancelClick() {
 
 void TProtocolsPage::RunnerFinished() {
     FProgressTimer->stop();
+    // The recording keeps what was measured on it, for a replay to repeat (the core drops a run
+    // begun on an experiment that has since been replaced).
+    const protocols::TResult& result = FRunner.Result();
+    if (!result.Failure && !result.Cancelled)
+        FCore.NoteProtocolRun(FRunGiven.Start,
+                              MakeProtocolRun(FRunner.ResultName(), FRunGiven.Drug,
+                                              FRunGiven.Params,
+                                              protocols::SummaryLine(FRunner.ResultName(), result)));
     ShowResult(FRunner.ResultName(), FRunner.Result());
     emit RunFinished();
 }

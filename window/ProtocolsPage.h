@@ -125,6 +125,13 @@ private:
     std::function<TPrompts&()> FPrompts;
     std::function<QPrinter&()> FPrinter;
     TProtocolRunner FRunner;
+    // The run going on: where it began in the recording's journal, and what it was given.
+    struct TRunGiven {
+        TExperimentCore::TProtocolStart Start;
+        int Drug = -1;
+        protocols::TParams Params;
+    };
+    TRunGiven FRunGiven;
     QVBoxLayout* FParamsBox = nullptr;
     std::vector<std::pair<const protocols::TParamSpec*, QLineEdit*>> FParamEdits;
     std::vector<QWidget*> FParamWidgets;

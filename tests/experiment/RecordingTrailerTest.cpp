@@ -49,6 +49,7 @@ private slots:
     void untrustedTrailerIsIgnored();
     void oldFileLoadsAsBefore();
     void recordRoundTrip();
+    void protocolRunsAreReplayed();
 
 private:
     QString File(const char* name) const { return dir_->filePath(name); }
@@ -257,6 +258,39 @@ void RecordingTrailerTest::recordRoundTrip() {
     QVERIFY(!partly.Stimuli);
     QVERIFY(partly.Journal);
     QCOMPARE(problems.size(), size_t(1));
+}
+
+// A protocol run during a recording is kept in its journal with what it printed; the replay runs
+// it again on the preparation as it stood then, and a summary that was edited afterwards (or
+// measured on another nerve) does not replay.
+void RecordingTrailerTest::protocolRunsAreReplayed() {
+    TExperimentCore core(5);
+    RunScript(core, "record 10 ms\nthreshold duration 0.5 ms\ndrug TTX 5e-8\nrecord 20 ms\n"
+                    "stimulate\nrecord 10 ms\nthreshold\nsave a.tvl\n",
+              dir_->path());
+    const TReplayResult r = tavrel::ReplayFile(File("a.tvl"));
+    QVERIFY2(r.Result == Verdict::Exact, r.Problem.c_str());
+    QCOMPARE(r.ProtocolRuns.size(), size_t(2));
+    QCOMPARE(r.ProtocolRuns[0].Params.front().first, std::string("duration"));
+    // The second run saw the drug: its threshold is the higher.
+    const auto first = tavrel::SummaryLineValue(r.ProtocolRuns[0].Summary, "threshold_nA");
+    const auto second = tavrel::SummaryLineValue(r.ProtocolRuns[1].Summary, "threshold_nA");
+    QVERIFY(first && second && *second < *first && *second > 5.2);
+
+    tavrel::TJournal edited = core.Journal();
+    for (auto& e : edited.Entries)
+        if (e.Kind == static_cast<uint16_t>(tavrel::TJournalKind::Protocol)) {
+            auto run = *tavrel::DecodeProtocolRun(e.Args);
+            run.Summary.replace(run.Summary.find("threshold_nA=") + 13, 1, "9");
+            e.Args = tavrel::EncodeProtocolRun(run);
+            break;
+        }
+    const std::span<const int16_t> samples(core.ADC(), size_t(core.NumPointsInBuf()));
+    QCOMPARE(tavrel::ReplayJournal(core.Journal(), samples).Result, Verdict::Exact);
+    const TReplayResult forged = tavrel::ReplayJournal(edited, samples);
+    QCOMPARE(forged.Result, Verdict::NotReplayable);
+    QVERIFY2(QString::fromStdString(forged.Problem).contains("printed other figures"),
+             forged.Problem.c_str());
 }
 
 QTEST_GUILESS_MAIN(RecordingTrailerTest)
