@@ -77,6 +77,10 @@ TReplayCheck ReplayAsStudent(const QString& file, const TClassKey& key, const QS
         }
     }
     check.Note = notes.join(QStringLiteral("; "));
+    if (check.Ok) {
+        check.Runs = r.ProtocolRuns;
+        check.Responses = r.Responses;
+    }
     return check;
 }
 

@@ -96,6 +96,94 @@ void ParallelForAllCores(int count, const std::function<void(int)>& job) {
         t.join();
 }
 
+namespace {
+
+// The table index of the key's unknown at `unknown`: the class appends them after lidocaine.
+int32_t UnknownDrug(int unknown) {
+    return model::LidocaineIndex + 1 + unknown;
+}
+
+std::optional<double> Param(const TProtocolRun& run, const std::string& name) {
+    for (const auto& [param, values] : run.Params)
+        if (param == name && values.size() == 1)
+            return values.front();
+    return std::nullopt;
+}
+
+// Runs of `name` (on `drug`, where given) among the recordings that replay exactly.
+template <typename F> bool AnyRun(const std::vector<TReplayCheck>& checks, const char* name,
+                                  std::optional<int32_t> drug, F&& gives) {
+    for (const TReplayCheck& c : checks)
+        if (c.Ok)
+            for (const TProtocolRun& run : c.Runs)
+                if (run.Name == name && (!drug || run.Drug == *drug) && gives(run))
+                    return true;
+    return false;
+}
+
+} // namespace
+
+bool Measured(const TClassKey& key, const std::vector<TReplayCheck>& checks,
+              const QString& quantity, double value) {
+    const double tolerance = key.Tolerance;
+    auto printed = [&](const char* summaryKey) {
+        return [=](const TProtocolRun& run) {
+            const auto v = SummaryLineValue(run.Summary, summaryKey);
+            return v && WithinTolerance(value, *v, tolerance);
+        };
+    };
+    if (quantity == QLatin1String(ThresholdQuantity)) {
+        const auto atDuration = [&](const TProtocolRun& run) {
+            return Param(run, "duration").value_or(ThresholdDurationMs) == ThresholdDurationMs &&
+                   printed("threshold_nA")(run);
+        };
+        if (AnyRun(checks, "threshold", std::nullopt, atDuration))
+            return true;
+        // By hand: a pulse that fired and a weaker one that did not, both as near as the
+        // tolerance allows.
+        std::optional<double> lowestFired, highestSilent;
+        for (const TReplayCheck& c : checks) {
+            if (!c.Ok)
+                continue;
+            for (const analysis::TResponse& r : c.Responses) {
+                if (!r.Fired || !r.StimulusNA || !r.DurationMs || r.Cut || !r.Acting.Drugs.empty() ||
+                    std::fabs(*r.DurationMs - ThresholdDurationMs) > 1e-6 ||
+                    !WithinTolerance(*r.StimulusNA, value, tolerance))
+                    continue;
+                if (*r.Fired)
+                    lowestFired = std::min(lowestFired.value_or(*r.StimulusNA), *r.StimulusNA);
+                else
+                    highestSilent = std::max(highestSilent.value_or(*r.StimulusNA), *r.StimulusNA);
+            }
+        }
+        return lowestFired && highestSilent && *highestSilent < *lowestFired;
+    }
+    if (quantity == QLatin1String(RheobaseQuantity))
+        return AnyRun(checks, "strength-duration", std::nullopt, printed("rheobase_nA"));
+    if (quantity == QLatin1String(ChronaxieQuantity))
+        return AnyRun(checks, "strength-duration", std::nullopt, printed("chronaxie_ms"));
+    for (size_t i = 0; i < key.Unknowns.size(); i++)
+        if (quantity == Ic50Quantity(QString::fromStdString(key.Unknowns[i].Compound.Name)))
+            return AnyRun(checks, "clamp-concentration", UnknownDrug(static_cast<int>(i)),
+                          [&](const TProtocolRun& run) {
+                              return printed("ic50_na_M")(run) || printed("ic50_k_M")(run);
+                          });
+    return false;
+}
+
+bool IdentityMeasured(const TClassKey& key, const std::vector<TReplayCheck>& checks, int unknown,
+                      model::TCompoundProfile profile) {
+    if (unknown < 0 || static_cast<size_t>(unknown) >= key.Unknowns.size())
+        return false;
+    const int32_t drug = UnknownDrug(unknown);
+    auto any = [](const TProtocolRun&) { return true; };
+    if (!AnyRun(checks, "clamp-concentration", drug, any))
+        return false;
+    const bool sodium = profile == model::TCompoundProfile::SodiumBlocker ||
+                        profile == model::TCompoundProfile::UseDependentSodiumBlocker;
+    return !sodium || AnyRun(checks, "clamp-train", drug, any);
+}
+
 bool WithinTolerance(double reported, double truth, double tolerance) {
     return std::isfinite(reported) && std::fabs(reported - truth) <= tolerance * std::fabs(truth);
 }
@@ -193,15 +281,20 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
                                                     "the key holds no true value"));
                 } else {
                     const double off = (*a.Number - truth.value(q)) / std::fabs(truth.value(q));
-                    const bool ok = WithinTolerance(*a.Number, truth.value(q), key.Tolerance);
-                    right += ok;
-                    add(q, a.Text, trueText, ok,
-                        ok ? QString()
-                           : QCoreApplication::translate("tavrel::classroom", "off by %1 %")
-                                 .arg(QString::number(100 * off, 'f', 0)));
+                    const bool correct = WithinTolerance(*a.Number, truth.value(q), key.Tolerance);
+                    // A right number counts only with the measurement that gave it.
+                    const bool measured = correct && Measured(key, w.Replays, q, *a.Number);
+                    right += measured;
+                    add(q, a.Text, trueText, measured,
+                        !correct ? QCoreApplication::translate("tavrel::classroom", "off by %1 %")
+                                      .arg(QString::number(100 * off, 'f', 0))
+                        : measured ? QString()
+                                   : QCoreApplication::translate("tavrel::classroom",
+                                                                 "no recorded measurement"));
                 }
             }
-            for (const model::TUnknown& u : key.Unknowns) {
+            for (size_t ui = 0; ui < key.Unknowns.size(); ui++) {
+                const model::TUnknown& u = key.Unknowns[ui];
                 ++asked;
                 const QString q = IdentityQuantity(QString::fromStdString(u.Compound.Name));
                 const QString trueText = QString::fromUtf8(model::ProfileName(u.Profile));
@@ -212,13 +305,18 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
                 }
                 const QString given = w.Answers->Values.value(q).Text;
                 const auto profile = model::ProfileFromName(given.toStdString());
-                const bool ok = profile && *profile == u.Profile;
+                const bool named = profile && *profile == u.Profile;
+                const bool ok =
+                    named && IdentityMeasured(key, w.Replays, static_cast<int>(ui), *profile);
                 right += ok;
                 add(q, given, trueText, ok,
-                    ok        ? QString()
-                    : profile ? QCoreApplication::translate("tavrel::classroom", "another profile")
-                              : QCoreApplication::translate("tavrel::classroom",
-                                                            "names none of the four profiles"));
+                    ok      ? QString()
+                    : named ? QCoreApplication::translate("tavrel::classroom",
+                                                          "no recorded measurement")
+                    : profile
+                        ? QCoreApplication::translate("tavrel::classroom", "another profile")
+                        : QCoreApplication::translate("tavrel::classroom",
+                                                      "names none of the four profiles"));
             }
             if (const auto from = CopiedFrom(key, w))
                 add(QStringLiteral("answers"), {}, {}, false,

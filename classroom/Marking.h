@@ -10,7 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "Analysis.h"
 #include "ClassKey.h"
+#include "RecordingTrailer.h"
 
 namespace tavrel::classroom {
 
@@ -25,10 +27,14 @@ struct TMarkRow {
     QString Note;
 };
 
-// The outcome of replaying one recording as the given student of the key's class.
+// The outcome of replaying one recording as the given student of the key's class, and, when it
+// replays exactly, the measurements it holds: the protocol runs the replay repeated and the
+// responses to the pulses it gave.
 struct TReplayCheck {
     bool Ok = false;
     QString Note; // why not ("differs from sample 1234 on", "not from a class session" ...)
+    std::vector<TProtocolRun> Runs;
+    std::vector<analysis::TResponse> Responses;
 };
 using TReplayFn =
     std::function<TReplayCheck(const QString& file, const TClassKey& key, const QString& id)>;
@@ -47,6 +53,19 @@ struct TMarking {
 // recording belongs to the longest ID its name starts with).
 TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TReplayFn& replay,
                          const TParallelForFn& parallelFor = ParallelForAllCores);
+
+// Whether the recordings behind `checks` that replay exactly hold a measurement that gives
+// `value` for the numeric quantity `quantity`: a protocol run that printed it (threshold at the
+// asked duration, strength-duration, clamp-concentration of that compound), within the key's
+// tolerance; for the threshold also a pulse of the asked duration that fired and one that did
+// not, with no drug acting, both within the tolerance of it.
+bool Measured(const TClassKey& key, const std::vector<TReplayCheck>& checks,
+              const QString& quantity, double value);
+// Whether they hold what identifies the unknown at `unknown` (its index in the key) as
+// `profile`: its clamp-concentration run, and for a sodium blocker of either kind its clamp-train
+// run as well.
+bool IdentityMeasured(const TClassKey& key, const std::vector<TReplayCheck>& checks, int unknown,
+                      model::TCompoundProfile profile);
 
 // Whether a reported number is right: within the key's tolerance of the true value.
 bool WithinTolerance(double reported, double truth, double tolerance);

@@ -179,6 +179,10 @@ TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> re
             break;
         }
     }
+    if (r.Result == TReplayResult::Verdict::Exact)
+        for (analysis::TResponse& row : core->Responses())
+            if (!row.Detected)
+                r.Responses.push_back(std::move(row));
     return r;
 }
 

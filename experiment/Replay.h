@@ -38,6 +38,8 @@ struct TReplayResult {
     // The protocol runs of the journal, each run again on the replayed preparation and found to
     // print what it printed then (a run that does not makes the file NotReplayable).
     std::vector<TProtocolRun> ProtocolRuns;
+    // The responses to the pulses the replay gave, when Exact: what was stimulated and what fired.
+    std::vector<analysis::TResponse> Responses;
 };
 
 // Makes the replay's core the preparation the recording was made on, before the journal starts

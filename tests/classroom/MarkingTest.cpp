@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "Answers.h"
 #include "ClassReplay.h"
 #include "ClassSession.h"
 #include "ExperimentFile.h"
@@ -103,6 +104,37 @@ void WriteAnswers(const QString& file, const QString& id, const TClassKey& key,
     testing::WriteAll(file, csv.toUtf8());
 }
 
+// The real replay, with the measurements of a careful student added to a recording that replays:
+// a protocol run for every number of the student's answers file, and the clamp runs that
+// identify each unknown. (The end-to-end test below makes them in a session instead.)
+TReplayCheck ReplayWithMeasurements(const QString& file, const TClassKey& key, const QString& id) {
+    TReplayCheck c = ReplayAsStudent(file, key, id);
+    const QDir dir = QFileInfo(file).dir();
+    std::optional<TAnswers> answers;
+    for (const QString& name : dir.entryList({"*.csv"}, QDir::Files))
+        if (name.chopped(4).compare(id, Qt::CaseInsensitive) == 0)
+            answers = ReadAnswersFile(dir.filePath(name), id, nullptr);
+    if (!c.Ok || !answers)
+        return c;
+    auto number = [&](const QString& q) {
+        const auto n = answers->Values.value(q).Number;
+        return n ? QString::number(*n, 'g', 17).toStdString() : std::string("none");
+    };
+    c.Runs.push_back({"threshold", -1, {}, "threshold: threshold_nA=" + number(ThresholdQuantity)});
+    c.Runs.push_back({"strength-duration", -1, {},
+                      "strength-duration: rheobase_nA=" + number(RheobaseQuantity) +
+                          " chronaxie_ms=" + number(ChronaxieQuantity)});
+    for (size_t i = 0; i < key.Unknowns.size(); i++) {
+        const int32_t drug = model::LidocaineIndex + 1 + int32_t(i);
+        const std::string ic50 =
+            number(Ic50Quantity(QString::fromStdString(key.Unknowns[i].Compound.Name)));
+        c.Runs.push_back({"clamp-concentration", drug, {},
+                          "clamp-concentration: ic50_na_M=" + ic50 + " ic50_k_M=" + ic50});
+        c.Runs.push_back({"clamp-train", drug, {}, "clamp-train: phasic_block_10Hz=0"});
+    }
+    return c;
+}
+
 } // namespace
 
 class MarkingTest : public QObject {
@@ -113,6 +145,7 @@ private slots:
     void markingIgnoresTheIdsCase();
     void trueAnswersFromTheProtocols();
     void sessionRevealsNothing();
+    void answersNeedTheirMeasurement();
 };
 
 void MarkingTest::sessionRecordingReplays() {
@@ -188,7 +221,7 @@ void MarkingTest::markingFlagsExactlyThePlantedFaults() {
     }
     EditSample(dir.filePath("S008_run1.tvl"), 250, 400);
 
-    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayAsStudent);
+    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayWithMeasurements);
     QCOMPARE(int(m.Summary.size()), 30);
     QVERIFY2(m.Warnings.isEmpty(), qPrintable(m.Warnings.join('\n')));
     std::set<QString> flagged;
@@ -242,7 +275,7 @@ void MarkingTest::markingIgnoresTheIdsCase() {
     WriteAnswers(dir.filePath("s002.csv"), "s002", *key, key->Students.value("S002"));
     Record(key->Class, "S002", dir.filePath("S002_run1.tvl"), 44);
 
-    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayAsStudent);
+    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayWithMeasurements);
     QVERIFY2(m.Warnings.isEmpty(), qPrintable(m.Warnings.join('\n')));
     QStringList notOk;
     for (const TMarkRow& r : m.Rows)
@@ -339,6 +372,51 @@ void MarkingTest::sessionRevealsNothing() {
         QVERIFY(!bytes.contains(QByteArray::number(*u.PotencyM, 'g', 3)));
         QVERIFY(!bytes.contains(QByteArray::number(*u.PotencyM, 'g', 3).toUpper()));
     }
+}
+
+// A right number counts only when a recording that replays holds the measurement that gave it:
+// the threshold the student's own protocol run printed scores, the rheobase copied from
+// elsewhere (here: the key itself) does not.
+void MarkingTest::answersNeedTheirMeasurement() {
+    TMakeClassRequest request;
+    request.Name = "Evidence";
+    request.Seed = 77;
+    request.Unknowns = 0;
+    request.StudentIds = {"S001"};
+    const auto key = NewClassKey(
+        request,
+        [](const TClassKey& k, const QStringList& ids, const TProgress& p) {
+            return TrueValuesOfClass(k, ids, p);
+        },
+        nullptr);
+    QVERIFY(key);
+    QTemporaryDir dir;
+    TExperimentCore core(5);
+    QString error;
+    QVERIFY2(StartStudentSession(core, key->Class, "S001", &error), qPrintable(error));
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    TScriptRunner runner(core, o, e);
+    const int status =
+        runner.RunText("record 5 ms\nthreshold\nrecord 5 ms\nsave S001_run1.tvl\n", "s.tvs");
+    QDir::setCurrent(old);
+    QVERIFY2(status == 0, qPrintable(err));
+    const auto printed = SummaryLineValue(out.toStdString(), "threshold_nA");
+    QVERIFY2(printed, qPrintable(out));
+    TTrueValues answers = key->Students.value("S001");
+    answers[ThresholdQuantity] = *printed;
+    WriteAnswers(dir.filePath("S001.csv"), "S001", *key, answers);
+
+    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayAsStudent);
+    QMap<QString, TMarkRow> rows;
+    for (const TMarkRow& r : m.Rows)
+        rows.insert(r.Quantity, r);
+    QVERIFY2(rows.value("recording").Ok, qPrintable(rows.value("recording").Note));
+    QVERIFY2(rows.value(ThresholdQuantity).Ok, qPrintable(rows.value(ThresholdQuantity).Note));
+    QVERIFY(!rows.value(RheobaseQuantity).Ok);
+    QCOMPARE(rows.value(RheobaseQuantity).Note, QStringLiteral("no recorded measurement"));
 }
 
 QTEST_GUILESS_MAIN(MarkingTest)
