@@ -7,6 +7,7 @@
 #include "ClassReplay.h"
 #include "ExperimentCore.h"
 #include "SafeWrite.h"
+#include "ScriptLine.h"
 #include "TrueAnswers.h"
 
 namespace tavrel::classroom {
@@ -71,7 +72,8 @@ int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTe
     }
     const TMarking marking = MarkSubmissions(*key, folder, ReplayAsStudent);
     for (const QString& w : marking.Warnings)
-        err << QCoreApplication::translate("tavrel::classroom", "tavrel: warning: %1").arg(w)
+        err << QCoreApplication::translate("tavrel::classroom", "tavrel: warning: %1")
+                   .arg(EscapeControls(w))
             << Qt::endl;
     const QString marks = QDir(folder).filePath(QStringLiteral("marks.csv"));
     const QByteArray csv = MarksCsv(marking);
@@ -83,8 +85,10 @@ int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTe
             << Qt::endl;
         return 1;
     }
+    // File names, IDs and notes come from the students: no control character reaches the
+    // teacher's terminal as it is.
     for (const QString& line : marking.Summary)
-        out << line << Qt::endl;
+        out << EscapeControls(line) << Qt::endl;
     out << QCoreApplication::translate("tavrel::classroom", "Marks of %1 students written to %2")
                .arg(marking.Summary.size())
                .arg(QDir::toNativeSeparators(marks))

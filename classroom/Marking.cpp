@@ -20,7 +20,15 @@ QString Number(double v) {
     return QString::number(v, 'g', 6);
 }
 
-QString CsvField(const QString& s) {
+QString CsvField(const QString& text) {
+    // A spreadsheet takes a cell that starts with = + - @ (or a tab or carriage return before
+    // them) for a formula: a student's text could run one on the teacher's machine. Such a text,
+    // unless it is a plain number, is kept as text by a leading apostrophe.
+    QString s = text;
+    bool isNumber = false;
+    s.toDouble(&isNumber);
+    if (!s.isEmpty() && QStringLiteral("=+-@\t\r").contains(s.front()) && !isNumber)
+        s.prepend(u'\'');
     if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
         return s;
     QString q = s;

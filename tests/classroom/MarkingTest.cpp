@@ -146,6 +146,7 @@ private slots:
     void trueAnswersFromTheProtocols();
     void sessionRevealsNothing();
     void answersNeedTheirMeasurement();
+    void formulasStayText();
 };
 
 void MarkingTest::sessionRecordingReplays() {
@@ -417,6 +418,21 @@ void MarkingTest::answersNeedTheirMeasurement() {
     QVERIFY2(rows.value(ThresholdQuantity).Ok, qPrintable(rows.value(ThresholdQuantity).Note));
     QVERIFY(!rows.value(RheobaseQuantity).Ok);
     QCOMPARE(rows.value(RheobaseQuantity).Note, QStringLiteral("no recorded measurement"));
+}
+
+// A student's text that a spreadsheet would run as a formula reaches marks.csv as text; numbers,
+// negative ones too, stay numbers.
+void MarkingTest::formulasStayText() {
+    TMarking m;
+    m.Rows.push_back({"S001", ThresholdQuantity, "=HYPERLINK(\"http://x\",\"5\")", "5", false, {}});
+    m.Rows.push_back({"S001", RheobaseQuantity, "-4.5", "4.4", false, {}});
+    m.Rows.push_back({"S001", "X.identity", "@SUM(A1)", "no effect", false, {}});
+    m.Rows.push_back({"S001", "Y.identity", "+1+1", "no effect", false, {}});
+    const QByteArray csv = MarksCsv(m);
+    QVERIFY2(csv.contains(",\"'=HYPERLINK(\"\"http://x\"\",\"\"5\"\")\","), csv.constData());
+    QVERIFY(csv.contains(",-4.5,"));
+    QVERIFY(csv.contains(",'@SUM(A1),"));
+    QVERIFY(csv.contains(",'+1+1,"));
 }
 
 QTEST_GUILESS_MAIN(MarkingTest)
