@@ -43,7 +43,8 @@ struct TClassKey {
     QStringList NumericQuantities() const;
 };
 
-inline constexpr int KeyFormatVersion = 1;
+// Version 2 adds the capacitance's CV to "variation"; keys of version 1 are read too.
+inline constexpr int KeyFormatVersion = 2;
 inline constexpr qint64 MaxKeyBytes = 32 * 1024 * 1024;
 
 QByteArray KeyJson(const TClassKey& key);
