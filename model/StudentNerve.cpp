@@ -91,10 +91,11 @@ std::optional<TCompoundProfile> ProfileFromName(std::string_view name) {
 
 std::pair<double, double> PotencyRange(TCompoundProfile profile) {
     switch (profile) {
-    case TCompoundProfile::SodiumBlocker: // tetrodotoxin and saxitoxin-like toxins
-        return {3e-9, 3e-7};
-    case TCompoundProfile::UseDependentSodiumBlocker: // local anaesthetics at rest
-        return {1e-4, 1e-3};
+    // Both kinds of sodium blocker share one range, so that a potency does not tell which kind
+    // a compound is: only a train shows the use-dependence.
+    case TCompoundProfile::SodiumBlocker:
+    case TCompoundProfile::UseDependentSodiumBlocker:
+        return {1e-8, 1e-5};
     case TCompoundProfile::PotassiumBlocker: // aminopyridines, tetraethylammonium
         return {3e-7, 3e-5};
     case TCompoundProfile::NoEffect:

@@ -69,11 +69,11 @@ struct TUnknown {
 TCompound MakeCompound(const std::string& name, TCompoundProfile profile, double potencyM);
 
 // N unknowns named X, Y, Z, W, V, U, ... drawn from the class seed: the profiles shuffled so
-// that four unknowns cover all four, each potency log-uniform within its profile's realistic
-// range. At most 20.
+// that four unknowns cover all four, each potency log-uniform within its profile's range. At
+// most 20.
 constexpr int MaxUnknowns = 20;
 std::vector<TUnknown> DrawUnknowns(uint64_t classSeed, int count);
-// The realistic range of a profile's potency (M), lower and upper bound.
+// The range a profile's potency is drawn from (M), lower and upper bound.
 std::pair<double, double> PotencyRange(TCompoundProfile profile);
 
 // A student's ID as the class files accept it: 1 to 64 letters, digits, '-', '_' or '.', not

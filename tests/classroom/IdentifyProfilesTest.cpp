@@ -78,6 +78,8 @@ class IdentifyProfilesTest : public QObject {
 private slots:
     void everyProfileIdentified_data();
     void everyProfileIdentified();
+    void sodiumBlockersAtTheEndsOfTheirRange_data();
+    void sodiumBlockersAtTheEndsOfTheirRange();
 };
 
 void IdentifyProfilesTest::everyProfileIdentified_data() {
@@ -114,6 +116,36 @@ void IdentifyProfilesTest::everyProfileIdentified() {
         const TCompoundProfile found = Identify(nerve, drug);
         QCOMPARE(model::ProfileName(found), model::ProfileName(unknowns[i].Profile));
     }
+}
+
+void IdentifyProfilesTest::sodiumBlockersAtTheEndsOfTheirRange_data() {
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<int>("end"); // 0: the most potent, 1: the least
+    for (TCompoundProfile p :
+         {TCompoundProfile::SodiumBlocker, TCompoundProfile::UseDependentSodiumBlocker})
+        for (int end : {0, 1})
+            QTest::addRow("%s, %s", model::ProfileName(p), end ? "least potent" : "most potent")
+                << static_cast<int>(p) << end;
+}
+
+// Both kinds of sodium blocker are drawn from one range of potencies, so the potency tells
+// nothing: the train must tell them apart at either end of it.
+void IdentifyProfilesTest::sodiumBlockersAtTheEndsOfTheirRange() {
+    QFETCH(int, profile);
+    QFETCH(int, end);
+    const auto kind = static_cast<TCompoundProfile>(profile);
+    QCOMPARE(model::PotencyRange(kind),
+             model::PotencyRange(kind == TCompoundProfile::SodiumBlocker
+                                     ? TCompoundProfile::UseDependentSodiumBlocker
+                                     : TCompoundProfile::SodiumBlocker));
+    const auto [lo, hi] = model::PotencyRange(kind);
+    TClassInfo info;
+    info.Name = "Ends";
+    info.Seed = 5;
+    info.Compounds = {model::MakeCompound("X", kind, end ? hi : lo)};
+    const model::TPreparation nerve = StudentNerve(info, "S001");
+    QCOMPARE(model::ProfileName(Identify(nerve, model::LidocaineIndex + 1)),
+             model::ProfileName(kind));
 }
 
 QTEST_GUILESS_MAIN(IdentifyProfilesTest)
