@@ -16,13 +16,15 @@ namespace tavrel::model {
 
 // How much the nerves of a class differ: coefficients of variation (standard deviation over
 // mean) of each factor. The defaults give a class a threshold CV of about 11 to 12 % (10.8 to
-// 12.2 % over 30 students in the classes measured).
+// 12.2 % over 30 students in the classes measured), and every quantity a class is marked on
+// (threshold, rheobase, chronaxie, each unknown's IC50) a spread of 10 % or more, so that one
+// student's value is seldom within the marking tolerance of another's.
 struct TClassVariation {
     double Size = 0.06;    // membrane area
     double GNa = 0.05;     // maximal sodium conductance
     double GK = 0.05;      // maximal potassium conductance
     double Leak = 0.08;    // leak conductance
-    double Potency = 0.10; // every drug's EC50 (TTX, 3,4-DAP, the unknowns)
+    double Potency = 0.15; // every drug's EC50 (TTX, 3,4-DAP, the unknowns)
     // Capacitance per unit area: with the leak it sets the membrane time constant and so
     // chronaxie, which the area leaves alone (chronaxie follows it about as its square root).
     // The factor is 1 + cv z above 1 and 1 / (1 + cv |z|) below (z a standard normal draw): as

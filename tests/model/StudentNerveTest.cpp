@@ -197,9 +197,10 @@ void StudentNerveTest::classSpread() {
           "capacitance CV %.1f %%",
           100 * cv, 100 * Cv(ttx), 100 * Cv(dap), 100 * Cv(capacitances));
     QVERIFY2(cv >= 0.08 && cv <= 0.15, qPrintable(QString::number(cv)));
-    // The drug potencies keep the spread a preparation's own draw gives them (CV 10 %).
-    QVERIFY(Cv(ttx) > 0.06 && Cv(ttx) < 0.14);
-    QVERIFY(Cv(dap) > 0.06 && Cv(dap) < 0.14);
+    // The drug potencies spread more than a preparation's own draw (CV 10 %) does, so that the
+    // unknowns' IC50s tell students apart.
+    QVERIFY(Cv(ttx) > 0.09 && Cv(ttx) < 0.21);
+    QVERIFY(Cv(dap) > 0.09 && Cv(dap) < 0.21);
     // The capacitance spreads widely (a CV of 25 % in a large class) and still stays well above
     // nothing.
     QVERIFY(Cv(capacitances) > 0.15 && Cv(capacitances) < 0.35);
