@@ -12,7 +12,16 @@
 
 namespace tavrel::classroom {
 
-namespace {} // namespace
+namespace {
+
+// Students' true answers as the protocols measure them, on all cores: those listed when a class
+// is made, and those of a class made without a list when it is marked.
+QMap<QString, TTrueValues> MeasuredTruth(const TClassKey& key, const QStringList& ids,
+                                         const TProgress& progress = {}) {
+    return TrueValuesOfClass(key, ids, progress);
+}
+
+} // namespace
 
 int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QTextStream& out,
                  QTextStream& err) {
@@ -33,12 +42,7 @@ int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QT
             << Qt::endl;
         return 1;
     }
-    const auto made = MakeClass(
-        request,
-        [](const TClassKey& key, const QStringList& ids, const TProgress& progress) {
-            return TrueValuesOfClass(key, ids, progress);
-        },
-        &error);
+    const auto made = MakeClass(request, MeasuredTruth, &error);
     if (!made) {
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1").arg(error)
             << Qt::endl;
@@ -58,7 +62,7 @@ int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QT
 
 int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTextStream& err) {
     QString error;
-    const auto key = ReadKeyFile(keyFile, &error);
+    auto key = ReadKeyFile(keyFile, &error);
     if (!key) {
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1").arg(error)
             << Qt::endl;
@@ -70,12 +74,32 @@ int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTe
             << Qt::endl;
         return 1;
     }
+    if (key->Students.isEmpty()) {
+        // A class made without a list: the students are those who handed in answers, each
+        // measured now as the class's making measures a listed student.
+        const QStringList ids = SubmittedIds(folder);
+        if (ids.isEmpty()) {
+            err << QCoreApplication::translate(
+                       "tavrel::classroom",
+                       "tavrel: the key lists no students, and %1 holds no answers file (ID.csv) "
+                       "to find them by")
+                       .arg(QDir::toNativeSeparators(folder))
+                << Qt::endl;
+            return 1;
+        }
+        out << QCoreApplication::translate("tavrel::classroom",
+                                           "The key lists no students: measuring the true answers "
+                                           "of %1 students who handed in answers")
+                   .arg(ids.size())
+            << Qt::endl;
+        key->Students = MeasuredTruth(*key, ids);
+    }
     const TMarking marking = MarkSubmissions(*key, folder, ReplayAsStudent);
     for (const QString& w : marking.Warnings)
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: warning: %1")
                    .arg(EscapeControls(w))
             << Qt::endl;
-    const QString marks = QDir(folder).filePath(QStringLiteral("marks.csv"));
+    const QString marks = QDir(folder).filePath(QString::fromLatin1(MarksFileName));
     const QByteArray csv = MarksCsv(marking);
     const Outcome written =
         files::WriteFileSafely(NativePath(marks), csv.constData(), static_cast<size_t>(csv.size()));

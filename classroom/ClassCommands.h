@@ -14,9 +14,11 @@ namespace tavrel::classroom {
 int RunMakeClass(const TMakeClassRequest& request, const QString& studentsFile, QTextStream& out,
                  QTextStream& err);
 
-// `tavrel --mark NAME.tvkey SUBMISSIONS/`: marks.csv in the folder and one line a student.
-// 0 when marked (whatever the marks), 1 when the key or the folder cannot be read or marks.csv
-// cannot be written.
+// `tavrel --mark NAME.tvkey SUBMISSIONS/`: marks.csv in the folder and one line a student. A key
+// without students (a class made without a list) marks the students who handed in answers,
+// their true answers measured as MakeClass measures them. 0 when marked (whatever the marks), 1
+// when the key or the folder cannot be read, when such a key finds no answers to mark, or when
+// marks.csv cannot be written.
 int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTextStream& err);
 
 } // namespace tavrel::classroom

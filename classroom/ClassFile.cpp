@@ -123,7 +123,7 @@ QByteArray ClassFileBytes(const TClassInfo& info, uint32_t salt) {
     PutString(payload, info.Name.toUtf8().left(MaxClassNameBytes));
     PutU(payload, info.Seed, 8);
     const model::TClassVariation& v = info.Variation;
-    for (double cv : {v.Size, v.GNa, v.GK, v.Leak, v.Potency})
+    for (double cv : {v.Size, v.GNa, v.GK, v.Leak, v.Potency, v.Capacitance})
         PutDouble(payload, cv);
     PutU(payload, info.Compounds.size(), 1);
     for (const model::TCompound& c : info.Compounds) {
@@ -163,7 +163,7 @@ std::optional<TClassInfo> ParseClassFile(const QByteArray& bytes, QString* error
     header.U(2);
     const auto salt = static_cast<uint32_t>(header.U(4));
     const auto length = static_cast<qsizetype>(header.U(4));
-    if (version != ClassFileVersion)
+    if (version < 1 || version > ClassFileVersion)
         return fail(version > ClassFileVersion
                         ? QCoreApplication::translate(
                               "tavrel::classroom",
@@ -199,7 +199,11 @@ std::optional<TClassInfo> ParseClassFile(const QByteArray& bytes, QString* error
                                            "the class file's name is not valid text"));
     info.Seed = r.U(8);
     model::TClassVariation& v = info.Variation;
-    for (double* cv : {&v.Size, &v.GNa, &v.GK, &v.Leak, &v.Potency}) {
+    v.Capacitance = 0;
+    std::vector<double*> cvs = {&v.Size, &v.GNa, &v.GK, &v.Leak, &v.Potency};
+    if (version >= 2)
+        cvs.push_back(&v.Capacitance);
+    for (double* cv : cvs) {
         *cv = r.Double();
         if (r.Ok() && !InRange(*cv, 0, 0.5))
             r.Fail(QCoreApplication::translate("tavrel::classroom",

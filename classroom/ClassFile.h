@@ -27,13 +27,17 @@ struct TClassInfo {
 
 // The layout, all integers little-endian:
 //   0  8 bytes  "TVCLASS" and 0x1A
-//   8  u16      format version (1)
+//   8  u16      format version (2)
 //  10  u16      0
 //  12  u32      salt of the scrambling
 //  16  u32      payload length (at most MaxClassPayload)
 //  20  payload, scrambled with a keystream from the salt
 //  ... u64      XXH64 of every byte before it
-inline constexpr int ClassFileVersion = 1;
+// The payload: the name (u16 length, UTF-8), the seed (u64), the variation's CVs (doubles: size,
+// sodium, potassium, leak, potency, then capacitance), the count of compounds (u8) and each
+// compound (name, EC50s, use-dependence, Kd and recovery time). Version 1 has no capacitance CV:
+// such a class reads with 0, so its nerves stay those it was made with.
+inline constexpr int ClassFileVersion = 2;
 inline constexpr int MaxClassPayload = 64 * 1024;
 inline constexpr int MaxClassNameBytes = 200;
 

@@ -19,11 +19,8 @@ namespace {
 const char* const kFormat = "tavrel class key";
 
 QJsonObject VariationJson(const model::TClassVariation& v) {
-    return {{"size_cv", v.Size},
-            {"gna_cv", v.GNa},
-            {"gk_cv", v.GK},
-            {"leak_cv", v.Leak},
-            {"potency_cv", v.Potency}};
+    return {{"size_cv", v.Size}, {"gna_cv", v.GNa},         {"gk_cv", v.GK},
+            {"leak_cv", v.Leak}, {"potency_cv", v.Potency}, {"capacitance_cv", v.Capacitance}};
 }
 
 // Reads the key's members one by one; the first problem sticks and names the member.
@@ -139,7 +136,8 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
     const QJsonObject root = doc.object();
     if (!doc.isObject() || root.value("format").toString() != QLatin1String(kFormat))
         return fail(QCoreApplication::translate("tavrel::classroom", "this is not a class key"));
-    if (root.value("version").toInt(-1) != KeyFormatVersion)
+    const int version = root.value("version").toInt(-1);
+    if (version < 1 || version > KeyFormatVersion)
         return fail(QCoreApplication::translate(
             "tavrel::classroom", "the key was made by another version of the program"));
 
@@ -157,10 +155,14 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
                                            "key: \"seed\" is missing or not a whole number"));
     const QJsonObject v = root.value("variation").toObject();
     const QString where = QCoreApplication::translate("tavrel::classroom", "variation");
-    key.Class.Variation = {
-        r.Number(v, "size_cv", 0, 0.5, where), r.Number(v, "gna_cv", 0, 0.5, where),
-        r.Number(v, "gk_cv", 0, 0.5, where), r.Number(v, "leak_cv", 0, 0.5, where),
-        r.Number(v, "potency_cv", 0, 0.5, where)};
+    model::TClassVariation& variation = key.Class.Variation;
+    variation.Size = r.Number(v, "size_cv", 0, 0.5, where);
+    variation.GNa = r.Number(v, "gna_cv", 0, 0.5, where);
+    variation.GK = r.Number(v, "gk_cv", 0, 0.5, where);
+    variation.Leak = r.Number(v, "leak_cv", 0, 0.5, where);
+    variation.Potency = r.Number(v, "potency_cv", 0, 0.5, where);
+    // A key of version 1 comes from before the capacitance varied: its nerves had none.
+    variation.Capacitance = version >= 2 ? r.Number(v, "capacitance_cv", 0, 0.5, where) : 0;
     key.Tolerance = r.Number(root, "tolerance", 0, 1, top);
 
     if (!root.value("unknowns").isArray())

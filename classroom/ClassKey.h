@@ -33,17 +33,24 @@ inline constexpr double ThresholdDurationMs = 1.5;
 // One student's true values by quantity (the numeric ones; identities come from the unknowns).
 using TTrueValues = QMap<QString, double>;
 
+// A reported number is right within this fraction of the true value. A careful measurement
+// comes well within it (the protocols bisect to 0.5 %; by hand, 0.05 nA steps find a threshold
+// of about 5 nA to 1 %), while the nerves of a class differ by some 10 to 15 % in every marked
+// quantity, so a neighbour's value is seldom right.
+inline constexpr double DefaultTolerance = 0.02;
+
 struct TClassKey {
     TClassInfo Class;
     // Profile and potency of each compound of the class, in the same order.
     std::vector<model::TUnknown> Unknowns;
-    double Tolerance = 0.10; // a number is right within this fraction of the true value
+    double Tolerance = DefaultTolerance;
     QMap<QString, TTrueValues> Students;
     // The numeric quantities every student reports, in marking order.
     QStringList NumericQuantities() const;
 };
 
-inline constexpr int KeyFormatVersion = 1;
+// Version 2 adds the capacitance's CV to "variation"; keys of version 1 are read too.
+inline constexpr int KeyFormatVersion = 2;
 inline constexpr qint64 MaxKeyBytes = 32 * 1024 * 1024;
 
 QByteArray KeyJson(const TClassKey& key);

@@ -26,7 +26,7 @@ struct TMakeClassRequest {
     int Unknowns = 4;
     QString OutDir = QStringLiteral(".");
     std::optional<uint64_t> Seed; // drawn from the system's random source when not given
-    double Tolerance = 0.10;
+    double Tolerance = DefaultTolerance;
 };
 
 struct TMadeClass {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <atomic>
 #include <cmath>
@@ -34,6 +35,15 @@ QString CsvField(const QString& text) {
     QString q = s;
     q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + q + u'"';
+}
+
+// The ID an answers file's name gives (ID.csv, the extension in any case), folded; none for
+// another file and for marks.csv.
+std::optional<QString> AnswersFileId(const QString& file) {
+    const QString folded = FoldedId(file);
+    if (!folded.endsWith(QLatin1String(".CSV")) || file == QLatin1String(MarksFileName))
+        return std::nullopt;
+    return folded.chopped(4);
 }
 
 struct TStudentWork {
@@ -196,6 +206,24 @@ bool WithinTolerance(double reported, double truth, double tolerance) {
     return std::isfinite(reported) && std::fabs(reported - truth) <= tolerance * std::fabs(truth);
 }
 
+QStringList SubmittedIds(const QString& folder) {
+    QStringList ids;
+    QSet<QString> seen; // folded
+    const QStringList files =
+        QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        const std::optional<QString> folded = AnswersFileId(file);
+        if (!folded || seen.contains(*folded))
+            continue;
+        const QString id = file.chopped(4);
+        if (!model::ValidStudentId(id.toStdString()))
+            continue;
+        seen.insert(*folded);
+        ids.append(id);
+    }
+    return ids;
+}
+
 TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TReplayFn& replay,
                          const TParallelForFn& parallelFor) {
     TMarking marking;
@@ -215,9 +243,10 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
     for (const QString& file : files) {
         const QString folded = FoldedId(file);
         if (folded.endsWith(QLatin1String(".CSV"))) {
-            if (TStudentWork* owner = byId.value(folded.chopped(4)))
+            const std::optional<QString> id = AnswersFileId(file);
+            if (TStudentWork* owner = id ? byId.value(*id) : nullptr)
                 answerFiles[owner].append(file);
-            else if (file != QLatin1String("marks.csv"))
+            else if (id)
                 marking.Warnings.append(
                     QCoreApplication::translate("tavrel::classroom",
                                                 "%1 belongs to no student of the key")

@@ -49,6 +49,11 @@ struct TMarking {
     QStringList Warnings;       // files in the folder that belong to no student of the key
 };
 
+// The students who handed in answers: the ID of every ID.csv in the folder (marks.csv and
+// names that are no ID aside), once however many cases it was written in, as first in name order.
+// A class made without a list is marked with these.
+QStringList SubmittedIds(const QString& folder);
+
 // Marks the folder: ID.csv answers and ID*.tvl recordings of every student in the key (a
 // recording belongs to the longest ID its name starts with).
 TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TReplayFn& replay,
@@ -70,7 +75,9 @@ bool IdentityMeasured(const TClassKey& key, const std::vector<TReplayCheck>& che
 // Whether a reported number is right: within the key's tolerance of the true value.
 bool WithinTolerance(double reported, double truth, double tolerance);
 
-// marks.csv: "student_id,quantity,reported,true,ok,note", texts quoted where needed.
+// marks.csv: "student_id,quantity,reported,true,ok,note", texts quoted where needed. Written
+// into the folder marked, where it is no student's answers.
+inline constexpr char MarksFileName[] = "marks.csv";
 QByteArray MarksCsv(const TMarking& marking);
 
 } // namespace tavrel::classroom

@@ -99,7 +99,8 @@ void TPreparation::InitialiseExperiment() {
     c.Length = 0.005f;
     c.Radius = 0.002f;
     c.Area = static_cast<float>(2.0 * std::numbers::pi * c.Radius * c.Length * f.Size);
-    c.cm = 1e-6f;
+    // 1 uF/cm2; a factor of exactly 1 leaves the float as it is.
+    c.cm = static_cast<float>(static_cast<double>(1e-6f) * f.Capacitance);
     c.c = static_cast<float>(static_cast<double>(c.cm) * c.Area);
 
     // 4. Concentrations (mM) and the starting potential.

@@ -115,6 +115,9 @@ struct TPreparationFactors {
     double GK = 1;    // maximal potassium conductance
     double GLeak = 1; // leak (chloride) conductance
     double Size = 1;  // membrane area; the capacitance and every conductance follow it
+    // Capacitance per unit area. With the conductances it sets the membrane time constant,
+    // and so chronaxie, which the area alone leaves unchanged.
+    double Capacitance = 1;
     // Multipliers of the TTX and 3,4-DAP EC50s (2 doubles the EC50: half the potency).
     double TTXEC50 = 1;
     double DAPEC50 = 1;

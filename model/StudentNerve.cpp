@@ -34,6 +34,8 @@ enum : uint32_t {
     DrawTTX = 48,
     DrawDAP = 60,
     DrawCompounds = 72, // compound i uses 72 + 12 i
+    // After every compound's, so that the draws before it keep their bits.
+    DrawCapacitance = DrawCompounds + 12 * MaxUnknowns,
 };
 
 // The ID the class's own draws (its unknowns) are hashed with; no student's ID can be empty.
@@ -47,6 +49,14 @@ double Uniform(uint64_t h) {
 double Factor(uint64_t seed, std::string_view id, uint32_t first, double cv) {
     const double f = 1.0 + cv * StudentNormal(seed, id, first);
     return f < 0.1 ? 0.1 : f;
+}
+
+// A factor as likely to be 1 / f as f: 1 + cv z above 1, 1 / (1 + cv |z|) below. It stays well
+// above 0 however wide the spread (a membrane with almost no capacitance is no nerve), and only
+// adds and divides, so every platform derives the same bits.
+double RatioFactor(uint64_t seed, std::string_view id, uint32_t first, double cv) {
+    const double z = StudentNormal(seed, id, first);
+    return z >= 0 ? 1.0 + cv * z : 1.0 / (1.0 - cv * z);
 }
 
 std::string Collapsed(std::string_view s) {
@@ -81,10 +91,11 @@ std::optional<TCompoundProfile> ProfileFromName(std::string_view name) {
 
 std::pair<double, double> PotencyRange(TCompoundProfile profile) {
     switch (profile) {
-    case TCompoundProfile::SodiumBlocker: // tetrodotoxin and saxitoxin-like toxins
-        return {3e-9, 3e-7};
-    case TCompoundProfile::UseDependentSodiumBlocker: // local anaesthetics at rest
-        return {1e-4, 1e-3};
+    // Both kinds of sodium blocker share one range, so that a potency does not tell which kind
+    // a compound is: only a train shows the use-dependence.
+    case TCompoundProfile::SodiumBlocker:
+    case TCompoundProfile::UseDependentSodiumBlocker:
+        return {1e-8, 1e-5};
     case TCompoundProfile::PotassiumBlocker: // aminopyridines, tetraethylammonium
         return {3e-7, 3e-5};
     case TCompoundProfile::NoEffect:
@@ -212,6 +223,7 @@ TPreparationFactors StudentFactors(uint64_t classSeed, const TClassVariation& v,
     f.GNa = Factor(classSeed, id, DrawGNa, v.GNa);
     f.GK = Factor(classSeed, id, DrawGK, v.GK);
     f.GLeak = Factor(classSeed, id, DrawLeak, v.Leak);
+    f.Capacitance = RatioFactor(classSeed, id, DrawCapacitance, v.Capacitance);
     f.TTXEC50 = Factor(classSeed, id, DrawTTX, v.Potency);
     f.DAPEC50 = Factor(classSeed, id, DrawDAP, v.Potency);
     f.FixedPotencies = true;

@@ -15,14 +15,21 @@
 namespace tavrel::model {
 
 // How much the nerves of a class differ: coefficients of variation (standard deviation over
-// mean) of each factor. The defaults give a class a threshold CV of about 11 % (10.4 to 11.3 % over
-// 30 students in the classes measured).
+// mean) of each factor. The defaults give a class a threshold CV of about 11 to 12 % (10.8 to
+// 12.2 % over 30 students in the classes measured), and every quantity a class is marked on
+// (threshold, rheobase, chronaxie, each unknown's IC50) a spread of 10 % or more, so that one
+// student's value is seldom within the marking tolerance of another's.
 struct TClassVariation {
     double Size = 0.06;    // membrane area
     double GNa = 0.05;     // maximal sodium conductance
     double GK = 0.05;      // maximal potassium conductance
     double Leak = 0.08;    // leak conductance
-    double Potency = 0.10; // every drug's EC50 (TTX, 3,4-DAP, the unknowns)
+    double Potency = 0.15; // every drug's EC50 (TTX, 3,4-DAP, the unknowns)
+    // Capacitance per unit area: with the leak it sets the membrane time constant and so
+    // chronaxie, which the area leaves alone (chronaxie follows it about as its square root).
+    // The factor is 1 + cv z above 1 and 1 / (1 + cv |z|) below (z a standard normal draw): as
+    // likely 1 / f as f, so it stays well above 0. Its CV is a little less than cv (25 % at 0.30).
+    double Capacitance = 0.30;
     bool operator==(const TClassVariation&) const = default;
 };
 
@@ -64,11 +71,11 @@ struct TUnknown {
 TCompound MakeCompound(const std::string& name, TCompoundProfile profile, double potencyM);
 
 // N unknowns named X, Y, Z, W, V, U, ... drawn from the class seed: the profiles shuffled so
-// that four unknowns cover all four, each potency log-uniform within its profile's realistic
-// range. At most 20.
+// that four unknowns cover all four, each potency log-uniform within its profile's range. At
+// most 20.
 constexpr int MaxUnknowns = 20;
 std::vector<TUnknown> DrawUnknowns(uint64_t classSeed, int count);
-// The realistic range of a profile's potency (M), lower and upper bound.
+// The range a profile's potency is drawn from (M), lower and upper bound.
 std::pair<double, double> PotencyRange(TCompoundProfile profile);
 
 // A student's ID as the class files accept it: 1 to 64 letters, digits, '-', '_' or '.', not

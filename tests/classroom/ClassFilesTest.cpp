@@ -41,6 +41,7 @@ class ClassFilesTest : public QObject {
     Q_OBJECT
 private slots:
     void classFileRoundTrip();
+    void earlierClassFilesKeepTheirNerves();
     void classFileRevealsNothing();
     void damagedClassFiles_data();
     void damagedClassFiles();
@@ -71,6 +72,47 @@ void ClassFilesTest::classFileRoundTrip() {
     const auto b = model::StudentFactors(info.Seed, info.Variation, info.Compounds, "S001");
     QCOMPARE(a.Size, b.Size);
     QCOMPARE(a.ExtraDrugs.size(), b.ExtraDrugs.size());
+}
+
+void ClassFilesTest::earlierClassFilesKeepTheirNerves() {
+    // A class file of version 1, from before the capacitance varied (class "Old class", seed
+    // 12345, two unknowns), as handed out then and as embedded in its students' recordings.
+    const QByteArray v1 = QByteArray::fromHex(
+        "5456434c4153531a01000000630000008400000050f6b5595bc13efebaba9128ba7656765d91c659408f1f4c"
+        "99b3c47a634beb97b4b7bed4817bf291fc995a13cdcfbc2d81841b74a31eb665ca391bc0d315e8907d38ddc5"
+        "f90976024316e86d8fc7f6683b58996c8b8f8ce2b5c6919a7dd77762199f831beede006d439830ca41b50b34"
+        "7ba0798be8665aa7b1a63595436532fb7a684861014064cfa68f4fa1");
+    QString error;
+    const auto info = ParseClassFile(v1, &error);
+    QVERIFY2(info, qPrintable(error));
+    QCOMPARE(info->Name, QStringLiteral("Old class"));
+    QCOMPARE(info->Variation.Capacitance, 0.0);
+    // Its students get the nerves they had: these factors are those the class was made with.
+    const model::TPreparationFactors f = StudentFactors(*info, "S001");
+    QCOMPARE(f.Capacitance, 1.0);
+    QCOMPARE(f.Size, 0.93493164288305064);
+    QCOMPARE(f.GLeak, 0.85697139866369487);
+    QCOMPARE(f.ExtraDrugs.at(0).EC50_GNa, 0.00010996729542966932f);
+    // Written again it is a file of the present version that reads back the same.
+    const auto again = ParseClassFile(ClassFileBytes(*info, 5), &error);
+    QVERIFY2(again, qPrintable(error));
+    QVERIFY(*again == *info);
+
+    // A key of version 1 likewise: no capacitance CV, read as none.
+    TClassKey key = SampleKey();
+    key.Class.Variation.Capacitance = 0;
+    QJsonObject root = QJsonDocument::fromJson(KeyJson(key)).object();
+    root["version"] = 1;
+    QJsonObject variation = root["variation"].toObject();
+    variation.remove("capacitance_cv");
+    root["variation"] = variation;
+    const auto back = ParseKey(QJsonDocument(root).toJson(), &error);
+    QVERIFY2(back, qPrintable(error));
+    QVERIFY(back->Class == key.Class);
+    // A key of the present version must have it.
+    root["version"] = KeyFormatVersion;
+    QVERIFY(!ParseKey(QJsonDocument(root).toJson(), &error));
+    QVERIFY2(error.contains("capacitance_cv"), qPrintable(error));
 }
 
 void ClassFilesTest::classFileRevealsNothing() {
@@ -105,7 +147,8 @@ void ClassFilesTest::damagedClassFiles_data() {
     QTest::newRow("checksum changed")
         << Replaced(good, good.size() - 1, good.back() ^ 0x40) << "checksum";
     QTest::newRow("bytes after the end") << good + QByteArray("x") << "after its end";
-    QTest::newRow("newer version") << Replaced(good, 8, 2) << "newer version";
+    QTest::newRow("newer version") << Replaced(good, 8, ClassFileVersion + 1) << "newer version";
+    QTest::newRow("version 0") << Replaced(good, 8, 0) << "format is unknown";
     QTest::newRow("absurd length") << Replaced(good, 19, 0x7F) << "size is impossible";
 
     // Damage that keeps the checksum right: values out of range, written as a file would be.
@@ -178,7 +221,7 @@ void ClassFilesTest::damagedKeys_data() {
     QTest::newRow("a list") << QByteArray("[1,2]") << "not a class key";
     QTest::newRow("other format") << edited("tavrel class key", "something else")
                                   << "not a class key";
-    QTest::newRow("version") << edited("\"version\": 1", "\"version\": 2") << "another version";
+    QTest::newRow("version") << edited("\"version\": 2", "\"version\": 3") << "another version";
     QTest::newRow("seed") << edited("\"seed\": \"", "\"seed\": \"x") << "\"seed\"";
     QTest::newRow("profile") << edited("blocker\"", "blocker?\"") << "none of the four";
     QTest::newRow("tolerance") << edited("\"tolerance\": 0.12", "\"tolerance\": -1")

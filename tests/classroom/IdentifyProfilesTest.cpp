@@ -114,6 +114,8 @@ private slots:
     void everyProfileIdentified_data();
     void everyProfileIdentified();
     void useDependentWhateverTheSetting();
+    void sodiumBlockersAtTheEndsOfTheirRange_data();
+    void sodiumBlockersAtTheEndsOfTheirRange();
 };
 
 void IdentifyProfilesTest::everyProfileIdentified_data() {
@@ -159,6 +161,37 @@ void IdentifyProfilesTest::useDependentWhateverTheSetting() {
         QVERIFY2(useDependent ? phasic > PhasicBlockSeen : std::fabs(phasic) < 0.005,
                  qPrintable(QString("unknown %1: %2").arg(i).arg(phasic)));
     }
+}
+
+void IdentifyProfilesTest::sodiumBlockersAtTheEndsOfTheirRange_data() {
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<int>("end"); // 0: the most potent, 1: the least
+    for (TCompoundProfile p :
+         {TCompoundProfile::SodiumBlocker, TCompoundProfile::UseDependentSodiumBlocker})
+        for (int end : {0, 1})
+            QTest::addRow("%s, %s", model::ProfileName(p), end ? "least potent" : "most potent")
+                << static_cast<int>(p) << end;
+}
+
+// Both kinds of sodium blocker are drawn from one range of potencies, so the potency tells
+// nothing: the train must tell them apart at either end of it.
+void IdentifyProfilesTest::sodiumBlockersAtTheEndsOfTheirRange() {
+    QFETCH(int, profile);
+    QFETCH(int, end);
+    const auto kind = static_cast<TCompoundProfile>(profile);
+    QCOMPARE(model::PotencyRange(kind),
+             model::PotencyRange(kind == TCompoundProfile::SodiumBlocker
+                                     ? TCompoundProfile::UseDependentSodiumBlocker
+                                     : TCompoundProfile::SodiumBlocker));
+    const auto [lo, hi] = model::PotencyRange(kind);
+    TClassInfo info;
+    info.Name = "Ends";
+    info.Seed = 5;
+    info.Compounds = {model::MakeCompound("X", kind, end ? hi : lo)};
+    const model::TPreparation nerve = StudentNerve(info, "S001");
+    const std::optional<TCompoundProfile> found = Identify(nerve, model::LidocaineIndex + 1);
+    QVERIFY(found);
+    QCOMPARE(model::ProfileName(*found), model::ProfileName(kind));
 }
 
 QTEST_GUILESS_MAIN(IdentifyProfilesTest)

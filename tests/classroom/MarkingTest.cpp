@@ -13,6 +13,7 @@
 #include "ExperimentFile.h"
 #include "MakeClass.h"
 #include "Marking.h"
+#include "Protocols.h"
 #include "ScriptRunner.h"
 #include "TestFiles.h"
 #include "Trailer.h"
@@ -144,6 +145,8 @@ private slots:
     void markingFlagsExactlyThePlantedFaults();
     void markingIgnoresTheIdsCase();
     void trueAnswersFromTheProtocols();
+    void measurementsPassNeighboursDoNot_data();
+    void measurementsPassNeighboursDoNot();
     void sessionRevealsNothing();
     void answersNeedTheirMeasurement();
     void formulasStayText();
@@ -334,6 +337,107 @@ void MarkingTest::trueAnswersFromTheProtocols() {
     }
     QVERIFY(key->Students.value("A1").value(ThresholdQuantity) !=
             key->Students.value("B2").value(ThresholdQuantity));
+}
+
+void MarkingTest::measurementsPassNeighboursDoNot_data() {
+    QTest::addColumn<quint64>("seed");
+    QTest::newRow("class 20261212") << quint64(20261212);
+    QTest::newRow("class 7") << quint64(7);
+}
+
+void MarkingTest::measurementsPassNeighboursDoNot() {
+    // A class of 30 as --make-class makes it: four unknowns, one of each kind, the default
+    // variation and tolerance, true answers from the protocols.
+    QFETCH(quint64, seed);
+    TMakeClassRequest request;
+    request.Name = "Spread";
+    request.Seed = seed;
+    for (int i = 1; i <= 30; i++)
+        request.StudentIds.append(Id(i));
+    QString error;
+    const auto key = NewClassKey(
+        request,
+        [](const TClassKey& k, const QStringList& ids, const TProgress& p) {
+            return TrueValuesOfClass(k, ids, p);
+        },
+        &error);
+    QVERIFY2(key, qPrintable(error));
+    QCOMPARE(key->Tolerance, DefaultTolerance);
+    const QStringList quantities = key->NumericQuantities();
+    QCOMPARE(int(quantities.size()), 3 + 3);
+
+    // Each student runs the protocols with their defaults on the nerve of their own session; for
+    // a potassium blocker the clamp steps to where the potassium current flows. Every result is
+    // right.
+    auto value = [](const protocols::TResult& r, const char* item) -> std::optional<double> {
+        for (const protocols::TSummaryItem& s : r.Summary)
+            if (s.Key == item)
+                return s.Value;
+        return std::nullopt;
+    };
+    const int firstUnknown = model::LidocaineIndex + 1;
+    std::vector<QMap<QString, std::optional<double>>> measured(request.StudentIds.size());
+    ParallelForAllCores(int(request.StudentIds.size()), [&](int student) {
+        TExperimentCore session(1);
+        StartStudentSession(session, key->Class, request.StudentIds.at(student), nullptr);
+        const model::TPreparation& nerve = session.Preparation();
+        auto& m = measured[static_cast<size_t>(student)];
+        m[ThresholdQuantity] =
+            value(protocols::RunProtocol("threshold", nerve, {}, -1), "threshold_nA");
+        const protocols::TResult sd = protocols::RunProtocol("strength-duration", nerve, {}, -1);
+        m[RheobaseQuantity] = value(sd, "rheobase_nA");
+        m[ChronaxieQuantity] = value(sd, "chronaxie_ms");
+        for (size_t i = 0; i < key->Unknowns.size(); i++) {
+            const model::TUnknown& u = key->Unknowns[i];
+            if (u.Profile == model::TCompoundProfile::NoEffect)
+                continue;
+            protocols::TParams params;
+            if (u.Profile == model::TCompoundProfile::PotassiumBlocker)
+                params["step"] = {40};
+            m[Ic50Quantity(QString::fromStdString(u.Compound.Name))] =
+                value(protocols::RunProtocol("clamp-concentration", nerve, params,
+                                             firstUnknown + static_cast<int>(i)),
+                      "ic50_M");
+        }
+    });
+    for (qsizetype s = 0; s < request.StudentIds.size(); s++) {
+        const QString& id = request.StudentIds.at(s);
+        const TTrueValues truth = key->Students.value(id);
+        for (const QString& q : quantities) {
+            const std::optional<double> m = measured[static_cast<size_t>(s)].value(q);
+            QVERIFY2(m && WithinTolerance(*m, truth.value(q), key->Tolerance),
+                     qPrintable(QStringLiteral("%1 %2: measured %3, true %4")
+                                    .arg(id, q)
+                                    .arg(m.value_or(qQNaN()))
+                                    .arg(truth.value(q))));
+        }
+    }
+
+    // A neighbour's true value, handed in as one's own, is seldom right: for every quantity in at
+    // most 15 % of the ordered pairs of students.
+    for (const QString& q : quantities) {
+        std::vector<double> v;
+        for (const QString& id : request.StudentIds)
+            v.push_back(key->Students.value(id).value(q));
+        int pairs = 0, passed = 0;
+        double mean = 0, squares = 0;
+        for (size_t i = 0; i < v.size(); i++) {
+            mean += v[i] / static_cast<double>(v.size());
+            for (size_t j = 0; j < v.size(); j++) {
+                if (i == j)
+                    continue;
+                ++pairs;
+                passed += WithinTolerance(v[j], v[i], key->Tolerance);
+            }
+        }
+        for (double x : v)
+            squares += (x - mean) * (x - mean);
+        const double cv = std::sqrt(squares / static_cast<double>(v.size() - 1)) / mean;
+        const double rate = static_cast<double>(passed) / pairs;
+        qInfo("%-16s CV %4.1f %%, a neighbour's value right in %4.1f %% of pairs", qPrintable(q),
+              100 * cv, 100 * rate);
+        QVERIFY2(rate <= 0.15, qPrintable(q));
+    }
 }
 
 void MarkingTest::sessionRevealsNothing() {

@@ -1,4 +1,5 @@
-// A fresh preparation, the potency draws, and the bath operations with their marker texts.
+// A fresh preparation, the potency draws, the capacitance factor, and the bath operations with
+// their marker texts.
 #include <QtTest>
 
 #include <cmath>
@@ -21,6 +22,8 @@ private slots:
     void freshPreparation();
     void initialiseRestoresEverythingButPotencies();
     void potencyDraws();
+    void capacitanceFactor_data();
+    void capacitanceFactor();
     void markerTexts_data();
     void markerTexts();
     void bathOperationsSetTargetsOnly();
@@ -35,7 +38,9 @@ void PreparationTest::freshPreparation() {
     QVERIFY(std::fabs(c.Vm - -0.0841866) < 1e-7);
     QVERIFY(std::fabs(c.rtf - 0.0252645) < 1e-7);
     QVERIFY(std::fabs(c.Area - 6.2831852e-5) < 1e-12);
-    QVERIFY(std::fabs(c.c - 6.2831851e-11) < 1e-17);
+    // To the bit: the capacitance factor of the standard nerve (1) changes nothing.
+    QCOMPARE(c.cm, 1e-6f);
+    QCOMPARE(c.c, 0x1.14566p-34f); // 6.28318508e-11 F
     QCOMPARE(c.dt, 2e-5f);
     QCOMPARE(c.Step, 0);
     QCOMPARE(c.NumStepsPerDisplayPoint, 6);
@@ -114,6 +119,52 @@ void PreparationTest::potencyDraws() {
              qPrintable(QString::number(meanDap)));
     QVERIFY2(std::fabs(sdTtx / 1e-8 - 1) < 0.05, qPrintable(QString::number(sdTtx)));
     QVERIFY2(std::fabs(sdDap / 1e-7 - 1) < 0.05, qPrintable(QString::number(sdDap)));
+}
+
+void PreparationTest::capacitanceFactor_data() {
+    QTest::addColumn<double>("factor");
+    QTest::newRow("0.6") << 0.6;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+}
+
+// The capacitance per unit area alone: the membrane charges that much slower to the same
+// potential, since no conductance follows it.
+void PreparationTest::capacitanceFactor() {
+    QFETCH(double, factor);
+    // The time (ms) a small hyperpolarising step takes to 63 % of its deflection, and the
+    // deflection (mV) after 20 ms.
+    auto charging = [](double capacitance) {
+        TPreparation p;
+        p.Seed(1);
+        p.SetUpNoise = 0;
+        p.Factors.Capacitance = capacitance;
+        p.InitialiseExperiment();
+        p.Cell.NumStepsPerDisplayPoint = 1;
+        for (int i = 0; i < 1500; i++)
+            p.RunModel();
+        const double rest = p.Cell.Vm;
+        p.SetStimulusAmplitude(-0.5e-9f);
+        p.SetStimulusDuration(0.05f);
+        p.StimulateNerve();
+        std::vector<double> v;
+        for (int i = 0; i < 1000; i++)
+            v.push_back(p.RunModel() - rest);
+        const double final = v.back();
+        size_t k = 0;
+        while (v[k] > 0.632 * final)
+            k++;
+        // Between steps k - 1 and k, linearly; step k ends (k + 1) steps after the onset.
+        const double before = k ? v[k - 1] : 0.0;
+        const double at = k + (0.632 * final - before) / (v[k] - before);
+        return std::pair{at * 0.02, 1e3 * final};
+    };
+    const auto [tau, deflection] = charging(1.0);
+    const auto [tauF, deflectionF] = charging(factor);
+    QVERIFY2(std::fabs(tauF / tau / factor - 1) < 0.05,
+             qPrintable(QStringLiteral("%1 ms, %2 ms").arg(tau).arg(tauF)));
+    QVERIFY2(std::fabs(deflectionF / deflection - 1) < 0.01,
+             qPrintable(QStringLiteral("%1 mV, %2 mV").arg(deflection).arg(deflectionF)));
 }
 
 // Each row is a sequence of bath operations; the marker of the last one is compared.

@@ -2,6 +2,7 @@
 // potencies), the same ID giving the same nerve, and the unknown compounds of a class.
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -90,6 +91,12 @@ void StudentNerveTest::hashIsTheSameEverywhere() {
     const TPreparationFactors f = StudentFactors(1234, {}, {}, "S001");
     QCOMPARE(f.Size, 0.93300562540500731);
     QCOMPARE(f.GNa, 0.99011661184559951);
+    QCOMPARE(f.Capacitance, 0.90536435360726386);
+    // No spread, no change: every factor exactly 1, as in classes made before a factor varied.
+    const TPreparationFactors none = StudentFactors(1234, {0, 0, 0, 0, 0, 0}, {}, "S001");
+    for (double x :
+         {none.Size, none.GNa, none.GK, none.GLeak, none.Capacitance, none.TTXEC50, none.DAPEC50})
+        QCOMPARE(x, 1.0);
 }
 
 void StudentNerveTest::sameIdSameNerve() {
@@ -170,12 +177,13 @@ void StudentNerveTest::classSpread_data() {
 
 void StudentNerveTest::classSpread() {
     QFETCH(quint64, seed);
-    std::vector<double> thresholds, ttx, dap;
+    std::vector<double> thresholds, ttx, dap, capacitances;
     std::set<double> sizes;
     for (int i = 1; i <= 30; i++) {
         const std::string id = QStringLiteral("S%1").arg(i, 3, 10, QChar('0')).toStdString();
         const TPreparationFactors f = StudentFactors(seed, {}, {}, id);
         sizes.insert(f.Size);
+        capacitances.push_back(f.Capacitance);
         thresholds.push_back(Threshold(f));
         TPreparation p;
         p.Factors = f;
@@ -185,12 +193,18 @@ void StudentNerveTest::classSpread() {
     }
     QCOMPARE(int(sizes.size()), 30); // thirty different nerves
     const double cv = Cv(thresholds);
-    qInfo("threshold at 1.5 ms: CV %.1f %%; TTX EC50 CV %.1f %%; DAP EC50 CV %.1f %%", 100 * cv,
-          100 * Cv(ttx), 100 * Cv(dap));
+    qInfo("threshold at 1.5 ms: CV %.1f %%; TTX EC50 CV %.1f %%; DAP EC50 CV %.1f %%; "
+          "capacitance CV %.1f %%",
+          100 * cv, 100 * Cv(ttx), 100 * Cv(dap), 100 * Cv(capacitances));
     QVERIFY2(cv >= 0.08 && cv <= 0.15, qPrintable(QString::number(cv)));
-    // The drug potencies keep the spread a preparation's own draw gives them (CV 10 %).
-    QVERIFY(Cv(ttx) > 0.06 && Cv(ttx) < 0.14);
-    QVERIFY(Cv(dap) > 0.06 && Cv(dap) < 0.14);
+    // The drug potencies spread more than a preparation's own draw (CV 10 %) does, so that the
+    // unknowns' IC50s tell students apart.
+    QVERIFY(Cv(ttx) > 0.09 && Cv(ttx) < 0.21);
+    QVERIFY(Cv(dap) > 0.09 && Cv(dap) < 0.21);
+    // The capacitance spreads widely (a CV of 25 % in a large class) and still stays well above
+    // nothing.
+    QVERIFY(Cv(capacitances) > 0.15 && Cv(capacitances) < 0.35);
+    QVERIFY(*std::min_element(capacitances.begin(), capacitances.end()) > 0.5);
 }
 
 void StudentNerveTest::unknownsCoverTheProfiles() {

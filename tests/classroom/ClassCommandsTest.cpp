@@ -1,0 +1,137 @@
+// The teacher's commands: a class made without a list of students is marked as if the students
+// who handed in answers had been listed, and a key with no students and no answers marks nothing.
+#include <QtTest>
+
+#include "ClassCommands.h"
+#include "ClassSession.h"
+#include "TestFiles.h"
+
+using namespace tavrel;
+using namespace tavrel::classroom;
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    QString Out, Err;
+};
+
+TRun MakeClassIn(const QString& dir, const QString& studentsFile) {
+    TMakeClassRequest request;
+    request.Name = "Lab";
+    request.Seed = 4040;
+    request.Unknowns = 2;
+    request.OutDir = dir;
+    TRun run;
+    QTextStream out(&run.Out), err(&run.Err);
+    run.Status = RunMakeClass(request, studentsFile, out, err);
+    return run;
+}
+
+TRun Mark(const QString& keyFile, const QString& folder) {
+    TRun run;
+    QTextStream out(&run.Out), err(&run.Err);
+    run.Status = RunMark(keyFile, folder, out, err);
+    return run;
+}
+
+void WriteAnswers(const QString& file, const QString& id, const TClassKey& key,
+                  const TTrueValues& values) {
+    QString csv;
+    for (auto v = values.cbegin(); v != values.cend(); ++v)
+        csv += QStringLiteral("%1,%2,%3\n").arg(id, v.key(), QString::number(v.value(), 'g', 6));
+    for (const model::TUnknown& u : key.Unknowns)
+        csv += QStringLiteral("%1,%2,%3\n")
+                   .arg(id, IdentityQuantity(QString::fromStdString(u.Compound.Name)),
+                        QString::fromUtf8(model::ProfileName(u.Profile)));
+    testing::WriteAll(file, csv.toUtf8());
+}
+
+} // namespace
+
+class ClassCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void unlistedClassIsMarkedAsListed();
+    void unlistedClassWithoutAnswers();
+};
+
+void ClassCommandsTest::unlistedClassIsMarkedAsListed() {
+    // One class made twice from the same seed: once with the list, once without.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("listed") && QDir(dir.path()).mkpath("unlisted") &&
+            QDir(dir.path()).mkpath("work"));
+    const QString ids = dir.filePath("ids.txt");
+    testing::WriteAll(ids, "S001\nS002\nmary.k\n");
+    const TRun listedMade = MakeClassIn(dir.filePath("listed"), ids);
+    QCOMPARE(listedMade.Status, 0);
+    const TRun unlistedMade = MakeClassIn(dir.filePath("unlisted"), {});
+    QCOMPARE(unlistedMade.Status, 0);
+    QVERIFY2(unlistedMade.Out.contains("true answers of 0 students"), qPrintable(unlistedMade.Out));
+    const auto listed = ReadKeyFile(dir.filePath("listed/Lab.tvkey"), nullptr);
+    const auto unlisted = ReadKeyFile(dir.filePath("unlisted/Lab.tvkey"), nullptr);
+    QVERIFY(listed && unlisted);
+    QCOMPARE(int(listed->Students.size()), 3);
+    QVERIFY(unlisted->Students.isEmpty());
+
+    // S001 measured exactly, S002 handed in S001's numbers, mary.k got the threshold wrong. S001
+    // also hands in a recording; a file of notes and the marks of an earlier run lie beside them.
+    const QString work = dir.filePath("work");
+    WriteAnswers(work + "/S001.csv", "S001", *listed, listed->Students.value("S001"));
+    WriteAnswers(work + "/S002.csv", "S002", *listed, listed->Students.value("S001"));
+    TTrueValues mary = listed->Students.value("mary.k");
+    mary[ThresholdQuantity] *= 1.05;
+    WriteAnswers(work + "/mary.k.csv", "mary.k", *listed, mary);
+    TExperimentCore session(7);
+    QVERIFY(StartStudentSession(session, unlisted->Class, "S001", nullptr));
+    session.StartRecording();
+    session.StimulateNerve(8e-9f, 0.0015f);
+    for (int i = 0; i < 100; i++)
+        session.RecordTick();
+    QVERIFY(session.SaveExperimentToFile(work + "/S001_run1.tvl"));
+    testing::WriteAll(work + "/notes.txt", "to do\n");
+    testing::WriteAll(work + "/marks.csv", "from an earlier run\n");
+
+    const TRun a = Mark(dir.filePath("listed/Lab.tvkey"), work);
+    QCOMPARE(a.Status, 0);
+    QVERIFY2(a.Err.isEmpty(), qPrintable(a.Err));
+    const QByteArray marksOfListed = testing::ReadAll(work + "/marks.csv");
+    const TRun b = Mark(dir.filePath("unlisted/Lab.tvkey"), work);
+    QCOMPARE(b.Status, 0);
+    QVERIFY2(b.Err.isEmpty(), qPrintable(b.Err));
+    QVERIFY2(b.Out.startsWith("The key lists no students: measuring the true answers of 3 students "
+                              "who handed in answers\n"),
+             qPrintable(b.Out));
+    QVERIFY2(b.Out.contains("Marks of 3 students written"), qPrintable(b.Out));
+    // The same marks, row for row: the nerves, true answers and checks of a listed class.
+    QCOMPARE(testing::ReadAll(work + "/marks.csv"), marksOfListed);
+    QVERIFY(marksOfListed.contains("S001,recording,S001_run1.tvl,,1,replays exactly\n"));
+    QVERIFY(marksOfListed.contains("S002,answers,,,0,matches student S001\n"));
+    // S001's rows are all right; mary.k's are but for the threshold (and the recording not handed
+    // in); S002's numbers are all wrong, being S001's.
+    QMap<QString, QStringList> wrong;
+    for (const QString& line : QString::fromUtf8(marksOfListed).split('\n').mid(1))
+        if (!line.isEmpty() && line.section(',', 4, 4) != "1")
+            wrong[line.section(',', 0, 0)].append(line.section(',', 1, 1));
+    QVERIFY(!wrong.contains("S001"));
+    QCOMPARE(wrong.value("mary.k"), (QStringList{"threshold_nA", "recording"}));
+    QVERIFY(wrong.value("S002").contains("chronaxie_ms"));
+}
+
+void ClassCommandsTest::unlistedClassWithoutAnswers() {
+    QTemporaryDir dir;
+    QVERIFY(MakeClassIn(dir.path(), {}).Status == 0);
+    const QString work = dir.filePath("work");
+    QVERIFY(QDir(dir.path()).mkpath("work"));
+    testing::WriteAll(work + "/S001_run1.tvl", "not even a recording");
+    // Nothing names a student: nothing is marked, and the run says why rather than writing empty
+    // marks.
+    const TRun run = Mark(dir.filePath("Lab.tvkey"), work);
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.contains("the key lists no students") && run.Err.contains("no answers file"),
+             qPrintable(run.Err));
+    QVERIFY(!QFileInfo::exists(work + "/marks.csv"));
+}
+
+QTEST_GUILESS_MAIN(ClassCommandsTest)
+#include "ClassCommandsTest.moc"
