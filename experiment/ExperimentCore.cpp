@@ -49,10 +49,18 @@ int16_t TExperimentCore::EncodeSample(float vm, double chanScale) {
 }
 
 void TExperimentCore::InitialiseExperiment() {
+    // Every experiment's journal starts at the first number of its random source, whatever was
+    // drawn in the session before: its replay skips no numbers, so a journal claiming to stand
+    // far into the source can be refused (see Replay.cpp) without refusing a long session's work.
+    FPreparation->RestartRandomSource();
+    MakeFresh();
+}
+
+void TExperimentCore::MakeFresh() {
     model::TPreparation& p = *FPreparation;
     // Where the journal starts: the random source before the potencies are drawn, and the
     // settings a fresh preparation keeps.
-    const TJournalStart start{FSeed,
+    const TJournalStart start{p.RandomSeed(),
                               p.RandomDraws(),
                               0,
                               p.StimulusAmplitude(),
@@ -113,7 +121,8 @@ void TExperimentCore::BeginReplay(const TJournalStart& start, std::span<const in
     p.SetUpNoise = start.SetUpNoise;
     FSeed = start.Seed;
     p.SeedAt(start.Seed, start.Draws);
-    InitialiseExperiment();
+    // Not restarted: a recording of an older version starts where its session's source stood.
+    MakeFresh();
     const size_t n = std::min(loaded.size(), static_cast<size_t>(ADCBufferSize));
     std::copy_n(loaded.begin(), n, FADC.get());
     FNumPointsInBuf = static_cast<int32_t>(n);

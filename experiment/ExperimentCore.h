@@ -82,7 +82,9 @@ public:
     static double SampleToMilliVolts(int16_t sample) { return sample * ChanScale; }
 
     // A fresh preparation (new potencies) and the recorder reset: ADC zeroed, count 0, markers
-    // emptied, recorder Stopped, UnsavedData False. Emits ExperimentReset().
+    // emptied, recorder Stopped, UnsavedData False. The random source starts again from a seed
+    // derived from where it stood (model::TPreparation::RestartRandomSource), so the journal
+    // starts at its first number. Emits ExperimentReset().
     void InitialiseExperiment();
 
     // Recorder state. Start: the stimulator becomes Ready and UnsavedData True. Stop: the
@@ -220,6 +222,8 @@ private:
     // Logs the pulses the model began since the last call, with the sample being recorded, and
     // writes what a pulse cut short delivered into its entry.
     void UpdateStimulusLog();
+    // InitialiseExperiment without restarting the random source.
+    void MakeFresh();
     void DropStimulus();
     void Note(TJournalKind kind, std::string args = {});
     // Journals the anaesthetic-block setting when it differs from the one a replay would have.
