@@ -83,7 +83,7 @@ void TExperimentCore::MakeFresh() {
     FUnsavedData = false;
     FJournal = {start, {}};
     FJournalBlock = model::TAnaesthesticBlock::Classic;
-    FLoadedJournal.reset();
+    FLoadedJournals.clear();
     FBathChanges.clear();
     emit ExperimentReset();
 }
@@ -136,9 +136,16 @@ TRecordingRecord TExperimentCore::Record() const {
     r.StimuliFrom = FStimulusLogFrom;
     r.Bath = FBathChanges;
     r.Markers = PlainMarkers();
-    // A loaded recording with nothing recorded since is replayed by the journal it came with.
-    r.Journal = FLoadedJournal && FNumPointsInBuf == FJournal.Start.From ? *FLoadedJournal
-                                                                          : FJournal;
+    // The samples a load put before the journal's first are replayed by the journals they came
+    // with (none: the replay refuses them); with nothing recorded since, the file is saved with
+    // the journals it had.
+    if (!FLoadedJournals.empty() && FNumPointsInBuf == FJournal.Start.From) {
+        r.EarlierJournals.assign(FLoadedJournals.begin(), FLoadedJournals.end() - 1);
+        r.Journal = FLoadedJournals.back();
+    } else {
+        r.EarlierJournals = FLoadedJournals;
+        r.Journal = FJournal;
+    }
     if (FClassSession)
         r.Class = TClassRecord{FClassSession->ClassName.toStdString(), FClassSession->ClassSeed,
                                FClassSession->StudentId.toStdString(),
@@ -435,7 +442,11 @@ void TExperimentCore::RestoreFromTrailer(const files::TTrailerRead& trailer, con
     }
     if (r.Bath)
         FBathChanges = std::move(*r.Bath);
-    FLoadedJournal = std::move(r.Journal);
+    // The loaded samples' journals, all of them or none: a part without one cannot be replayed.
+    if (r.Journal) {
+        FLoadedJournals = std::move(r.EarlierJournals);
+        FLoadedJournals.push_back(std::move(*r.Journal));
+    }
 }
 
 analysis::TTrace TExperimentCore::Trace() const {

@@ -159,13 +159,15 @@ public:
     int32_t StimulusLogFrom() const { return FStimulusLogFrom; }
     // The journal of everything that changed the model since the preparation was made (New
     // Experiment, a load), with the sample count at which it happened, and the state it starts
-    // from: a fresh core rebuilt from it records the same samples (see Replay.h).
+    // from: a fresh core rebuilt from it records the same samples (see Replay.h). After a load
+    // it starts at the loaded count; the loaded samples are replayed by the journals the file
+    // had, which a save keeps (Record().EarlierJournals).
     const TJournal& Journal() const { return FJournal; }
     // The bath's targets after each bath change since the preparation was made (or as loaded).
     const std::vector<TBathChange>& BathChanges() const { return FBathChanges; }
     // For a replay: sets the stimulator, the noise and the random source as `start` gives and
-    // makes a fresh experiment (InitialiseExperiment), then takes `loaded` as the samples a load
-    // put before start.From.
+    // makes a fresh experiment (as InitialiseExperiment, with the random source where `start`
+    // says), then takes `loaded` as the samples a load put before start.From.
     void BeginReplay(const TJournalStart& start, std::span<const int16_t> loaded);
     // What a save writes into the trailer.
     TRecordingRecord Record() const;
@@ -190,7 +192,7 @@ public:
     // file that cannot be opened, or is shorter than its header, changes nothing. Otherwise:
     // InitialiseExperiment, then the file's samples (count limited to the buffer, missing
     // samples left 0) and markers; UnsavedData False. A trusted trailer gives back the stimulus
-    // log, the bath changes, every marker and the journal; a damaged or foreign one is ignored
+    // log, the bath changes, every marker and the journals; a damaged or foreign one is ignored
     // with a warning. `warnings` gets what had to be limited or was ignored.
     // `samplesRead`, if given, receives how many samples the file held (fewer than
     // NumPointsInBuf when it was cut short; a warning then says so).
@@ -233,7 +235,9 @@ private:
     void RestoreFromTrailer(const files::TTrailerRead& trailer, const QString& name,
                             QStringList* warnings);
     TJournal FJournal;
-    std::optional<TJournal> FLoadedJournal; // a loaded file's, kept while nothing is recorded
+    // The loaded recording's journals (those it was loaded from first, its own last); empty when
+    // it had none, or nothing was loaded.
+    std::vector<TJournal> FLoadedJournals;
     std::vector<TBathChange> FBathChanges;
     bool FUnsavedData = false;
     bool FRecording = false;
