@@ -225,7 +225,7 @@ TRecordingRecord DecodeRecord(std::span<const TTrailerSection> sections,
                         [](const TJournal& j) { return j.Start.From >= 0; }))
             r.EarlierJournals = std::move(*earlier);
         else
-            problem("journals of the parts loaded before");
+            problem("list of the journals of the parts loaded before");
     }
     if (const TTrailerSection* s = files::FindSection(sections, "CLAS", 1)) {
         r.Class = Decode<TClassRecord>(*s, [](TBytesIn& in) {
