@@ -49,10 +49,18 @@ int16_t TExperimentCore::EncodeSample(float vm, double chanScale) {
 }
 
 void TExperimentCore::InitialiseExperiment() {
+    // Every experiment's journal starts at the first number of its random source, whatever was
+    // drawn in the session before: its replay skips no numbers, so a journal claiming to stand
+    // far into the source can be refused (see Replay.cpp) without refusing a long session's work.
+    FPreparation->RestartRandomSource();
+    MakeFresh();
+}
+
+void TExperimentCore::MakeFresh() {
     model::TPreparation& p = *FPreparation;
     // Where the journal starts: the random source before the potencies are drawn, and the
     // settings a fresh preparation keeps.
-    const TJournalStart start{FSeed,
+    const TJournalStart start{p.RandomSeed(),
                               p.RandomDraws(),
                               0,
                               p.StimulusAmplitude(),
@@ -76,7 +84,7 @@ void TExperimentCore::InitialiseExperiment() {
     FJournal = {start, {}};
     ++FJournalGeneration;
     FJournalBlock = model::TAnaesthesticBlock::Classic;
-    FLoadedJournal.reset();
+    FLoadedJournals.clear();
     FBathChanges.clear();
     emit ExperimentReset();
 }
@@ -124,7 +132,8 @@ void TExperimentCore::BeginReplay(const TJournalStart& start, std::span<const in
     p.SetUpNoise = start.SetUpNoise;
     FSeed = start.Seed;
     p.SeedAt(start.Seed, start.Draws);
-    InitialiseExperiment();
+    // Not restarted: a recording of an older version starts where its session's source stood.
+    MakeFresh();
     const size_t n = std::min(loaded.size(), static_cast<size_t>(ADCBufferSize));
     std::copy_n(loaded.begin(), n, FADC.get());
     FNumPointsInBuf = static_cast<int32_t>(n);
@@ -138,9 +147,16 @@ TRecordingRecord TExperimentCore::Record() const {
     r.StimuliFrom = FStimulusLogFrom;
     r.Bath = FBathChanges;
     r.Markers = PlainMarkers();
-    // A loaded recording with nothing recorded since is replayed by the journal it came with.
-    r.Journal = FLoadedJournal && FNumPointsInBuf == FJournal.Start.From ? *FLoadedJournal
-                                                                          : FJournal;
+    // The samples a load put before the journal's first are replayed by the journals they came
+    // with (none: the replay refuses them); with nothing recorded since, the file is saved with
+    // the journals it had.
+    if (!FLoadedJournals.empty() && FNumPointsInBuf == FJournal.Start.From) {
+        r.EarlierJournals.assign(FLoadedJournals.begin(), FLoadedJournals.end() - 1);
+        r.Journal = FLoadedJournals.back();
+    } else {
+        r.EarlierJournals = FLoadedJournals;
+        r.Journal = FJournal;
+    }
     if (FClassSession)
         r.Class = TClassRecord{FClassSession->ClassName.toStdString(), FClassSession->ClassSeed,
                                FClassSession->StudentId.toStdString(),
@@ -437,7 +453,11 @@ void TExperimentCore::RestoreFromTrailer(const files::TTrailerRead& trailer, con
     }
     if (r.Bath)
         FBathChanges = std::move(*r.Bath);
-    FLoadedJournal = std::move(r.Journal);
+    // The loaded samples' journals, all of them or none: a part without one cannot be replayed.
+    if (r.Journal) {
+        FLoadedJournals = std::move(r.EarlierJournals);
+        FLoadedJournals.push_back(std::move(*r.Journal));
+    }
 }
 
 analysis::TTrace TExperimentCore::Trace() const {

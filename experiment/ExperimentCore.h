@@ -82,7 +82,9 @@ public:
     static double SampleToMilliVolts(int16_t sample) { return sample * ChanScale; }
 
     // A fresh preparation (new potencies) and the recorder reset: ADC zeroed, count 0, markers
-    // emptied, recorder Stopped, UnsavedData False. Emits ExperimentReset().
+    // emptied, recorder Stopped, UnsavedData False. The random source starts again from a seed
+    // derived from where it stood (model::TPreparation::RestartRandomSource), so the journal
+    // starts at its first number. Emits ExperimentReset().
     void InitialiseExperiment();
 
     // Recorder state. Start: the stimulator becomes Ready and UnsavedData True. Stop: the
@@ -157,13 +159,15 @@ public:
     int32_t StimulusLogFrom() const { return FStimulusLogFrom; }
     // The journal of everything that changed the model since the preparation was made (New
     // Experiment, a load), with the sample count at which it happened, and the state it starts
-    // from: a fresh core rebuilt from it records the same samples (see Replay.h).
+    // from: a fresh core rebuilt from it records the same samples (see Replay.h). After a load
+    // it starts at the loaded count; the loaded samples are replayed by the journals the file
+    // had, which a save keeps (Record().EarlierJournals).
     const TJournal& Journal() const { return FJournal; }
     // The bath's targets after each bath change since the preparation was made (or as loaded).
     const std::vector<TBathChange>& BathChanges() const { return FBathChanges; }
     // For a replay: sets the stimulator, the noise and the random source as `start` gives and
-    // makes a fresh experiment (InitialiseExperiment), then takes `loaded` as the samples a load
-    // put before start.From.
+    // makes a fresh experiment (as InitialiseExperiment, with the random source where `start`
+    // says), then takes `loaded` as the samples a load put before start.From.
     void BeginReplay(const TJournalStart& start, std::span<const int16_t> loaded);
     // What a save writes into the trailer.
     TRecordingRecord Record() const;
@@ -203,7 +207,7 @@ public:
     // file that cannot be opened, or is shorter than its header, changes nothing. Otherwise:
     // InitialiseExperiment, then the file's samples (count limited to the buffer, missing
     // samples left 0) and markers; UnsavedData False. A trusted trailer gives back the stimulus
-    // log, the bath changes, every marker and the journal; a damaged or foreign one is ignored
+    // log, the bath changes, every marker and the journals; a damaged or foreign one is ignored
     // with a warning. `warnings` gets what had to be limited or was ignored.
     // `samplesRead`, if given, receives how many samples the file held (fewer than
     // NumPointsInBuf when it was cut short; a warning then says so).
@@ -235,6 +239,8 @@ private:
     // Logs the pulses the model began since the last call, with the sample being recorded, and
     // writes what a pulse cut short delivered into its entry.
     void UpdateStimulusLog();
+    // InitialiseExperiment without restarting the random source.
+    void MakeFresh();
     void DropStimulus();
     void Note(TJournalKind kind, std::string args = {});
     // Journals the anaesthetic-block setting when it differs from the one a replay would have.
@@ -245,7 +251,9 @@ private:
                             QStringList* warnings);
     TJournal FJournal;
     uint64_t FJournalGeneration = 0;
-    std::optional<TJournal> FLoadedJournal; // a loaded file's, kept while nothing is recorded
+    // The loaded recording's journals (those it was loaded from first, its own last); empty when
+    // it had none, or nothing was loaded.
+    std::vector<TJournal> FLoadedJournals;
     std::vector<TBathChange> FBathChanges;
     bool FUnsavedData = false;
     bool FRecording = false;

@@ -1,5 +1,6 @@
 #include "RecordingTrailer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "CharConv.h"
@@ -51,8 +52,7 @@ std::string EncodeMarkers(const std::vector<TMarker>& markers) {
     return std::move(out.Bytes);
 }
 
-std::string EncodeJournal(const TJournal& j) {
-    TBytesOut out;
+void WriteJournal(TBytesOut& out, const TJournal& j) {
     const TJournalStart& s = j.Start;
     out.U64(s.Seed);
     out.U64(s.Draws);
@@ -70,6 +70,13 @@ std::string EncodeJournal(const TJournal& j) {
         out.U16(e.Kind);
         out.Str(e.Args);
     }
+}
+
+std::string EncodeJournals(std::span<const TJournal> journals) {
+    TBytesOut out;
+    out.U32(static_cast<uint32_t>(journals.size()));
+    for (const TJournal& j : journals)
+        WriteJournal(out, j);
     return std::move(out.Bytes);
 }
 
@@ -78,6 +85,31 @@ bool Bool(TBytesIn& in) {
     if (v > 1)
         in.Raw(SIZE_MAX); // no such flag: fails the read
     return v == 1;
+}
+
+// The bytes of a journal with no entries.
+constexpr size_t kEmptyJournalBytes = 46;
+
+TJournal ReadJournal(TBytesIn& in) {
+    TJournal j;
+    TJournalStart& st = j.Start;
+    st.Seed = in.U64();
+    st.Draws = in.U64();
+    st.From = in.I32();
+    st.Amplitude = in.F32();
+    st.Duration = in.F32();
+    st.Rate = in.F32();
+    st.Repeated = Bool(in);
+    st.NoiseEnabled = Bool(in);
+    st.NoiseWidth = in.F32();
+    st.SetUpNoise = in.F32();
+    j.Entries.resize(in.Count(10));
+    for (TJournalEntry& e : j.Entries) {
+        e.Sample = in.I32();
+        e.Kind = in.U16();
+        e.Args = in.Str();
+    }
+    return j;
 }
 
 // A section whose bytes do not hold exactly what its tag says is left out.
@@ -153,8 +185,13 @@ std::vector<TTrailerSection> EncodeRecord(const TRecordingRecord& r) {
         sections.push_back({"BATH", 1, EncodeBath(*r.Bath)});
     if (r.Markers)
         sections.push_back({"MARK", 1, EncodeMarkers(*r.Markers)});
-    if (r.Journal)
-        sections.push_back({"JRNL", 1, EncodeJournal(*r.Journal)});
+    if (r.Journal) {
+        TBytesOut out;
+        WriteJournal(out, *r.Journal);
+        sections.push_back({"JRNL", 1, std::move(out.Bytes)});
+    }
+    if (!r.EarlierJournals.empty())
+        sections.push_back({"JPRE", 1, EncodeJournals(r.EarlierJournals)});
     if (r.Class) {
         TBytesOut out;
         out.Str(r.Class->ClassName);
@@ -225,31 +262,26 @@ TRecordingRecord DecodeRecord(std::span<const TTrailerSection> sections,
             problem("marker list");
     }
     if (const TTrailerSection* s = files::FindSection(sections, "JRNL", 1)) {
-        r.Journal = Decode<TJournal>(*s, [](TBytesIn& in) {
-            TJournal j;
-            TJournalStart& st = j.Start;
-            st.Seed = in.U64();
-            st.Draws = in.U64();
-            st.From = in.I32();
-            st.Amplitude = in.F32();
-            st.Duration = in.F32();
-            st.Rate = in.F32();
-            st.Repeated = Bool(in);
-            st.NoiseEnabled = Bool(in);
-            st.NoiseWidth = in.F32();
-            st.SetUpNoise = in.F32();
-            j.Entries.resize(in.Count(10));
-            for (TJournalEntry& e : j.Entries) {
-                e.Sample = in.I32();
-                e.Kind = in.U16();
-                e.Args = in.Str();
-            }
-            return j;
-        });
+        r.Journal = Decode<TJournal>(*s, ReadJournal);
         if (!r.Journal || r.Journal->Start.From < 0) {
             r.Journal.reset();
             problem("journal");
         }
+    }
+    if (const TTrailerSection* s = files::FindSection(sections, "JPRE", 1)) {
+        auto earlier = Decode<std::vector<TJournal>>(*s, [](TBytesIn& in) {
+            std::vector<TJournal> journals(in.Count(kEmptyJournalBytes));
+            for (TJournal& j : journals)
+                j = ReadJournal(in);
+            return journals;
+        });
+        // Never written empty.
+        if (earlier && !earlier->empty() &&
+            std::all_of(earlier->begin(), earlier->end(),
+                        [](const TJournal& j) { return j.Start.From >= 0; }))
+            r.EarlierJournals = std::move(*earlier);
+        else
+            problem("list of the journals of the parts loaded before");
     }
     if (const TTrailerSection* s = files::FindSection(sections, "CLAS", 1)) {
         r.Class = Decode<TClassRecord>(*s, [](TBytesIn& in) {

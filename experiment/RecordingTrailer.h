@@ -12,6 +12,9 @@
 //   JRNL v1  the journal: the start state (u64 seed, u64 draws, i32 first sample, f32
 //            amplitude A, f32 duration s, f32 rate Hz, u8 repeated, u8 noise on, f32 noise
 //            width A, f32 set-up noise A), u32 count, per entry i32 sample, u16 kind, str args
+//   JPRE v1  the journals of the recordings this one was loaded from and recorded on after, oldest
+//            first: u32 count, per journal the layout of JRNL v1. Each one's recording ends where
+//            the next one's starts.
 //   CLAS v1  a class session's recording: str class name, u64 class seed, str student ID,
 //            str the class file's bytes (scrambled as the file is: it names no profile)
 #pragma once
@@ -112,6 +115,15 @@ struct TJournal {
     bool operator==(const TJournal&) const = default;
 };
 
+// What a replay follows (see Replay.h): a journal with more actions at one sample than this is
+// refused. A person between two chart points, or a script between two `record` lines, does a
+// few; a thousand keeps a forged journal from making a replay's work out of all proportion to
+// its recording.
+inline constexpr size_t kMostActionsPerSample = 1000;
+// A recording loaded and recorded on again and again keeps one journal for each part; a replay
+// follows at most this many (each part is replayed on a fresh preparation of its own).
+inline constexpr size_t kMostJournals = 100;
+
 // The bath's targets from `Sample` on.
 struct TBathChange {
     int32_t Sample = 0;
@@ -136,6 +148,9 @@ struct TRecordingRecord {
     std::optional<std::vector<TBathChange>> Bath;
     std::optional<std::vector<TMarker>> Markers; // texts in UTF-8
     std::optional<TJournal> Journal;
+    // The journals of the parts before Journal's first sample, oldest first: a recording loaded
+    // and recorded on keeps the journals the loaded file had.
+    std::vector<TJournal> EarlierJournals;
     std::optional<TClassRecord> Class; // made in a class session
 };
 

@@ -1,10 +1,11 @@
-// Replaying a saved recording: a fresh core is rebuilt from the journal in the file's trailer and
-// records again; every sample must come out byte for byte as stored. Uses the experiment core
+// Replaying a saved recording: fresh cores are rebuilt from the journals in the file's trailer and
+// record again; every sample must come out byte for byte as stored. Uses the experiment core
 // and files/; Qt Core only.
 #pragma once
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,17 +20,21 @@ namespace tavrel {
 
 class TExperimentCore;
 
+// A replay proves the whole recording: every sample from the first on is recorded again, each
+// part on a fresh preparation from its journal (a recording loaded and recorded on has one part
+// for each load, and keeps the journals of the parts it was loaded from). A sample that no journal
+// recorded (loaded from a file without one) cannot be replayed.
 struct TReplayResult {
     enum class Verdict {
-        Exact,         // every replayed sample equals the stored one
+        Exact,         // every sample equals the stored one
         Differs,       // FirstDifference is the first sample that does not
-        NotReplayable, // no journal, or one this version cannot follow; Problem says why
+        NotReplayable, // no journal, or one this version cannot or will not follow; Problem says
+                       // why
     };
     Verdict Result = Verdict::NotReplayable;
     int32_t FirstDifference = -1;
-    int32_t Stored = 0;     // samples in the recording
-    int32_t Replayed = 0;   // samples the replay recorded (from the journal's first sample on)
-    int32_t From = 0;       // the journal's first sample (those before were loaded)
+    int32_t Stored = 0;   // samples in the recording
+    int32_t Replayed = 0; // samples the replay recorded (from the first on)
     // The samples at FirstDifference; none where the recording or the replay has no sample.
     std::optional<int16_t> StoredValue, ReplayedValue;
     std::string Problem;    // English, for NotReplayable
@@ -47,16 +52,26 @@ struct TReplayResult {
 using TReplayNerve = std::function<std::optional<std::string>(TExperimentCore& core,
                                                               const TRecordingRecord& record)>;
 
-// Rebuilds the recording of `journal`: samples before its first sample are taken from
-// `recorded` (they were loaded, not recorded), the rest are recorded afresh and compared.
-// `nerve`, when given, prepares the core first (with `record`).
-TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> recorded,
-                            const TReplayNerve& nerve = {}, const TRecordingRecord& record = {});
+// How long the replay of a recording of `samples` samples may run before it is given up as
+// NotReplayable: a last guard, far beyond what a replay needs (the counts a journal gives are
+// bounded before any work, see Replay.cpp), so that no file holds up a class's marking for long.
+std::chrono::milliseconds ReplayTimeLimit(int32_t samples);
 
-// Reads the file and replays its journal. A file that cannot be read, or has no journal that
+// Rebuilds the recording: the parts of record.EarlierJournals, then record.Journal's, each on a
+// fresh core that `nerve` (when given) prepares with `record` first, and compares every sample
+// with `recorded`. Counts out of what the recording can hold are refused before any work.
+TReplayResult ReplayRecord(const TRecordingRecord& record, std::span<const int16_t> recorded,
+                           const TReplayNerve& nerve = {},
+                           std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
+// The same for a recording of one part, made by `journal`.
+TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> recorded,
+                            const TReplayNerve& nerve = {});
+
+// Reads the file and replays its journals. A file that cannot be read, or has no journal that
 // can be trusted, is NotReplayable with the reason.
 // A class session's recording needs `nerve` to rebuild the student's nerve; without one it is
 // NotReplayable.
-TReplayResult ReplayFile(const QString& fileName, const TReplayNerve& nerve = {});
+TReplayResult ReplayFile(const QString& fileName, const TReplayNerve& nerve = {},
+                         std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
 
 } // namespace tavrel

@@ -43,7 +43,20 @@ TPreparation::TPreparation() {
 
 void TPreparation::Seed(uint64_t seed) {
     FRandom.seed(seed);
+    FSeed = seed;
     FDraws = 0;
+}
+
+void TPreparation::RestartRandomSource() {
+    if (FDraws == 0)
+        return;
+    // SplitMix64's mixing of the seed and the place: nearby places give unrelated seeds.
+    auto mix = [](uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    };
+    Seed(mix(FSeed + 0x9e3779b97f4a7c15ULL * mix(FDraws)));
 }
 
 void TPreparation::SeedAt(uint64_t seed, uint64_t draws) {

@@ -159,6 +159,17 @@ constexpr float DefaultStimulusCurrent = 6e-9f;    // A
 constexpr float DefaultStimulusDuration = 0.0015f; // s
 constexpr float DefaultStimulusRate = 100.0f;      // Hz
 
+// Numbers the random source gives: each fresh preparation draws two normal deviates (two uniform
+// numbers each) for its potencies, and each integration step one number for its noise, clamped or
+// not, noise on or off.
+constexpr uint64_t PotencyDraws = 4;
+constexpr uint64_t DrawsPerStep = 1;
+// The most numbers a fresh preparation run for `points` chart points can have drawn: the bound a
+// replay holds a recording's journal to before it skips any.
+constexpr uint64_t MostDraws(uint64_t points) {
+    return PotencyDraws + points * StepsPerPoint * DrawsPerStep;
+}
+
 // Steps of a pulse of the given duration (s) at `stepsPerSecond`: the nearest whole number,
 // ties to even, at least one. Long durations set by hand are limited rather than overflowing.
 int64_t PulseSteps(float duration, double stepsPerSecond);
@@ -177,6 +188,13 @@ public:
     void SeedAt(uint64_t seed, uint64_t draws);
     // Numbers drawn since the last seed.
     uint64_t RandomDraws() const { return FDraws; }
+    // The seed the random source was last started with.
+    uint64_t RandomSeed() const { return FSeed; }
+    // Starts the random source again with a seed derived from where it stands (its seed and the
+    // draws since), so that what follows depends on that place alone and can be reached without
+    // skipping the numbers before it. Nothing changes while no number has been drawn since the
+    // seed.
+    void RestartRandomSource();
 
     // Makes the preparation fresh: constants, concentrations, a drug table with newly drawn
     // potencies for tetrodotoxin and 3,4-diaminopyridine, Vm at the potassium reversal
@@ -280,6 +298,7 @@ public:
 
 private:
     std::mt19937_64 FRandom;
+    uint64_t FSeed = 0;
     uint64_t FDraws = 0;
     bool FStimulusInProgress = false;
     bool FRepeatedStimulus = false;

@@ -1,5 +1,7 @@
 // A saved recording keeps its stimuli, its bath, every marker and its journal: load -> Responses
-// gives the rows measured before saving, byte for byte, and the journal replays every sample.
+// gives the rows measured before saving, byte for byte, and the journals replay every sample from
+// the first; samples that no journal recorded, and journals with counts beyond what the recording
+// can hold, are refused.
 #include <QtTest>
 
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <memory>
 
 #include "ExperimentCore.h"
+#include "ForgedRecording.h"
 #include "Replay.h"
 #include "ScriptRunner.h"
 #include "TestFiles.h"
@@ -43,6 +46,12 @@ private slots:
     void savedAndLoaded_data();
     void savedAndLoaded();
     void recordedOnAfterALoad();
+    void loadedSamplesWithoutJournal_data();
+    void loadedSamplesWithoutJournal();
+    void countsBeyondTheRecording_data();
+    void countsBeyondTheRecording();
+    void timeLimitEndsAReplay();
+    void journalStartsAtTheSourcesFirstNumber();
     void stoppedRecorderAndBathWhileStopped();
     void differenceIsNamed();
     void untrustedTrailerIsIgnored_data();
@@ -102,7 +111,6 @@ void RecordingTrailerTest::savedAndLoaded() {
 
     const TReplayResult r = tavrel::ReplayFile(File("r.tvl"));
     QVERIFY2(r.Result == Verdict::Exact, r.Problem.c_str());
-    QCOMPARE(r.From, 0);
     QCOMPARE(r.Replayed, core.NumPointsInBuf());
 
     // Loaded and saved again unchanged, it still replays: the file's own journal is kept.
@@ -112,22 +120,175 @@ void RecordingTrailerTest::savedAndLoaded() {
              testing::ReadAll(File("r.tvl")).left(8192 + 2 * core.NumPointsInBuf()));
 }
 
+// Recorded on after a load, twice: each part replays from the journal it was recorded with, so
+// the whole recording is proved, the loaded samples too.
 void RecordingTrailerTest::recordedOnAfterALoad() {
     TExperimentCore core(5);
-    RunScript(core, "record 30 ms\nstimulate\nrecord 20 ms\nsave a.tvl\nload a.tvl\n"
-                    "drug DAP 1e-5\nstimulate\nrecord 40 ms\nsave b.tvl\n",
+    RunScript(core,
+              "record 30 ms\nstimulate\nrecord 20 ms\nsave a.tvl\nload a.tvl\n"
+              "drug DAP 1e-5\nstimulate\nrecord 40 ms\nsave b.tvl\nload b.tvl\n"
+              "record 10 ms\nsave c.tvl\n",
               dir_->path());
-    const int32_t loadedPart = static_cast<int32_t>(std::lround(50 / 0.12));
+    const int32_t loadedPart = static_cast<int32_t>(std::lround(90 / 0.12));
     QCOMPARE(core.Journal().Start.From, loadedPart);
-    const TReplayResult r = tavrel::ReplayFile(File("b.tvl"));
-    QVERIFY2(r.Result == Verdict::Exact, r.Problem.c_str());
-    QCOMPARE(r.From, loadedPart);
-    QCOMPARE(r.Replayed, core.NumPointsInBuf() - loadedPart);
+    QCOMPARE(core.Record().EarlierJournals.size(), size_t(2));
+    for (const char* file : {"b.tvl", "c.tvl"}) {
+        const TReplayResult r = tavrel::ReplayFile(File(file));
+        QVERIFY2(r.Result == Verdict::Exact, r.Problem.c_str());
+        QCOMPARE(r.Replayed, r.Stored);
+    }
+    QCOMPARE(tavrel::ReplayFile(File("c.tvl")).Stored, core.NumPointsInBuf());
 
     TExperimentCore loaded(1);
     QVERIFY(loaded.LoadExperimentFromFile(File("b.tvl")).Ok);
-    QCOMPARE(Csv(loaded), Csv(core));
     QCOMPARE(loaded.StimulusLog().size(), size_t(2));
+    QVERIFY(loaded.LoadExperimentFromFile(File("c.tvl")).Ok);
+    QCOMPARE(Csv(loaded), Csv(core));
+
+    // A part changed: the replay names its sample, whichever part it is in.
+    testing::ForgeRecord(File("c.tvl"), [](tavrel::TRecordingRecord& r) {
+        for (tavrel::TJournalEntry& e : r.EarlierJournals[1].Entries)
+            if (e.Kind == uint16_t(tavrel::TJournalKind::Stimulate)) {
+                tavrel::files::TBytesOut args;
+                args.F32(20e-9f);
+                args.F32(1e-3f);
+                e.Args = args.Bytes;
+            }
+    });
+    const TReplayResult changed = tavrel::ReplayFile(File("c.tvl"));
+    QVERIFY2(changed.Result == Verdict::Differs, changed.Problem.c_str());
+    QVERIFY(changed.FirstDifference >= 417 && changed.FirstDifference < loadedPart);
+}
+
+// Samples that no journal recorded (a file made by hand, or its journal damaged, or an older
+// version's recording made after a load) are not proved by recording one more point after them.
+void RecordingTrailerTest::loadedSamplesWithoutJournal_data() {
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<int>("unproved"); // samples at the start that no journal recorded
+    QTest::newRow("written by another program") << "written" << 417;
+    QTest::newRow("trailer damaged") << "damaged" << 417;
+    QTest::newRow("journal starts after a load") << "continued" << 250;
+}
+
+void RecordingTrailerTest::loadedSamplesWithoutJournal() {
+    QFETCH(QString, made);
+    QFETCH(int, unproved);
+    TExperimentCore maker(3);
+    RunScript(maker, "record 30 ms\nstimulate\nrecord 20 ms\nsave m.tvl\n", dir_->path());
+    QCOMPARE(maker.NumPointsInBuf(), 417);
+    if (made == "written") {
+        std::vector<int16_t> samples(417);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>(-700 + (i % 50 == 0 ? 900 : 0));
+        const std::vector<tavrel::TMarker> markers;
+        QVERIFY(tavrel::files::WriteExperimentFile(tavrel::NativePath(File("m.tvl")),
+                                                   samples.data(), 417, markers, {})
+                    .Ok);
+    } else if (made == "damaged") {
+        QByteArray bytes = testing::ReadAll(File("m.tvl"));
+        bytes[bytes.size() - 3] = static_cast<char>(bytes[bytes.size() - 3] ^ 1);
+        testing::WriteAll(File("m.tvl"), bytes);
+    } else {
+        testing::ForgeRecord(File("m.tvl"), [unproved](tavrel::TRecordingRecord& r) {
+            std::erase_if(r.Journal->Entries,
+                          [unproved](const auto& e) { return e.Sample < unproved; });
+            r.Journal->Start.From = unproved;
+        });
+    }
+    const std::string why =
+        "samples 0\u2013" + std::to_string(unproved - 1) + " were loaded, not recorded";
+
+    TExperimentCore core(4);
+    RunScript(core, "load m.tvl\nsave same.tvl\nrecord 1 points\nsave more.tvl\n", dir_->path());
+    for (const char* file : {"same.tvl", "more.tvl"}) {
+        const TReplayResult r = tavrel::ReplayFile(File(file));
+        QCOMPARE(r.Result, Verdict::NotReplayable);
+        QCOMPARE(r.Problem, why);
+    }
+}
+
+// Each count a journal gives is held to what the recording can hold before any work; the most
+// that a genuine recording can reach is still followed.
+void RecordingTrailerTest::countsBeyondTheRecording_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("problem");
+    const int exact = int(Verdict::Exact), differs = int(Verdict::Differs),
+              refused = int(Verdict::NotReplayable);
+    QTest::newRow("random source 2^63-1 numbers in")
+        << "draws 9223372036854775807" << refused << "random source is said to stand";
+    QTest::newRow("one number more than the samples can draw")
+        << "draws most+1" << refused << "that 250 samples can have drawn";
+    QTest::newRow("as many as the samples can draw") << "draws most" << differs << "";
+    QTest::newRow("1001 actions at one sample")
+        << "actions 1001" << refused << "more than 1000 actions at sample 50";
+    QTest::newRow("1000 actions at one sample") << "actions 1000" << exact << "";
+    QTest::newRow("an action after the last sample") << "late" << refused << "out of order";
+    QTest::newRow("101 parts") << "parts 101" << refused << "more than a replay follows (99)";
+}
+
+void RecordingTrailerTest::countsBeyondTheRecording() {
+    QFETCH(QString, change);
+    QFETCH(int, verdict);
+    QFETCH(QString, problem);
+    TExperimentCore core(8);
+    RunScript(core, "record 12 ms\nstimulate\nrecord 18 ms\n", dir_->path());
+    const std::vector<int16_t> samples(core.ADC(), core.ADC() + core.NumPointsInBuf());
+    QCOMPARE(samples.size(), size_t(250));
+    tavrel::TRecordingRecord record;
+    record.Journal = core.Journal();
+    tavrel::TJournal& j = *record.Journal;
+    const QStringList words = change.split(' ');
+    if (words[0] == "draws")
+        j.Start.Draws = words[1] == "most"     ? tavrel::model::MostDraws(250)
+                        : words[1] == "most+1" ? tavrel::model::MostDraws(250) + 1
+                                               : words[1].toULongLong();
+    else if (words[0] == "actions") // while the recorder runs, where nothing else was done
+        j.Entries.insert(std::find_if(j.Entries.begin(), j.Entries.end(),
+                                      [](const auto& e) { return e.Sample >= 50; }),
+                         words[1].toInt(),
+                         {50, uint16_t(tavrel::TJournalKind::Repeated), std::string(1, '\0')});
+    else if (words[0] == "late")
+        j.Entries.push_back({251, uint16_t(tavrel::TJournalKind::StopStimulus), {}});
+    else if (words[0] == "parts")
+        for (int i = 1; i < words[1].toInt(); ++i) {
+            record.EarlierJournals.push_back(j);
+            record.EarlierJournals.back().Start.From = i - 1;
+            record.EarlierJournals.back().Entries.clear();
+        }
+    const TReplayResult r = tavrel::ReplayRecord(record, samples);
+    QCOMPARE(int(r.Result), verdict);
+    QVERIFY2(QString::fromStdString(r.Problem).contains(problem), r.Problem.c_str());
+}
+
+// The last guard: a replay that runs past its time is given up, with the reason.
+void RecordingTrailerTest::timeLimitEndsAReplay() {
+    TExperimentCore core(2);
+    RunScript(core, "record 10 ms\nstimulate\nrecord 10 ms\nsave t.tvl\n", dir_->path());
+    QCOMPARE(tavrel::ReplayFile(File("t.tvl"), {}, std::chrono::milliseconds(0)).Problem,
+             "the replay took longer than the 0 s a recording of " +
+                 std::to_string(core.NumPointsInBuf()) + " samples may take");
+    QCOMPARE(tavrel::ReplayFile(File("t.tvl")).Result, Verdict::Exact);
+}
+
+// However much the session drew before, an experiment's journal starts at its random source's
+// first number, so its replay skips none.
+void RecordingTrailerTest::journalStartsAtTheSourcesFirstNumber() {
+    TExperimentCore core(6);
+    RunScript(core, "record 100 ms\nnew-experiment\nrecord 20 ms\nstimulate\nrecord 20 ms\n",
+              dir_->path());
+    QCOMPARE(core.Journal().Start.Draws, uint64_t(0));
+    QVERIFY(core.Journal().Start.Seed != core.Seed());
+    const std::vector<int16_t> samples(core.ADC(), core.ADC() + core.NumPointsInBuf());
+    const TReplayResult r = tavrel::ReplayJournal(core.Journal(), samples);
+    QVERIFY2(r.Result == Verdict::Exact, r.Problem.c_str());
+
+    // The same session with the same seed draws the same numbers.
+    TExperimentCore again(6);
+    RunScript(again, "record 100 ms\nnew-experiment\nrecord 20 ms\nstimulate\nrecord 20 ms\n",
+              dir_->path());
+    QCOMPARE(again.Journal(), core.Journal());
+    QVERIFY(std::equal(samples.begin(), samples.end(), again.ADC()));
 }
 
 // The window stops and starts the recorder and changes the bath while it stands still.

@@ -103,11 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each section decoder on the raw bytes: it reads what it can or leaves the section out,
     // and what it reads is written back to the same bytes.
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (const char* tag : {"STIM", "BATH", "MARK", "JRNL"}) {
+    for (const char* tag : {"STIM", "BATH", "MARK", "JRNL", "JPRE"}) {
         const std::vector<TTrailerSection> one = {{tag, 1, bytes}};
         std::vector<std::string> problems;
         const tavrel::TRecordingRecord r = tavrel::DecodeRecord(one, &problems);
-        const bool read = r.Stimuli || r.Bath || r.Markers || r.Journal;
+        const bool read =
+            r.Stimuli || r.Bath || r.Markers || r.Journal || !r.EarlierJournals.empty();
         Require(read != !problems.empty(), "a section neither read nor reported");
         if (read)
             Require(tavrel::EncodeRecord(r) == one, "a decoded section writes other bytes");

@@ -24,6 +24,9 @@ private slots:
     void potencyDraws();
     void capacitanceFactor_data();
     void capacitanceFactor();
+    void drawsOfAPreparation_data();
+    void drawsOfAPreparation();
+    void restartDependsOnThePlaceAlone();
     void markerTexts_data();
     void markerTexts();
     void bathOperationsSetTargetsOnly();
@@ -165,6 +168,59 @@ void PreparationTest::capacitanceFactor() {
              qPrintable(QStringLiteral("%1 ms, %2 ms").arg(tau).arg(tauF)));
     QVERIFY2(std::fabs(deflectionF / deflection - 1) < 0.01,
              qPrintable(QStringLiteral("%1 mV, %2 mV").arg(deflection).arg(deflectionF)));
+// A replay refuses a journal that claims more draws than MostDraws allows: every way of running
+// the preparation must draw exactly that many.
+void PreparationTest::drawsOfAPreparation_data() {
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("points");
+    QTest::newRow("fresh") << "rest" << 0;
+    QTest::newRow("at rest") << "rest" << 37;
+    QTest::newRow("noise off") << "quiet" << 37;
+    QTest::newRow("voltage clamp") << "clamp" << 37;
+    QTest::newRow("train with lidocaine, use-dependent") << "train" << 400;
+}
+
+void PreparationTest::drawsOfAPreparation() {
+    QFETCH(QString, run);
+    QFETCH(int, points);
+    TPreparation p;
+    p.Seed(3);
+    if (run == "quiet")
+        p.SetUpNoise = 0;
+    p.InitialiseExperiment();
+    if (run == "clamp")
+        p.SetClampPotential(-0.02f);
+    if (run == "train") {
+        p.SetAnaestheticBlock(tavrel::model::TAnaesthesticBlock::UseDependent);
+        p.AddDrug(tavrel::model::LidocaineIndex, 1e-4f);
+        p.SetRepeatedStimulus(true);
+        p.SetStimulusRate(500);
+        p.StimulateNerve();
+    }
+    for (int i = 0; i < points; ++i)
+        p.RunModel();
+    QCOMPARE(p.RandomDraws(), tavrel::model::MostDraws(static_cast<uint64_t>(points)));
+}
+
+// A restarted source depends on its seed and the draws since, nothing else, and only restarts
+// when something was drawn.
+void PreparationTest::restartDependsOnThePlaceAlone() {
+    TPreparation a, b, c;
+    a.Seed(9);
+    a.RestartRandomSource();
+    QCOMPARE(a.RandomSeed(), uint64_t(9));
+    b.Seed(9);
+    c.Seed(9);
+    for (TPreparation* p : {&a, &b, &c})
+        p->InitialiseExperiment();
+    c.RunModel();
+    for (TPreparation* p : {&a, &b, &c})
+        p->RestartRandomSource();
+    QCOMPARE(a.RandomDraws(), uint64_t(0));
+    QCOMPARE(a.RandomSeed(), b.RandomSeed());
+    QVERIFY(a.RandomSeed() != 9);
+    QVERIFY(c.RandomSeed() != a.RandomSeed());
+    QCOMPARE(a.Random(), b.Random());
 }
 
 // Each row is a sequence of bath operations; the marker of the last one is compared.
