@@ -1876,6 +1876,18 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <source>more than one answers file: %1</source>
         <translation>mehr als eine Antwortdatei: %1</translation>
     </message>
+    <message>
+        <source>tavrel: the key lists no students, and %1 holds no answers file (ID.csv) to find them by</source>
+        <translation>tavrel: Der Schlüssel führt keine Studierenden, und %1 enthält keine Antwortdatei (ID.csv), über die sie sich finden ließen</translation>
+    </message>
+    <message>
+        <source>The key lists no students: measuring the true answers of %1 students who handed in answers</source>
+        <translation>Der Schlüssel führt keine Studierenden: Die richtigen Antworten der %1 Studierenden, die Antworten abgegeben haben, werden gemessen</translation>
+    </message>
+    <message>
+        <source>no recorded measurement</source>
+        <translation>keine aufgezeichnete Messung</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::protocols</name>
