@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 #include "ClassReplay.h"
 #include "ExperimentCore.h"
@@ -94,12 +99,46 @@ int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTe
             << Qt::endl;
         key->Students = MeasuredTruth(*key, ids);
     }
-    const TMarking marking = MarkSubmissions(*key, folder, ReplayAsStudent);
+    // Progress on the error stream, about every tenth of the recordings: a class of 200 takes a
+    // while.
+    TProgress progress;
+    progress.Report = [&err](int done, int total) {
+        if (done == total || done % std::max(1, total / 10) == 0)
+            err << QCoreApplication::translate("tavrel::classroom",
+                                               "tavrel: %1 of %2 recordings replayed")
+                       .arg(done)
+                       .arg(total)
+                << Qt::endl;
+    };
+    const TMarking marking = MarkSubmissions(*key, folder, ReplayAsStudent, ParallelForAllCores,
+                                             progress);
     for (const QString& w : marking.Warnings)
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: warning: %1")
                    .arg(EscapeControls(w))
             << Qt::endl;
     const QString marks = QDir(folder).filePath(QString::fromLatin1(MarksFileName));
+    // The folder came from the students: a marks.csv there that is a link (symbolic, or a second
+    // name of another file) would have the marks written wherever it leads. The link goes (what
+    // it points to is not touched), and the marks are a new file of their own.
+    const QFileInfo target(marks);
+    struct stat st {};
+    const bool hardLinked = ::lstat(QFile::encodeName(marks).constData(), &st) == 0 &&
+                            S_ISREG(st.st_mode) && st.st_nlink > 1;
+    if (target.isSymLink() || hardLinked) {
+        if (!QFile::remove(marks)) {
+            err << QCoreApplication::translate("tavrel::classroom",
+                                               "tavrel: %1 is a link and cannot be removed: no "
+                                               "marks written")
+                       .arg(EscapeControls(marks))
+                << Qt::endl;
+            return 1;
+        }
+        err << QCoreApplication::translate("tavrel::classroom",
+                                           "tavrel: warning: %1 was a link; the link is removed "
+                                           "and the marks are written as a new file")
+                   .arg(EscapeControls(marks))
+            << Qt::endl;
+    }
     const QByteArray csv = MarksCsv(marking);
     const Outcome written =
         files::WriteFileSafely(NativePath(marks), csv.constData(), static_cast<size_t>(csv.size()));

@@ -174,6 +174,11 @@ std::optional<QStringList> ParseStudentIds(const QByteArray& text, QString* erro
             return fail(Repeated(seen.value(folded), line));
         seen.insert(folded, line);
         ids.append(line);
+        if (ids.size() > MaxClassStudents)
+            return fail(QCoreApplication::translate("tavrel::classroom",
+                                                    "more than %1 students: a class holds at "
+                                                    "most %1")
+                            .arg(MaxClassStudents));
     }
     return ids;
 }

@@ -55,6 +55,9 @@ std::optional<TMadeClass> MakeClass(const TMakeClassRequest& request, const TTru
 
 // A list of student IDs: one a line, blank lines and '#' comments skipped. None with `error`
 // naming the line of a bad or repeated ID (IDs ignore case, so S001 and s001 are repeats).
+// A class's students at most: each is measured when the class is made (about a second a
+// student) and marked when it is marked.
+inline constexpr int MaxClassStudents = 10000;
 std::optional<QStringList> ParseStudentIds(const QByteArray& text, QString* error);
 std::optional<QStringList> ReadStudentIds(const QString& fileName, QString* error);
 

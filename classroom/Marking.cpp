@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -16,6 +18,10 @@
 namespace tavrel::classroom {
 
 namespace {
+
+// Files handed in are read only when they are plain files: no link (which may lead anywhere), no
+// pipe or device (QDir lists those only with QDir::System).
+constexpr QDir::Filters SubmittedFiles = QDir::Files | QDir::NoSymLinks;
 
 QString Number(double v) {
     return QString::number(v, 'g', 6);
@@ -54,9 +60,23 @@ struct TStudentWork {
     std::vector<TReplayCheck> Replays;
 };
 
+// Every student's true value of each quantity, in ascending order: the students whose value lies
+// near a reported one are found by bisection, not by looking at every student.
+using TTruthIndex = QHash<QString, std::vector<std::pair<double, QString>>>;
+TTruthIndex IndexTruths(const TClassKey& key) {
+    TTruthIndex index;
+    for (auto s = key.Students.cbegin(); s != key.Students.cend(); ++s)
+        for (auto v = s->cbegin(); v != s->cend(); ++v)
+            index[v.key()].emplace_back(v.value(), s.key());
+    for (auto& values : index)
+        std::sort(values.begin(), values.end());
+    return index;
+}
+
 // The student whose true values the reported numbers match, when that is not the student: every
 // number within tolerance of the other's value and nearer to it than to the student's own.
-std::optional<QString> CopiedFrom(const TClassKey& key, const TStudentWork& w) {
+std::optional<QString> CopiedFrom(const TClassKey& key, const TTruthIndex& index,
+                                  const TStudentWork& w) {
     if (!w.Answers || !key.Students.contains(w.Id))
         return std::nullopt;
     const TTrueValues& own = key.Students.value(w.Id);
@@ -70,8 +90,16 @@ std::optional<QString> CopiedFrom(const TClassKey& key, const TStudentWork& w) {
         return std::nullopt;
     std::optional<QString> best;
     double bestDistance = 0;
-    for (auto other = key.Students.cbegin(); other != key.Students.cend(); ++other) {
-        if (other.key() == w.Id)
+    // Only students whose value of the first quantity lies within the tolerance of the reported
+    // one can match: those around it in the index.
+    const auto& [first, firstQuantity] = reported.front();
+    const auto& candidates = index[firstQuantity];
+    const double reach = key.Tolerance * std::fabs(first) / std::max(1e-300, 1 - key.Tolerance);
+    auto from = std::lower_bound(candidates.begin(), candidates.end(),
+                                 std::pair<double, QString>(first - reach, QString()));
+    for (; from != candidates.end() && from->first <= first + reach; ++from) {
+        const auto other = key.Students.constFind(from->second);
+        if (other == key.Students.cend() || other.key() == w.Id)
             continue;
         bool matches = true;
         double distance = 0;
@@ -88,7 +116,8 @@ std::optional<QString> CopiedFrom(const TClassKey& key, const TStudentWork& w) {
             }
             distance += dTheirs / std::fabs(theirs);
         }
-        if (matches && (!best || distance < bestDistance)) {
+        if (matches && (!best || distance < bestDistance ||
+                        (distance == bestDistance && other.key() < *best))) {
             best = other.key();
             bestDistance = distance;
         }
@@ -210,7 +239,7 @@ QStringList SubmittedIds(const QString& folder) {
     QStringList ids;
     QSet<QString> seen; // folded
     const QStringList files =
-        QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+        QDir(folder).entryList({QStringLiteral("*.csv")}, SubmittedFiles, QDir::Name);
     for (const QString& file : files) {
         const std::optional<QString> folded = AnswersFileId(file);
         if (!folded || seen.contains(*folded))
@@ -225,7 +254,7 @@ QStringList SubmittedIds(const QString& folder) {
 }
 
 TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TReplayFn& replay,
-                         const TParallelForFn& parallelFor) {
+                         const TParallelForFn& parallelFor, const TProgress& progress) {
     TMarking marking;
     const QDir dir(folder);
     std::vector<TStudentWork> work;
@@ -239,7 +268,17 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
         byId.insert(FoldedId(w.Id), &w);
     QHash<TStudentWork*, QStringList> answerFiles;
     const QStringList files =
-        dir.entryList({QStringLiteral("*.tvl"), QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+        dir.entryList({QStringLiteral("*.tvl"), QStringLiteral("*.csv")}, SubmittedFiles, QDir::Name);
+    // What the folder holds under those names that is not a plain file (a link, which may lead
+    // out of the folder; a pipe, a device) is never opened.
+    for (const QFileInfo& odd :
+         dir.entryInfoList({QStringLiteral("*.tvl"), QStringLiteral("*.csv")},
+                           QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                           QDir::Name))
+        if ((odd.isSymLink() || !odd.isFile()) && odd.fileName() != QLatin1String(MarksFileName))
+            marking.Warnings.append(QCoreApplication::translate(
+                                        "tavrel::classroom", "%1 is not a plain file: not read")
+                                        .arg(odd.fileName()));
     for (const QString& file : files) {
         const QString folded = FoldedId(file);
         if (folded.endsWith(QLatin1String(".CSV"))) {
@@ -253,10 +292,10 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
                         .arg(file));
             continue;
         }
+        // The longest ID the name starts with: IDs are at most 64 characters.
         TStudentWork* owner = nullptr;
-        for (TStudentWork& w : work)
-            if (folded.startsWith(FoldedId(w.Id)) && (!owner || w.Id.size() > owner->Id.size()))
-                owner = &w;
+        for (qsizetype n = std::min<qsizetype>(folded.size(), 64); n > 0 && !owner; --n)
+            owner = byId.value(folded.left(n));
         if (owner)
             owner->Recordings.append(file);
         else
@@ -284,14 +323,22 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
     for (size_t s = 0; s < work.size(); s++)
         for (int r = 0; r < work[s].Recordings.size(); r++)
             jobs.emplace_back(static_cast<int>(s), r);
+    std::mutex reporting;
+    int replayed = 0;
     if (replay)
         parallelFor(static_cast<int>(jobs.size()), [&](int j) {
             TStudentWork& w = work[static_cast<size_t>(jobs[static_cast<size_t>(j)].first)];
             const int r = jobs[static_cast<size_t>(j)].second;
             w.Replays[static_cast<size_t>(r)] = replay(dir.filePath(w.Recordings.at(r)), key, w.Id);
+            const std::lock_guard lock(reporting);
+            ++replayed;
+            if (progress.Report)
+                progress.Report(replayed, static_cast<int>(jobs.size()));
         });
 
+    const TTruthIndex truths = IndexTruths(key);
     for (const TStudentWork& w : work) {
+        const size_t firstRow = marking.Rows.size();
         const TTrueValues& truth = key.Students.value(w.Id);
         int right = 0, asked = 0;
         auto add = [&](const QString& quantity, const QString& reported, const QString& trueText,
@@ -355,7 +402,7 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
                         : QCoreApplication::translate("tavrel::classroom",
                                                       "names none of the four profiles"));
             }
-            if (const auto from = CopiedFrom(key, w))
+            if (const auto from = CopiedFrom(key, truths, w))
                 add(QStringLiteral("answers"), {}, {}, false,
                     QCoreApplication::translate("tavrel::classroom", "matches student %1")
                         .arg(*from));
@@ -382,9 +429,11 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
         line += QCoreApplication::translate("tavrel::classroom", "; %1 of %2 recordings replay")
                     .arg(replayed)
                     .arg(w.Recordings.size());
-        for (const TMarkRow& row : marking.Rows)
-            if (row.StudentId == w.Id && row.Quantity == QLatin1String("answers") && w.Answers)
+        for (size_t i = firstRow; i < marking.Rows.size(); i++) {
+            const TMarkRow& row = marking.Rows[i];
+            if (row.Quantity == QLatin1String("answers") && w.Answers)
                 line += QStringLiteral("; ") + row.Note;
+        }
         marking.Summary.append(line);
     }
     return marking;

@@ -12,6 +12,7 @@
 
 #include "Analysis.h"
 #include "ClassKey.h"
+#include "Progress.h"
 #include "RecordingTrailer.h"
 
 namespace tavrel::classroom {
@@ -56,8 +57,11 @@ QStringList SubmittedIds(const QString& folder);
 
 // Marks the folder: ID.csv answers and ID*.tvl recordings of every student in the key (a
 // recording belongs to the longest ID its name starts with).
+// Only plain files are read (no link, pipe or device; those are named in Warnings). `progress`
+// hears of each recording replayed.
 TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TReplayFn& replay,
-                         const TParallelForFn& parallelFor = ParallelForAllCores);
+                         const TParallelForFn& parallelFor = ParallelForAllCores,
+                         const TProgress& progress = {});
 
 // Whether the recordings behind `checks` that replay exactly hold a measurement that gives
 // `value` for the numeric quantity `quantity`: a protocol run that printed it (threshold at the

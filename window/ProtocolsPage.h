@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ExperimentCore.h"
 #include "Outcome.h"
 #include "ProtocolRunner.h"
 #include "Protocols.h"
@@ -34,7 +35,6 @@ class QTimer;
 
 namespace tavrel {
 
-class TExperimentCore;
 class TPrompts;
 
 class TProtocolsPage : public QWidget {

@@ -2,6 +2,8 @@
 // who handed in answers had been listed, and a key with no students and no answers marks nothing.
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "ClassCommands.h"
 #include "ClassSession.h"
 #include "TestFiles.h"
@@ -54,6 +56,8 @@ class ClassCommandsTest : public QObject {
 private slots:
     void unlistedClassIsMarkedAsListed();
     void unlistedClassWithoutAnswers();
+    void submissionsAreForeignGround();
+    void classSizeIsLimited();
 };
 
 void ClassCommandsTest::unlistedClassIsMarkedAsListed() {
@@ -94,7 +98,8 @@ void ClassCommandsTest::unlistedClassIsMarkedAsListed() {
 
     const TRun a = Mark(dir.filePath("listed/Lab.tvkey"), work);
     QCOMPARE(a.Status, 0);
-    QVERIFY2(a.Err.isEmpty(), qPrintable(a.Err));
+    // Nothing but the progress of the replays.
+    QCOMPARE(a.Err, QStringLiteral("tavrel: 1 of 1 recordings replayed\n"));
     const QByteArray marksOfListed = testing::ReadAll(work + "/marks.csv");
     const TRun b = Mark(dir.filePath("unlisted/Lab.tvkey"), work);
     QCOMPARE(b.Status, 0);
@@ -131,6 +136,54 @@ void ClassCommandsTest::unlistedClassWithoutAnswers() {
     QVERIFY2(run.Err.contains("the key lists no students") && run.Err.contains("no answers file"),
              qPrintable(run.Err));
     QVERIFY(!QFileInfo::exists(work + "/marks.csv"));
+}
+
+// A submissions folder is the students' ground: a marks.csv planted there as a link does not
+// lead the marks anywhere, and answers reached through a link are not read.
+void ClassCommandsTest::submissionsAreForeignGround() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("class") && QDir(dir.path()).mkpath("work"));
+    const QString ids = dir.filePath("ids.txt");
+    testing::WriteAll(ids, "S001\nS002\n");
+    QCOMPARE(MakeClassIn(dir.filePath("class"), ids).Status, 0);
+    const auto key = ReadKeyFile(dir.filePath("class/Lab.tvkey"), nullptr);
+    QVERIFY(key);
+    const QString outside = dir.filePath("teacher-notes.txt");
+    testing::WriteAll(outside, "my notes\n");
+    const QString outsideAnswers = dir.filePath("elsewhere.csv");
+    WriteAnswers(outsideAnswers, "S002", *key, key->Students.value("S002"));
+    const QString work = dir.filePath("work");
+    WriteAnswers(work + "/S001.csv", "S001", *key, key->Students.value("S001"));
+    QVERIFY(QFile::link(outside, work + "/marks.csv"));
+    QVERIFY(QFile::link(outsideAnswers, work + "/S002.csv"));
+
+    const TRun marked = Mark(dir.filePath("class/Lab.tvkey"), work);
+    QVERIFY2(marked.Status == 0, qPrintable(marked.Err));
+    QCOMPARE(testing::ReadAll(outside), QByteArray("my notes\n"));
+    const QFileInfo marks(work + "/marks.csv");
+    QVERIFY(marks.isFile() && !marks.isSymLink());
+    QVERIFY(testing::ReadAll(marks.filePath()).startsWith("student_id,"));
+    QVERIFY2(marked.Err.contains("S002.csv is not a plain file: not read"), qPrintable(marked.Err));
+    QVERIFY(testing::ReadAll(marks.filePath()).contains("S002,answers,,,0,no answers file"));
+
+    // A second name of the teacher's file, in place of the marks: written as a file of its own.
+    QVERIFY(QFile::remove(work + "/marks.csv"));
+    QCOMPARE(::link(QFile::encodeName(outside).constData(),
+                    QFile::encodeName(work + "/marks.csv").constData()),
+             0);
+    QCOMPARE(Mark(dir.filePath("class/Lab.tvkey"), work).Status, 0);
+    QCOMPARE(testing::ReadAll(outside), QByteArray("my notes\n"));
+}
+
+void ClassCommandsTest::classSizeIsLimited() {
+    QByteArray many;
+    for (int i = 0; i <= MaxClassStudents; i++)
+        many += "S" + QByteArray::number(i) + "\n";
+    QString error;
+    QVERIFY(!ParseStudentIds(many, &error));
+    QVERIFY2(error.contains("at most 10000"), qPrintable(error));
+    many.truncate(many.lastIndexOf("S"));
+    QVERIFY(ParseStudentIds(many, &error));
 }
 
 QTEST_GUILESS_MAIN(ClassCommandsTest)

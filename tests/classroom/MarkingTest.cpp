@@ -366,9 +366,8 @@ void MarkingTest::measurementsPassNeighboursDoNot() {
     const QStringList quantities = key->NumericQuantities();
     QCOMPARE(int(quantities.size()), 3 + 3);
 
-    // Each student runs the protocols with their defaults on the nerve of their own session; for
-    // a potassium blocker the clamp steps to where the potassium current flows. Every result is
-    // right.
+    // Each student runs the protocols with their defaults on the nerve of their own session; the
+    // clamp reads the sodium and the potassium current alike. Every result is right.
     auto value = [](const protocols::TResult& r, const char* item) -> std::optional<double> {
         for (const protocols::TSummaryItem& s : r.Summary)
             if (s.Key == item)
@@ -391,13 +390,11 @@ void MarkingTest::measurementsPassNeighboursDoNot() {
             const model::TUnknown& u = key->Unknowns[i];
             if (u.Profile == model::TCompoundProfile::NoEffect)
                 continue;
-            protocols::TParams params;
-            if (u.Profile == model::TCompoundProfile::PotassiumBlocker)
-                params["step"] = {40};
             m[Ic50Quantity(QString::fromStdString(u.Compound.Name))] =
-                value(protocols::RunProtocol("clamp-concentration", nerve, params,
+                value(protocols::RunProtocol("clamp-concentration", nerve, {},
                                              firstUnknown + static_cast<int>(i)),
-                      "ic50_M");
+                      u.Profile == model::TCompoundProfile::PotassiumBlocker ? "ic50_k_M"
+                                                                             : "ic50_na_M");
         }
     });
     for (qsizetype s = 0; s < request.StudentIds.size(); s++) {

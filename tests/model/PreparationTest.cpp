@@ -168,6 +168,8 @@ void PreparationTest::capacitanceFactor() {
              qPrintable(QStringLiteral("%1 ms, %2 ms").arg(tau).arg(tauF)));
     QVERIFY2(std::fabs(deflectionF / deflection - 1) < 0.01,
              qPrintable(QStringLiteral("%1 mV, %2 mV").arg(deflection).arg(deflectionF)));
+}
+
 // A replay refuses a journal that claims more draws than MostDraws allows: every way of running
 // the preparation must draw exactly that many.
 void PreparationTest::drawsOfAPreparation_data() {
