@@ -1,7 +1,7 @@
 // The program's entry: `tavrel [FILE.tvl]` starts the window; `tavrel --run SCRIPT [--seed N]`
 // runs an experiment script without a display (in a class with --class and --student);
-// --make-class and --mark make and mark a class; `tavrel --replay FILE.tvl` checks that a saved
-// recording replays exactly; --help and --version print and exit.
+// --make-class and --mark make and mark a class; `tavrel --replay FILE.tvl [--key NAME.tvkey]`
+// checks that a saved recording replays exactly; --help and --version print and exit.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -30,6 +30,7 @@ struct Options {
     bool Version = false;
     QString Script;
     QString Replay;
+    QString ReplayKey; // the teacher's class the recording is checked against
     std::optional<uint64_t> Seed;
     QString File; // an experiment file to open in the window
     // The class pack.
@@ -37,6 +38,7 @@ struct Options {
     QString Students;  // a file of student IDs
     int Unknowns = 4;
     QString Out = QStringLiteral(".");
+    bool Force = false; // a class of the same name may be replaced
     QString ClassFile; // a class to work in
     QString Student;
     QString MarkKey; // the key to mark with; File is the submissions folder then
@@ -86,6 +88,16 @@ void AddOptions(QCommandLineParser& parser) {
                           "tavrel", "With --make-class: the folder for the two files (the "
                                     "present folder without it)."),
                       QStringLiteral("DIR")});
+    parser.addOption({"force",
+                      QCoreApplication::translate(
+                          "tavrel", "With --make-class: replace a class of the same name in the "
+                                    "folder. Its class files already handed out can then no "
+                                    "longer be marked.")});
+    parser.addOption({"key",
+                      QCoreApplication::translate(
+                          "tavrel", "With --replay: check the recording against the teacher's "
+                                    "class in this key, not the class stored in the recording."),
+                      QStringLiteral("NAME.tvkey")});
     parser.addOption({"class",
                       QCoreApplication::translate(
                           "tavrel", "Work in a class: every new experiment is the student's own "
@@ -160,6 +172,16 @@ Options ParseOptions(QCommandLineParser& parser, const QStringList& args) {
         !parser.isSet("make-class"))
         fail(QT_TRANSLATE_NOOP("tavrel",
                                "--students, --unknowns and --out are only used with --make-class"));
+    if (parser.isSet("make-class") && o.MakeClass.trimmed().isEmpty())
+        fail(QT_TRANSLATE_NOOP("tavrel", "--make-class needs the class's name"));
+    if (parser.isSet("force") && !parser.isSet("make-class"))
+        fail(QT_TRANSLATE_NOOP("tavrel", "--force is only used with --make-class"));
+    o.Force = parser.isSet("force");
+    o.ReplayKey = parser.value("key");
+    if (parser.isSet("key") && !parser.isSet("replay"))
+        fail(QT_TRANSLATE_NOOP("tavrel", "--key is only used with --replay"));
+    else if (parser.isSet("key") && o.ReplayKey.isEmpty())
+        fail(QT_TRANSLATE_NOOP("tavrel", "--key needs a key file"));
     if (parser.isSet("student") && !parser.isSet("class"))
         fail(QT_TRANSLATE_NOOP("tavrel", "--student is only used with --class"));
     if (parser.isSet("class") && parser.isSet("run") && o.Student.isEmpty())
@@ -246,14 +268,27 @@ int RunScript(const Options& o) {
 
 // Replays the file: a sentence on stdout and 0 when every sample comes out as stored, a sentence
 // naming the first differing sample (or why it cannot be replayed) on stderr and 1 otherwise.
-int ReplayRecording(const QString& file) {
+// With a key, a class session's recording is checked against the teacher's class.
+int ReplayRecording(const QString& file, const QString& keyFile) {
     using Verdict = tavrel::TReplayResult::Verdict;
     auto Value = [](std::optional<int16_t> v) {
         return v ? QString::number(*v) : QCoreApplication::translate("tavrel", "missing");
     };
-    // A class session's recording carries its class: the student's nerve is rebuilt from it.
-    const tavrel::TReplayResult r =
-        tavrel::ReplayFile(file, tavrel::classroom::NerveOfRecordedClass());
+    // A class session's recording carries its class: the student's nerve is rebuilt from it, or
+    // from the teacher's class when the key is given.
+    tavrel::TReplayNerve nerve = tavrel::classroom::NerveOfRecordedClass();
+    if (!keyFile.isEmpty()) {
+        QString error;
+        const auto key = tavrel::classroom::ReadKeyFile(keyFile, &error);
+        if (!key) {
+            std::fputs(
+                qPrintable(QCoreApplication::translate("tavrel", "tavrel: %1\n").arg(error)),
+                stderr);
+            return 1;
+        }
+        nerve = tavrel::classroom::NerveOfClass(key->Class);
+    }
+    const tavrel::TReplayResult r = tavrel::ReplayFile(file, nerve);
     switch (r.Result) {
     case Verdict::Exact:
         std::fputs(qPrintable(QCoreApplication::translate(
@@ -329,7 +364,7 @@ int main(int argc, char** argv) {
     if (!o.Replay.isEmpty()) {
         QCoreApplication app(argc, argv);
         tavrel::InstallTranslations();
-        return ReplayRecording(o.Replay);
+        return ReplayRecording(o.Replay, o.ReplayKey);
     }
     if (!o.MakeClass.isEmpty() || !o.MarkKey.isEmpty()) {
         QCoreApplication app(argc, argv);
@@ -343,6 +378,7 @@ int main(int argc, char** argv) {
         request.Unknowns = o.Unknowns;
         request.OutDir = o.Out;
         request.Seed = o.Seed;
+        request.Replace = o.Force;
         return tavrel::classroom::RunMakeClass(request, o.Students, out, err);
     }
     // Scripts never need a display; later script commands render charts off screen.

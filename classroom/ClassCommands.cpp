@@ -47,6 +47,17 @@ int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QT
             << Qt::endl;
         return 1;
     }
+    // Asked before the students are measured: a refusal should not keep the teacher waiting.
+    if (!request.Replace) {
+        const QStringList existing = ExistingClassFiles(request);
+        if (!existing.isEmpty()) {
+            err << QCoreApplication::translate("tavrel::classroom",
+                                               "tavrel: %1. To replace it, run again with --force")
+                       .arg(ClassExists(request.Name, existing))
+                << Qt::endl;
+            return 1;
+        }
+    }
     const auto made = MakeClass(request, MeasuredTruth, &error);
     if (!made) {
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1").arg(error)

@@ -9,8 +9,9 @@
 
 namespace tavrel::classroom {
 
-// `tavrel --make-class NAME [--students IDS.txt] [--unknowns N] [--out DIR]`: the two files, and
-// a line naming them, the unknowns' count and the students in the key.
+// `tavrel --make-class NAME [--students IDS.txt] [--unknowns N] [--out DIR] [--force]`: the two
+// files, and a line naming them, the unknowns' count and the students in the key. A class of that
+// name in the folder is replaced only with --force (request.Replace), else refused with 1.
 int RunMakeClass(const TMakeClassRequest& request, const QString& studentsFile, QTextStream& out,
                  QTextStream& err);
 

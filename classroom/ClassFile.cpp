@@ -134,10 +134,14 @@ QByteArray ClassFileBytes(const TClassInfo& info, uint32_t salt) {
         PutDouble(payload, c.KdInactivated);
         PutDouble(payload, c.RecoveryTauS);
     }
-    Scramble(payload.data(), payload.size(), salt);
+    return ClassFileOfPayload(payload, salt);
+}
 
+QByteArray ClassFileOfPayload(const QByteArray& plain, uint32_t salt, int version) {
+    QByteArray payload = plain;
+    Scramble(payload.data(), payload.size(), salt);
     QByteArray out(kMagic, 8);
-    PutU(out, ClassFileVersion, 2);
+    PutU(out, static_cast<uint64_t>(version), 2);
     PutU(out, 0, 2);
     PutU(out, salt, 4);
     PutU(out, static_cast<uint64_t>(payload.size()), 4);

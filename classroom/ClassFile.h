@@ -43,6 +43,10 @@ inline constexpr int MaxClassNameBytes = 200;
 
 // The file's bytes. `salt` varies the scrambling (any value reads back alike).
 QByteArray ClassFileBytes(const TClassInfo& info, uint32_t salt);
+// A payload wrapped as a class file of `version`: header, scrambling and checksum (for fuzzing the
+// payload's reader past the checksum).
+QByteArray ClassFileOfPayload(const QByteArray& payload, uint32_t salt,
+                              int version = ClassFileVersion);
 // Reads a class file's bytes; none with `error` saying what is wrong (not a class file, a newer
 // version, damaged, cut short, a value out of range).
 std::optional<TClassInfo> ParseClassFile(const QByteArray& bytes, QString* error);

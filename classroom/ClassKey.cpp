@@ -252,9 +252,12 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
 }
 
 Outcome WriteKeyFile(const QString& fileName, const TClassKey& key) {
-    const QByteArray bytes = KeyJson(key);
+    return WriteKeyBytes(fileName, KeyJson(key));
+}
+
+Outcome WriteKeyBytes(const QString& fileName, const QByteArray& bytes) {
     return files::WriteFileSafely(NativePath(fileName), bytes.constData(),
-                                  static_cast<size_t>(bytes.size()));
+                                  static_cast<size_t>(bytes.size()), KeyFileMode);
 }
 
 std::optional<TClassKey> ReadKeyFile(const QString& fileName, QString* error) {

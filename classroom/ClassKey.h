@@ -53,10 +53,16 @@ struct TClassKey {
 inline constexpr int KeyFormatVersion = 2;
 inline constexpr qint64 MaxKeyBytes = 32 * 1024 * 1024;
 
+// The key holds every student's true answers: its file is the teacher's alone (read and write for
+// the owner only), however it was set before.
+inline constexpr unsigned KeyFileMode = 0600;
+
 QByteArray KeyJson(const TClassKey& key);
 // None with `error` naming what is missing or wrong.
 std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error);
+// Written safely with KeyFileMode; WriteKeyBytes puts back a key file's bytes as they were.
 Outcome WriteKeyFile(const QString& fileName, const TClassKey& key);
+Outcome WriteKeyBytes(const QString& fileName, const QByteArray& bytes);
 std::optional<TClassKey> ReadKeyFile(const QString& fileName, QString* error);
 
 } // namespace tavrel::classroom

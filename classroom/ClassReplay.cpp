@@ -6,7 +6,16 @@
 
 namespace tavrel::classroom {
 
-namespace {} // namespace
+namespace {
+
+// A class is its name and its seed: the one draws every student's nerve, the other tells the
+// teacher which class it is.
+bool RecordedIn(const TClassRecord& recorded, const TClassInfo& info) {
+    return recorded.ClassSeed == info.Seed &&
+           QString::fromStdString(recorded.ClassName) == info.Name;
+}
+
+} // namespace
 
 TReplayNerve NerveOfRecordedClass() {
     return [](TExperimentCore& core, const TRecordingRecord& record) -> std::optional<std::string> {
@@ -21,6 +30,38 @@ TReplayNerve NerveOfRecordedClass() {
         if (!model::ValidStudentId(id.toStdString()))
             return std::string("the recording's student ID is not valid");
         ApplyStudent(core, *info, id);
+        return std::nullopt;
+    };
+}
+
+TReplayNerve NerveOfClass(const TClassInfo& info) {
+    return [info](TExperimentCore& core,
+                  const TRecordingRecord& record) -> std::optional<std::string> {
+        if (!record.Class)
+            return QCoreApplication::translate(
+                       "tavrel::classroom",
+                       "checked against the class %1: not recorded in a class session")
+                .arg(info.Name)
+                .toStdString();
+        const QString id = QString::fromStdString(record.Class->StudentId);
+        if (!model::ValidStudentId(id.toStdString()))
+            return std::string("the recording's student ID is not valid");
+        if (!RecordedIn(*record.Class, info)) {
+            const QString recordedName = QString::fromStdString(record.Class->ClassName);
+            const QString why =
+                recordedName == info.Name
+                    ? QCoreApplication::translate(
+                          "tavrel::classroom",
+                          "checked as student %1 of the class %2: recorded in another class of "
+                          "the same name (made with another seed)")
+                          .arg(id, info.Name)
+                    : QCoreApplication::translate(
+                          "tavrel::classroom",
+                          "checked as student %1 of the class %2: recorded in the class %3")
+                          .arg(id, info.Name, recordedName);
+            return why.toStdString();
+        }
+        ApplyStudent(core, info, id);
         return std::nullopt;
     };
 }
@@ -65,8 +106,7 @@ TReplayCheck ReplayAsStudent(const QString& file, const TClassKey& key, const QS
             notes.append(QCoreApplication::translate("tavrel::classroom",
                                                      "not recorded in a class session"));
             check.Ok = false;
-        } else if (recorded->ClassSeed != key.Class.Seed ||
-                   QString::fromStdString(recorded->ClassName) != key.Class.Name) {
+        } else if (!RecordedIn(*recorded, key.Class)) {
             notes.append(
                 QCoreApplication::translate("tavrel::classroom", "recorded in another class"));
             check.Ok = false;

@@ -9,7 +9,6 @@
 #include <random>
 
 #include "ExperimentCore.h"
-#include "SafeWrite.h"
 
 namespace tavrel::classroom {
 
@@ -42,6 +41,30 @@ bool ValidClassName(const QString& name) {
         if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
             return false;
     return true;
+}
+
+QStringList ExistingClassFiles(const TMakeClassRequest& request) {
+    QStringList found;
+    const QDir dir(request.OutDir);
+    for (const char* suffix : {".tvclass", ".tvkey"}) {
+        const QString file = dir.filePath(request.Name + QLatin1String(suffix));
+        // A dangling link counts too: writing would make its target.
+        const QFileInfo info(file);
+        if (info.exists() || info.isSymLink())
+            found.append(file);
+    }
+    return found;
+}
+
+QString ClassExists(const QString& name, const QStringList& files) {
+    QStringList shown;
+    for (const QString& f : files)
+        shown.append(QDir::toNativeSeparators(f));
+    return QCoreApplication::translate(
+               "tavrel::classroom",
+               "the class %1 exists already (%2): made again, it would get a new seed and a new "
+               "key, and the class files handed out could no longer be marked")
+        .arg(name, shown.join(QStringLiteral(", ")));
 }
 
 std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTrueValuesFn& truth,
@@ -105,6 +128,14 @@ std::optional<TMadeClass> WriteClass(const TMakeClassRequest& request, TClassKey
     const QDir dir(request.OutDir);
     made.ClassFile = dir.filePath(request.Name + QStringLiteral(".tvclass"));
     made.KeyFile = dir.filePath(request.Name + QStringLiteral(".tvkey"));
+    if (!request.Replace) {
+        const QStringList existing = ExistingClassFiles(request);
+        if (!existing.isEmpty()) {
+            if (error)
+                *error = ClassExists(request.Name, existing);
+            return std::nullopt;
+        }
+    }
     // One after the other, the key first: a class file must never stand without its key. When
     // the class file then fails, the folder is left as it was: a key made here is taken away
     // again, and a key that stood there before (a class of the same name, perhaps handed out
@@ -132,8 +163,7 @@ std::optional<TMadeClass> WriteClass(const TMakeClassRequest& request, TClassKey
         if (!keyBefore)
             QFile::remove(made.KeyFile);
         else
-            restored = files::WriteFileSafely(NativePath(made.KeyFile), keyBefore->constData(),
-                                              static_cast<size_t>(keyBefore->size()));
+            restored = WriteKeyBytes(made.KeyFile, *keyBefore);
         if (error) {
             *error = QStringLiteral("%1: %2").arg(made.ClassFile,
                                                   QString::fromStdString(classWritten.Reason));

@@ -27,6 +27,9 @@ struct TMakeClassRequest {
     QString OutDir = QStringLiteral(".");
     std::optional<uint64_t> Seed; // drawn from the system's random source when not given
     double Tolerance = DefaultTolerance;
+    // Whether a class of the same name in OutDir may be replaced. Made again, a class gets a new
+    // seed and key, and the class files already handed out can no longer be marked.
+    bool Replace = false;
 };
 
 struct TMadeClass {
@@ -39,6 +42,11 @@ struct TMadeClass {
 // separator, no control character, not starting with '.'.
 bool ValidClassName(const QString& name);
 
+// The files of a class of the request's name already in its OutDir (NAME.tvclass, NAME.tvkey),
+// and the sentence that refuses to replace them.
+QStringList ExistingClassFiles(const TMakeClassRequest& request);
+QString ClassExists(const QString& name, const QStringList& files);
+
 // The key (unknowns drawn, true answers computed) without writing anything. None with `error`
 // for a bad name, count or ID, two IDs that differ only in case, or when `progress` was
 // cancelled (then nothing of the run is kept). May run on any thread.
@@ -46,7 +54,8 @@ std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTr
                                      QString* error, const TProgress& progress = {});
 // Writes a made key's two files into request.OutDir: the key first, so that a class file never
 // stands without its key; each safely (an earlier file stays whole on failure). When the class
-// file fails, the key it wrote is taken back: the folder holds what it held before.
+// file fails, the key it wrote is taken back: the folder holds what it held before. A class of
+// the same name there is refused with ClassExists() unless request.Replace.
 std::optional<TMadeClass> WriteClass(const TMakeClassRequest& request, TClassKey key,
                                      QString* error);
 // Both of the above; nothing is written unless the whole key was made.

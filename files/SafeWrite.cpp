@@ -187,7 +187,8 @@ Outcome SafeWriter::Open() {
     // A file with several names: a rename would give this name a new file and leave the others
     // with the old content, so it is written in place, and every name sees the new content.
     const bool severalLinks = exists && st.st_nlink > 1;
-    const int err = CreateTemporary(dir, severalLinks ? 0600 : 0666, work_, fd_);
+    const mode_t fresh = FMode ? static_cast<mode_t>(*FMode & 0666) : 0666;
+    const int err = CreateTemporary(dir, severalLinks ? 0600 & fresh : fresh, work_, fd_);
     if (err == 0) {
         inPlace_ = severalLinks;
         buffer_.reserve(kBufferBytes);
@@ -289,11 +290,17 @@ Outcome SafeWriter::CommitByRename() {
         if ((old.st_uid != st.st_uid || old.st_gid != st.st_gid) &&
             ::fchown(fd, old.st_uid, old.st_gid) != 0)
             (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+        if (!FMode && ::fchmod(fd, old.st_mode & 07777) != 0) {
             const int e = errno;
             Close(fd);
             return Fail("cannot write", e, "keeping the mode of " + target_.string());
         }
+    }
+    // Exactly the mode asked for, whatever the umask and the earlier file allowed.
+    if (FMode && ::fchmod(fd, static_cast<mode_t>(*FMode & 07777)) != 0) {
+        const int e = errno;
+        Close(fd);
+        return Fail("cannot write", e, "setting the mode of " + target_.string());
     }
     if (::fsync(fd) != 0) {
         const int e = errno;
@@ -385,6 +392,12 @@ Outcome SafeWriter::CommitInPlace() {
         }
     }
 
+    // The mode first: the new content is never readable by more than it allows.
+    if (FMode && ::fchmod(fd, static_cast<mode_t>(*FMode & 07777)) != 0) {
+        const int c = errno;
+        Close(fd);
+        return Fail("cannot write", c, "setting the mode of " + target_.string());
+    }
     int e = WriteAll(fd, fresh.data(), fresh.size(), 0);
     if (e == 0 && ::ftruncate(fd, static_cast<off_t>(fresh.size())) != 0)
         e = errno;
@@ -416,8 +429,11 @@ void SafeWriter::Abort() {
     }
 }
 
-Outcome WriteFileSafely(const fs::path& target, const void* data, std::size_t size) {
+Outcome WriteFileSafely(const fs::path& target, const void* data, std::size_t size,
+                        std::optional<unsigned> mode) {
     SafeWriter w(target);
+    if (mode)
+        w.SetMode(*mode);
     if (Outcome o = w.Open(); !o)
         return o;
     if (Outcome o = w.Write(data, size); !o)

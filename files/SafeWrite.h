@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ Outcome CheckInputSource(const std::filesystem::path& source);
 // careful in-place write instead (the new content is first written in full to a temporary file,
 // beside the target or in the temporary folder; the old content is kept in memory and put back
 // if writing over the target fails), so every link sees the new content.
+// A mode given to SetMode() is the file's mode afterwards whatever the earlier file's was, and
+// the temporary file never allows more than it, so a private file is never readable by others.
 // Not thread-safe; one writer per output.
 class SafeWriter {
 public:
@@ -34,6 +37,8 @@ public:
     SafeWriter(const SafeWriter&) = delete;
     SafeWriter& operator=(const SafeWriter&) = delete;
 
+    // Before Open(): the permission bits the written file gets (0600 for the user alone).
+    void SetMode(unsigned mode) { FMode = mode; }
     Outcome Open();                                    // checks the target, creates the temp file
     Outcome Write(const void* data, std::size_t size); // every short write is an error
     // For producers that write by file name themselves (a PDF printer, an image writer): the file
@@ -63,9 +68,11 @@ private:
     Outcome failure_;          // the first failure, repeated by Commit()
     std::vector<char> buffer_; // small writes are gathered here
     unsigned long long written_ = 0;
+    std::optional<unsigned> FMode; // none: the earlier file's mode, or the usual one
 };
 
-// Convenience for a whole buffer.
-Outcome WriteFileSafely(const std::filesystem::path& target, const void* data, std::size_t size);
+// Convenience for a whole buffer; `mode` as SafeWriter::SetMode.
+Outcome WriteFileSafely(const std::filesystem::path& target, const void* data, std::size_t size,
+                        std::optional<unsigned> mode = std::nullopt);
 
 } // namespace tavrel::files

@@ -145,6 +145,17 @@ void TMainFrm::mnNewClassClick() {
     const QFileInfo where(classFile);
     request.Name = where.completeBaseName();
     request.OutDir = where.absolutePath();
+    // The save dialog asked about the class file at most; the key beside it is what marks the
+    // class files handed out, so replacing a class is asked in those words.
+    const QStringList existing = classroom::ExistingClassFiles(request);
+    if (!existing.isEmpty()) {
+        QString exists = classroom::ClassExists(request.Name, existing);
+        exists[0] = exists[0].toUpper(); // a sentence of its own here
+        if (FPrompts->AskYesNo(tr("%1.\n\nReplace the class %2?").arg(exists, request.Name)) !=
+            TPrompts::Answer::Yes)
+            return;
+        request.Replace = true;
+    }
     // 2. How many unknowns.
     const std::optional<QString> unknowns = FPrompts->AskText(
         tr("New Class"), tr("Unknown compounds (0 to %1):").arg(model::MaxUnknowns),

@@ -74,6 +74,7 @@ private slots:
     void pdfDateRepeats();
     void replay_data();
     void replay();
+    void classStaysTheTeachers();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -99,6 +100,12 @@ void RunScriptTest::badOptions_data() {
                               << "--seed needs";
     QTest::newRow("missing script")
         << QStringList{"--run", "none.tvs"} << 1 << "none.tvs:0: The file none.tvs could not be found (No such file";
+    QTest::newRow("class without a name") << QStringList{"--make-class", ""} << 2
+                                          << "--make-class needs the class's name";
+    QTest::newRow("force without a class") << QStringList{"--force"} << 2
+                                           << "--force is only used with --make-class";
+    QTest::newRow("key without a replay") << QStringList{"--key", "Lab.tvkey"} << 2
+                                          << "--key is only used with --replay";
     QTest::newRow("window without display") << QStringList{} << 1 << "no display";
 }
 
@@ -318,6 +325,42 @@ void RunScriptTest::replay() {
     const QString said = status == 0 ? r.Out : r.Err;
     QVERIFY2(said.startsWith(message), qPrintable(said));
     QCOMPARE(said.count('\n'), 1);
+}
+
+// A class made again under its name would lose the key of the class files handed out, so it is
+// refused; and a recording from a class of the same name made again with another seed replays
+// exactly on its own class, so only the teacher's key tells it apart.
+void RunScriptTest::classStaysTheTeachers() {
+    const QString dir = dir_->path();
+    QVERIFY(QDir(dir).mkdir("other"));
+    QCOMPARE(Tavrel({"--make-class", "Lab", "--unknowns", "0", "--seed", "1"}, dir).Status, 0);
+    const QByteArray key = ReadAll(dir_->filePath("Lab.tvkey"));
+    const Result again = Tavrel({"--make-class", "Lab", "--unknowns", "0", "--seed", "2"}, dir);
+    QCOMPARE(again.Status, 1);
+    QVERIFY2(again.Err.contains("Lab.tvkey") && again.Err.contains("--force"),
+             qPrintable(again.Err));
+    QCOMPARE(ReadAll(dir_->filePath("Lab.tvkey")), key);
+    QCOMPARE(Tavrel({"--make-class", "Lab", "--unknowns", "0", "--seed", "2", "--out", "other"}, dir)
+                 .Status,
+             0);
+
+    Write(dir_->filePath("r.tvs"), "stimulate\nrecord 20 ms\nsave r.tvl\n");
+    QCOMPARE(Tavrel({"--class", "other/Lab.tvclass", "--student", "S001", "--run", "r.tvs"}, dir)
+                 .Status,
+             0);
+    QCOMPARE(Tavrel({"--replay", "r.tvl"}, dir).Status, 0);
+    QCOMPARE(Tavrel({"--replay", "r.tvl", "--key", "other/Lab.tvkey"}, dir).Status, 0);
+    const Result foreign = Tavrel({"--replay", "r.tvl", "--key", "Lab.tvkey"}, dir);
+    QCOMPARE(foreign.Status, 1);
+    QCOMPARE(foreign.Err, QStringLiteral("r.tvl: cannot be replayed: checked as student S001 of "
+                                         "the class Lab: recorded in another class of the same "
+                                         "name (made with another seed)\n"));
+
+    // Replaced when the teacher says so.
+    QCOMPARE(Tavrel({"--make-class", "Lab", "--unknowns", "0", "--seed", "2", "--force"}, dir)
+                 .Status,
+             0);
+    QCOMPARE(Tavrel({"--replay", "r.tvl", "--key", "Lab.tvkey"}, dir).Status, 0);
 }
 
 void RunScriptTest::pdfDateRepeats_data() {

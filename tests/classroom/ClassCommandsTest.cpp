@@ -8,6 +8,8 @@
 #include "ClassSession.h"
 #include "TestFiles.h"
 
+#include <sys/stat.h>
+
 using namespace tavrel;
 using namespace tavrel::classroom;
 
@@ -18,16 +20,23 @@ struct TRun {
     QString Out, Err;
 };
 
-TRun MakeClassIn(const QString& dir, const QString& studentsFile) {
+TRun MakeClassIn(const QString& dir, const QString& studentsFile, uint64_t seed = 4040,
+                 bool force = false) {
     TMakeClassRequest request;
     request.Name = "Lab";
-    request.Seed = 4040;
+    request.Seed = seed;
+    request.Replace = force;
     request.Unknowns = 2;
     request.OutDir = dir;
     TRun run;
     QTextStream out(&run.Out), err(&run.Err);
     run.Status = RunMakeClass(request, studentsFile, out, err);
     return run;
+}
+
+int ModeOf(const QString& file) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 TRun Mark(const QString& keyFile, const QString& folder) {
@@ -58,6 +67,7 @@ private slots:
     void unlistedClassWithoutAnswers();
     void submissionsAreForeignGround();
     void classSizeIsLimited();
+    void aClassHandedOutIsReplacedOnlyWhenForced();
 };
 
 void ClassCommandsTest::unlistedClassIsMarkedAsListed() {
@@ -184,6 +194,39 @@ void ClassCommandsTest::classSizeIsLimited() {
     QVERIFY2(error.contains("at most 10000"), qPrintable(error));
     many.truncate(many.lastIndexOf("S"));
     QVERIFY(ParseStudentIds(many, &error));
+}
+
+// The key is the only way to mark the class files handed out: making a class of the same name
+// again is refused, whichever of its two files is there, and says how to replace it; --force
+// replaces both. The key is the teacher's alone, also when it replaces a readable one.
+void ClassCommandsTest::aClassHandedOutIsReplacedOnlyWhenForced() {
+    QTemporaryDir dir;
+    const QString key = dir.filePath("Lab.tvkey"), classFile = dir.filePath("Lab.tvclass");
+    QCOMPARE(MakeClassIn(dir.path(), {}, 1).Status, 0);
+    QCOMPARE(ModeOf(key), 0600);
+    const QByteArray firstKey = testing::ReadAll(key), firstClass = testing::ReadAll(classFile);
+
+    const TRun again = MakeClassIn(dir.path(), {}, 2);
+    QCOMPARE(again.Status, 1);
+    QVERIFY2(again.Err.contains("the class Lab exists already (" + classFile + ", " + key + ")") &&
+                 again.Err.contains("--force"),
+             qPrintable(again.Err));
+    QCOMPARE(testing::ReadAll(key), firstKey);
+    QCOMPARE(testing::ReadAll(classFile), firstClass);
+    // A key alone (its class file moved away to be handed out) is kept all the same.
+    QVERIFY(QFile::rename(classFile, dir.filePath("handed-out.tvclass")));
+    QCOMPARE(MakeClassIn(dir.path(), {}, 2).Status, 1);
+    QCOMPARE(testing::ReadAll(key), firstKey);
+    QVERIFY(!QFileInfo::exists(classFile));
+
+    QVERIFY(QFile::setPermissions(key, QFile::Permissions(0x6644)));
+    const TRun forced = MakeClassIn(dir.path(), {}, 2, true);
+    QCOMPARE(forced.Status, 0);
+    const auto replaced = ReadKeyFile(key, nullptr);
+    QVERIFY(replaced);
+    QCOMPARE(replaced->Class.Seed, uint64_t(2));
+    QCOMPARE(ReadClassFile(classFile, nullptr)->Seed, uint64_t(2));
+    QCOMPARE(ModeOf(key), 0600);
 }
 
 QTEST_GUILESS_MAIN(ClassCommandsTest)

@@ -44,6 +44,7 @@ class ClassReplayTest : public QObject {
     Q_OBJECT
 private slots:
     void markingRefusesWhatWasNotRecorded();
+    void replayWithTheKeyChecksTheTeachersClass();
 };
 
 void ClassReplayTest::markingRefusesWhatWasNotRecorded() {
@@ -110,6 +111,48 @@ void ClassReplayTest::markingRefusesWhatWasNotRecorded() {
     QVERIFY2(rows["S001_hang.tvl"].Note.contains("9223372036854775807 numbers in"),
              qPrintable(rows["S001_hang.tvl"].Note));
     QVERIFY2(m.Summary.first().contains("2 of 5 recordings replay"), qPrintable(m.Summary.first()));
+}
+
+// A class made again under the same name draws other nerves: the student's recording replays
+// exactly on the class it carries, so only the teacher's class tells that it is not of this one.
+void ClassReplayTest::replayWithTheKeyChecksTheTeachersClass() {
+    TMakeClassRequest request;
+    request.Name = "Lab";
+    request.Seed = 404;
+    const auto teachers = NewClassKey(request, {}, nullptr);
+    request.Seed = 405;
+    const auto other = NewClassKey(request, {}, nullptr);
+    request.Name = "Lab 2";
+    const auto renamed = NewClassKey(request, {}, nullptr);
+    QVERIFY(teachers && other && renamed);
+    QTemporaryDir dir;
+    const QString own = dir.filePath("own.tvl"), foreign = dir.filePath("foreign.tvl"),
+                  elsewhere = dir.filePath("elsewhere.tvl"), plain = dir.filePath("plain.tvl");
+    Record(teachers->Class, "S001", own);
+    Record(other->Class, "S001", foreign);
+    Record(renamed->Class, "S001", elsewhere);
+    TExperimentCore core(uint64_t(3));
+    core.StartRecording();
+    for (int i = 0; i < 50; i++)
+        core.RecordTick();
+    QVERIFY(core.SaveExperimentToFile(plain));
+
+    QCOMPARE(ReplayFile(foreign, NerveOfRecordedClass()).Result, TReplayResult::Verdict::Exact);
+    QCOMPARE(ReplayFile(own, NerveOfClass(teachers->Class)).Result,
+             TReplayResult::Verdict::Exact);
+    const struct {
+        QString File, Problem;
+    } refused[] = {
+        {foreign, "checked as student S001 of the class Lab: recorded in another class of the "
+                  "same name (made with another seed)"},
+        {elsewhere, "checked as student S001 of the class Lab: recorded in the class Lab 2"},
+        {plain, "checked against the class Lab: not recorded in a class session"},
+    };
+    for (const auto& r : refused) {
+        const TReplayResult result = ReplayFile(r.File, NerveOfClass(teachers->Class));
+        QCOMPARE(result.Result, TReplayResult::Verdict::NotReplayable);
+        QCOMPARE(QString::fromStdString(result.Problem), r.Problem);
+    }
 }
 
 QTEST_GUILESS_MAIN(ClassReplayTest)

@@ -124,7 +124,14 @@ void MakeClassTest::aClassFileThatFailsLeavesTheFolderAsItWas() {
     QFile old(dir.filePath("Lab.tvkey"));
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write(earlier) == earlier.size());
     old.close();
+    // Not replaced unless asked to; asked to, the earlier key is put back when the class file
+    // fails.
     QVERIFY(!WriteClass(request, *key, &error));
+    QVERIFY2(error.contains("exists already"), qPrintable(error));
+    TMakeClassRequest replacing = request;
+    replacing.Replace = true;
+    QVERIFY(!WriteClass(replacing, *key, &error));
+    QVERIFY2(error.contains("Lab.tvclass"), qPrintable(error));
     QCOMPARE(Contents(dir.path()), (QStringList{"Lab.tvclass", "Lab.tvkey"}));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), earlier);

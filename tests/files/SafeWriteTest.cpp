@@ -121,6 +121,8 @@ private slots:
     void longNamesFit();
     void producerWritesByName();
     void keepsModeAndOwner();
+    void givenModeWins_data();
+    void givenModeWins();
     void readOnlyFolderWritesInPlace();
     void savesThroughLink_data();
     void savesThroughLink();
@@ -335,6 +337,37 @@ void SafeWriteTest::keepsModeAndOwner() {
     ::umask(mask);
     QCOMPARE(::stat(QFile::encodeName(File("fresh.tvl")).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0644));
+}
+
+// A private file stays private: the mode given is the file's whatever the earlier file's was
+// and whatever the umask, by rename and in place (a file with a second hard link).
+void SafeWriteTest::givenModeWins_data() {
+    QTest::addColumn<int>("earlier"); // -1: no earlier file
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("new file") << -1 << false;
+    QTest::newRow("replaces a readable file") << 0644 << false;
+    QTest::newRow("replaces a file with a second name") << 0666 << true;
+}
+
+void SafeWriteTest::givenModeWins() {
+    QFETCH(int, earlier);
+    QFETCH(bool, linked);
+    const QString name = File("private.tvkey");
+    const QByteArray n = QFile::encodeName(name);
+    if (earlier >= 0) {
+        WriteAll(name, "old");
+        QCOMPARE(::chmod(n.constData(), mode_t(earlier)), 0);
+    }
+    if (linked)
+        QCOMPARE(::link(n.constData(), QFile::encodeName(File("other")).constData()), 0);
+    const mode_t mask = ::umask(0);
+    const Outcome o = WriteFileSafely(Path(name), "new", 3, 0600);
+    ::umask(mask);
+    QVERIFY2(o.Ok, o.Reason.c_str());
+    struct stat st {};
+    QCOMPARE(::stat(n.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    QCOMPARE(ReadAll(name), QByteArray("new"));
 }
 
 // A writable file in a folder that takes no new file is written in place; a new file there

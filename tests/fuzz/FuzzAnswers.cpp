@@ -1,5 +1,8 @@
 // Fuzz entry for students' answers files: the input is a whole ID.csv. The reader either refuses
 // it with a reason naming the problem, or returns answers within its limits.
+// Built with TAVREL_FUZZ_ANSWER_ROWS (FuzzAnswerRows.cpp) each line of the input becomes a row of
+// student S1 ("S1," before it): a whole file mutated seldom names one student in every row, this
+// way the rows' quantities, quoting and numbers are reached.
 #include <QByteArray>
 
 #include <cmath>
@@ -22,7 +25,14 @@ void Require(bool condition, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tavrel::classroom;
+#ifdef TAVREL_FUZZ_ANSWER_ROWS
+    QByteArray bytes;
+    for (const QByteArray& line :
+         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\n'))
+        bytes += "S1," + line + '\n';
+#else
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+#endif
     for (const QString& id : {QString(), QStringLiteral("S1")}) {
         QString error;
         const auto answers = ParseAnswers(bytes, id, &error);

@@ -1,6 +1,10 @@
 // Fuzz entry for class files from outside: the input is a whole .tvclass file. Whatever it
 // holds, the reader either refuses it with a reason or returns a class that is within range and
 // writes back to bytes that read as the same class.
+// Built with TAVREL_FUZZ_CLASS_PAYLOAD (FuzzClassPayload.cpp) the input is the payload instead,
+// its first byte choosing the format version (odd: 1), and it is wrapped in a valid header,
+// scrambling and checksum: a mutation of a whole file seldom gets past the checksum, this way
+// every one reaches the payload's reader.
 #include <QByteArray>
 
 #include <cmath>
@@ -23,11 +27,23 @@ void Require(bool condition, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tavrel::classroom;
+#ifdef TAVREL_FUZZ_CLASS_PAYLOAD
+    if (size == 0)
+        return 0;
+    const QByteArray payload(reinterpret_cast<const char*>(data) + 1,
+                             static_cast<qsizetype>(size - 1));
+    const QByteArray bytes =
+        ClassFileOfPayload(payload, 0x5eed, (data[0] & 1) ? 1 : ClassFileVersion);
+#else
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+#endif
     QString error;
     const auto info = ParseClassFile(bytes, &error);
     if (!info) {
         Require(!error.isEmpty(), "a refusal names its reason");
+#ifdef TAVREL_FUZZ_CLASS_PAYLOAD
+        Require(!error.contains(QLatin1String("checksum")), "a wrapped payload passes the checksum");
+#endif
         return 0;
     }
     Require(!info->Name.isEmpty(), "a class has a name");

@@ -157,6 +157,33 @@ void ClassWindowTest::newClass() {
                  .arg(QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath())));
     Shot(*w, "class-teacher.png");
 
+    // The same name again: the key beside the class files handed out is replaced only when the
+    // teacher says so, in words that name both files.
+    const QByteArray firstKey = ReadAll(dir.filePath("Lab 3.tvkey"));
+    w.prompts->questions.clear();
+    w.prompts->files = {dir.filePath("Lab 3.tvclass")};
+    w.prompts->texts = {"1"};
+    w.prompts->answers = {Answer::No};
+    mnNewClass->trigger();
+    QCOMPARE(w.prompts->questions.size(), 1);
+    QVERIFY2(w.prompts->questions.first().startsWith("The class Lab 3 exists already (") &&
+                 w.prompts->questions.first().contains("Lab 3.tvkey") &&
+                 w.prompts->questions.first().endsWith("Replace the class Lab 3?"),
+             qPrintable(w.prompts->questions.first()));
+    QCOMPARE(ReadAll(dir.filePath("Lab 3.tvkey")), firstKey);
+    w.prompts->files = {dir.filePath("Lab 3.tvclass")};
+    w.prompts->texts = {"1"};
+    w.prompts->answers = {Answer::Yes, Answer::No}; // replace; no list of students
+    mnNewClass->trigger();
+    QVERIFY2(w.prompts->warnings.isEmpty(), qPrintable(w.prompts->warnings.join('\n')));
+    const auto replaced = classroom::ReadKeyFile(dir.filePath("Lab 3.tvkey"), nullptr);
+    QVERIFY(replaced);
+    QCOMPARE(int(replaced->Unknowns.size()), 1);
+    QVERIFY(replaced->Students.isEmpty());
+    QCOMPARE(QFileInfo(dir.filePath("Lab 3.tvkey")).permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther),
+             QFile::Permissions());
+
     // A number of unknowns out of range is refused and nothing is written.
     w.prompts->files = {dir.filePath("Other.tvclass")};
     w.prompts->texts = {"21"};
