@@ -365,6 +365,30 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <source>tavrel: %1</source>
         <translation>tavrel: %1</translation>
     </message>
+    <message>
+        <source>With --make-class: replace a class of the same name in the folder. Its class files already handed out can then no longer be marked.</source>
+        <translation>Mit --make-class: eine Klasse gleichen Namens im Ordner ersetzen. Ihre bereits ausgegebenen Klassendateien lassen sich dann nicht mehr bewerten.</translation>
+    </message>
+    <message>
+        <source>With --replay: check the recording against the teacher&apos;s class in this key, not the class stored in the recording.</source>
+        <translation>Mit --replay: die Aufzeichnung an der Klasse der Lehrkraft in diesem Schlüssel prüfen, nicht an der Klasse, die in der Aufzeichnung gespeichert ist.</translation>
+    </message>
+    <message>
+        <source>--make-class needs the class&apos;s name</source>
+        <translation>--make-class braucht den Namen der Klasse</translation>
+    </message>
+    <message>
+        <source>--force is only used with --make-class</source>
+        <translation>--force wird nur mit --make-class verwendet</translation>
+    </message>
+    <message>
+        <source>--key is only used with --replay</source>
+        <translation>--key wird nur mit --replay verwendet</translation>
+    </message>
+    <message>
+        <source>--key needs a key file</source>
+        <translation>--key braucht eine Schlüsseldatei</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::About</name>
@@ -941,6 +965,14 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>New Class cancelled: no file was written</source>
         <translation>Neue Klasse abgebrochen: es wurde keine Datei geschrieben</translation>
+    </message>
+    <message>
+        <source>%1.
+
+Replace the class %2?</source>
+        <translation>%1.
+
+Die Klasse %2 ersetzen?</translation>
     </message>
 </context>
 <context>
@@ -1887,6 +1919,46 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>no recorded measurement</source>
         <translation>keine aufgezeichnete Messung</translation>
+    </message>
+    <message>
+        <source>tavrel: %1. To replace it, run again with --force</source>
+        <translation>tavrel: %1. Um sie zu ersetzen, rufen Sie den Befehl noch einmal mit --force auf</translation>
+    </message>
+    <message>
+        <source>tavrel: %1 of %2 recordings replayed</source>
+        <translation>tavrel: %1 von %2 Aufzeichnungen nachgerechnet</translation>
+    </message>
+    <message>
+        <source>tavrel: %1 is a link and cannot be removed: no marks written</source>
+        <translation>tavrel: %1 ist eine Verknüpfung und lässt sich nicht entfernen: keine Bewertung geschrieben</translation>
+    </message>
+    <message>
+        <source>tavrel: warning: %1 was a link; the link is removed and the marks are written as a new file</source>
+        <translation>tavrel: Warnung: %1 war eine Verknüpfung; die Verknüpfung wurde entfernt und die Bewertung als neue Datei geschrieben</translation>
+    </message>
+    <message>
+        <source>checked against the class %1: not recorded in a class session</source>
+        <translation>an der Klasse %1 geprüft: nicht in einer Klassensitzung aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>checked as student %1 of the class %2: recorded in another class of the same name (made with another seed)</source>
+        <translation>als Studierende(r) %1 der Klasse %2 geprüft: in einer anderen Klasse gleichen Namens aufgezeichnet (mit anderem Startwert angelegt)</translation>
+    </message>
+    <message>
+        <source>checked as student %1 of the class %2: recorded in the class %3</source>
+        <translation>als Studierende(r) %1 der Klasse %2 geprüft: in der Klasse %3 aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>the class %1 exists already (%2): made again, it would get a new seed and a new key, and the class files handed out could no longer be marked</source>
+        <translation>die Klasse %1 gibt es schon (%2): neu angelegt, bekäme sie einen neuen Startwert und einen neuen Schlüssel, und die ausgegebenen Klassendateien ließen sich nicht mehr bewerten</translation>
+    </message>
+    <message>
+        <source>more than %1 students: a class holds at most %1</source>
+        <translation>mehr als %1 Studierende: eine Klasse umfasst höchstens %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a plain file: not read</source>
+        <translation>%1 ist keine gewöhnliche Datei: nicht gelesen</translation>
     </message>
 </context>
 <context>
