@@ -26,6 +26,20 @@ QMap<QString, TTrueValues> MeasuredTruth(const TClassKey& key, const QStringList
     return TrueValuesOfClass(key, ids, progress);
 }
 
+// Progress of measuring the students on the error stream, about every tenth.
+TProgress StudentsMeasured(QTextStream& err) {
+    TProgress progress;
+    progress.Report = [&err](int done, int total) {
+        if (done == total || done % std::max(1, total / 10) == 0)
+            err << QCoreApplication::translate("tavrel::classroom",
+                                               "tavrel: %1 of %2 students measured")
+                       .arg(done)
+                       .arg(total)
+                << Qt::endl;
+    };
+    return progress;
+}
+
 } // namespace
 
 int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QTextStream& out,
@@ -58,7 +72,7 @@ int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QT
             return 1;
         }
     }
-    const auto made = MakeClass(request, MeasuredTruth, &error);
+    const auto made = MakeClass(request, MeasuredTruth, &error, StudentsMeasured(err));
     if (!made) {
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1").arg(error)
             << Qt::endl;
@@ -108,7 +122,7 @@ int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTe
                                            "of %1 students who handed in answers")
                    .arg(ids.size())
             << Qt::endl;
-        key->Students = MeasuredTruth(*key, ids);
+        key->Students = MeasuredTruth(*key, ids, StudentsMeasured(err));
     }
     // Progress on the error stream, about every tenth of the recordings: a class of 200 takes a
     // while.

@@ -51,17 +51,27 @@ model::TPreparation SettledCopy(const model::TPreparation& prep) {
         p.Drugs[i].BathConcentration = p.Drugs[i].FinalBathConcentration;
         p.Drugs[i].PhasicBlock = 0;
     }
-    // At rest: the potential and the gates no longer move (1 ms blocks, at least 20 ms, at
-    // most 2 s of model time; a membrane that oscillates is taken as it is then).
+    // At rest: the potential, the gates and any use-dependent block no longer move (1 ms blocks,
+    // at least 20 ms, at most 10 s of model time; a membrane that oscillates is taken as it is
+    // then). The block binds slowly (over seconds) where a nerve rests with some sodium channels
+    // inactivated; waiting for it makes the copy the same whatever the preparation did before.
     const double dtMs = static_cast<double>(c.dt) * 1e3;
     const int callsPerMs =
         std::max(1, static_cast<int>(std::lround(1.0 / (dtMs * c.NumStepsPerDisplayPoint))));
-    for (int ms = 0; ms < 2000; ++ms) {
+    auto bound = [&p] {
+        double u = 0;
+        for (int i = 0; i < p.NumDrugs; ++i)
+            u += p.Drugs[i].PhasicBlock;
+        return u;
+    };
+    for (int ms = 0; ms < 10000; ++ms) {
         const float v = c.Vm, m = c.Na.m, h = c.Na.h, n = c.K.n;
+        const double u = bound();
         for (int i = 0; i < callsPerMs; ++i)
             p.RunModel();
         if (ms >= 20 && std::fabs(c.Vm - v) < 1e-7f && std::fabs(c.Na.m - m) < 1e-6f &&
-            std::fabs(c.Na.h - h) < 1e-6f && std::fabs(c.K.n - n) < 1e-6f)
+            std::fabs(c.Na.h - h) < 1e-6f && std::fabs(c.K.n - n) < 1e-6f &&
+            std::fabs(bound() - u) < 1e-8)
             break;
     }
     return p;

@@ -1960,6 +1960,10 @@ Die Klasse %2 ersetzen?</translation>
         <source>%1 is not a plain file: not read</source>
         <translation>%1 ist keine gewöhnliche Datei: nicht gelesen</translation>
     </message>
+    <message>
+        <source>tavrel: %1 of %2 students measured</source>
+        <translation>tavrel: %1 von %2 Studierenden gemessen</translation>
+    </message>
 </context>
 <context>
     <name>tavrel::protocols</name>

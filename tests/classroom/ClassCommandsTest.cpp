@@ -6,6 +6,7 @@
 
 #include "ClassCommands.h"
 #include "ClassSession.h"
+#include "ScriptRunner.h"
 #include "TestFiles.h"
 
 #include <sys/stat.h>
@@ -102,6 +103,15 @@ void ClassCommandsTest::unlistedClassIsMarkedAsListed() {
     session.StimulateNerve(8e-9f, 0.0015f);
     for (int i = 0; i < 100; i++)
         session.RecordTick();
+    // S001's numbers rest on the protocols run in the session, kept in the recording.
+    QString said;
+    QTextStream sayings(&said);
+    TScriptRunner measuring(session, sayings, sayings);
+    QString script = "threshold\nstrength-duration\n";
+    for (const model::TUnknown& u : listed->Unknowns)
+        script += QStringLiteral("clamp-concentration %1\nclamp-train %1\n")
+                      .arg(QString::fromStdString(u.Compound.Name));
+    QVERIFY2(measuring.RunText(script, "measure.tvs") == 0, qPrintable(said));
     QVERIFY(session.SaveExperimentToFile(work + "/S001_run1.tvl"));
     testing::WriteAll(work + "/notes.txt", "to do\n");
     testing::WriteAll(work + "/marks.csv", "from an earlier run\n");
@@ -113,7 +123,10 @@ void ClassCommandsTest::unlistedClassIsMarkedAsListed() {
     const QByteArray marksOfListed = testing::ReadAll(work + "/marks.csv");
     const TRun b = Mark(dir.filePath("unlisted/Lab.tvkey"), work);
     QCOMPARE(b.Status, 0);
-    QVERIFY2(b.Err.isEmpty(), qPrintable(b.Err));
+    // Nothing but progress: the students measured, then the replays.
+    QCOMPARE(b.Err, QStringLiteral("tavrel: 1 of 3 students measured\ntavrel: 2 of 3 students "
+                                   "measured\ntavrel: 3 of 3 students measured\ntavrel: 1 of 1 "
+                                   "recordings replayed\n"));
     QVERIFY2(b.Out.startsWith("The key lists no students: measuring the true answers of 3 students "
                               "who handed in answers\n"),
              qPrintable(b.Out));
@@ -122,14 +135,17 @@ void ClassCommandsTest::unlistedClassIsMarkedAsListed() {
     QCOMPARE(testing::ReadAll(work + "/marks.csv"), marksOfListed);
     QVERIFY(marksOfListed.contains("S001,recording,S001_run1.tvl,,1,replays exactly\n"));
     QVERIFY(marksOfListed.contains("S002,answers,,,0,matches student S001\n"));
-    // S001's rows are all right; mary.k's are but for the threshold (and the recording not handed
-    // in); S002's numbers are all wrong, being S001's.
+    // S001's rows are all right; mary.k handed in no recording, so none of her answers rests on a
+    // measurement (and the threshold is off besides); S002's numbers are all wrong, being S001's.
     QMap<QString, QStringList> wrong;
     for (const QString& line : QString::fromUtf8(marksOfListed).split('\n').mid(1))
         if (!line.isEmpty() && line.section(',', 4, 4) != "1")
             wrong[line.section(',', 0, 0)].append(line.section(',', 1, 1));
-    QVERIFY(!wrong.contains("S001"));
-    QCOMPARE(wrong.value("mary.k"), (QStringList{"threshold_nA", "recording"}));
+    QVERIFY2(!wrong.contains("S001"), qPrintable(QString::fromUtf8(marksOfListed)));
+    QCOMPARE(wrong.value("mary.k").size(), 8);
+    QVERIFY(QString::fromUtf8(marksOfListed)
+                .contains(QRegularExpression("\nmary\\.k,rheobase_nA,[^,]*,[^,]*,0,no recorded "
+                                             "measurement\n")));
     QVERIFY(wrong.value("S002").contains("chronaxie_ms"));
 }
 
