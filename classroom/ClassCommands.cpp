@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -26,18 +27,22 @@ QMap<QString, TTrueValues> MeasuredTruth(const TClassKey& key, const QStringList
     return TrueValuesOfClass(key, ids, progress);
 }
 
-// Progress of measuring the students on the error stream, about every tenth.
-TProgress StudentsMeasured(QTextStream& err) {
+// Progress on the error stream, about every tenth of the items; `line` says it.
+TProgress ProgressLines(QTextStream& err, std::function<QString(int done, int total)> line) {
     TProgress progress;
-    progress.Report = [&err](int done, int total) {
+    progress.Report = [&err, line = std::move(line)](int done, int total) {
         if (done == total || done % std::max(1, total / 10) == 0)
-            err << QCoreApplication::translate("tavrel::classroom",
-                                               "tavrel: %1 of %2 students measured")
-                       .arg(done)
-                       .arg(total)
-                << Qt::endl;
+            err << line(done, total) << Qt::endl;
     };
     return progress;
+}
+
+TProgress StudentsMeasured(QTextStream& err) {
+    return ProgressLines(err, [](int done, int total) {
+        return QCoreApplication::translate("tavrel::classroom", "tavrel: %1 of %2 students measured")
+            .arg(done)
+            .arg(total);
+    });
 }
 
 } // namespace
@@ -124,19 +129,15 @@ int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTe
             << Qt::endl;
         key->Students = MeasuredTruth(*key, ids, StudentsMeasured(err));
     }
-    // Progress on the error stream, about every tenth of the recordings: a class of 200 takes a
-    // while.
-    TProgress progress;
-    progress.Report = [&err](int done, int total) {
-        if (done == total || done % std::max(1, total / 10) == 0)
-            err << QCoreApplication::translate("tavrel::classroom",
-                                               "tavrel: %1 of %2 recordings replayed")
-                       .arg(done)
-                       .arg(total)
-                << Qt::endl;
-    };
-    const TMarking marking = MarkSubmissions(*key, folder, ReplayAsStudent, ParallelForAllCores,
-                                             progress);
+    // Replaying a class of 200 takes a while.
+    const TMarking marking =
+        MarkSubmissions(*key, folder, ReplayAsStudent, ParallelForAllCores,
+                        ProgressLines(err, [](int done, int total) {
+                            return QCoreApplication::translate(
+                                       "tavrel::classroom", "tavrel: %1 of %2 recordings replayed")
+                                .arg(done)
+                                .arg(total);
+                        }));
     for (const QString& w : marking.Warnings)
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: warning: %1")
                    .arg(EscapeControls(w))
