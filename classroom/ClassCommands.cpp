@@ -39,7 +39,8 @@ TProgress ProgressLines(QTextStream& err, std::function<QString(int done, int to
 
 TProgress StudentsMeasured(QTextStream& err) {
     return ProgressLines(err, [](int done, int total) {
-        return QCoreApplication::translate("tavrel::classroom", "tavrel: %1 of %2 students measured")
+        return QCoreApplication::translate("tavrel::classroom",
+                                           "tavrel: %1 of %2 students measured")
             .arg(done)
             .arg(total);
     });
@@ -54,7 +55,8 @@ int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QT
     if (!studentsFile.isEmpty()) {
         const auto ids = ReadStudentIds(studentsFile, &error);
         if (!ids) {
-            err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1").arg(error)
+            err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1")
+                       .arg(EscapeControls(error))
                 << Qt::endl;
             return 1;
         }
@@ -79,7 +81,8 @@ int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QT
     }
     const auto made = MakeClass(request, MeasuredTruth, &error, StudentsMeasured(err));
     if (!made) {
-        err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1").arg(error)
+        err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1")
+                   .arg(EscapeControls(error))
             << Qt::endl;
         return 1;
     }
@@ -99,7 +102,8 @@ int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTe
     QString error;
     auto key = ReadKeyFile(keyFile, &error);
     if (!key) {
-        err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1").arg(error)
+        err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1")
+                   .arg(EscapeControls(error))
             << Qt::endl;
         return 1;
     }

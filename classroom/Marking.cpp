@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -158,8 +158,9 @@ std::optional<double> Param(const TProtocolRun& run, const std::string& name) {
 }
 
 // Runs of `name` (on `drug`, where given) among the recordings that replay exactly.
-template <typename F> bool AnyRun(const std::vector<TReplayCheck>& checks, const char* name,
-                                  std::optional<int32_t> drug, F&& gives) {
+template <typename F>
+bool AnyRun(const std::vector<TReplayCheck>& checks, const char* name, std::optional<int32_t> drug,
+            F&& gives) {
     for (const TReplayCheck& c : checks)
         if (c.Ok)
             for (const TProtocolRun& run : c.Runs)
@@ -193,7 +194,8 @@ bool Measured(const TClassKey& key, const std::vector<TReplayCheck>& checks,
             if (!c.Ok)
                 continue;
             for (const analysis::TResponse& r : c.Responses) {
-                if (!r.Fired || !r.StimulusNA || !r.DurationMs || r.Cut || !r.Acting.Drugs.empty() ||
+                if (!r.Fired || !r.StimulusNA || !r.DurationMs || r.Cut ||
+                    !r.Acting.Drugs.empty() ||
                     std::fabs(*r.DurationMs - ThresholdDurationMs) > 1e-6 ||
                     !WithinTolerance(*r.StimulusNA, value, tolerance))
                     continue;
@@ -267,18 +269,17 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
     for (TStudentWork& w : work)
         byId.insert(FoldedId(w.Id), &w);
     QHash<TStudentWork*, QStringList> answerFiles;
-    const QStringList files =
-        dir.entryList({QStringLiteral("*.tvl"), QStringLiteral("*.csv")}, SubmittedFiles, QDir::Name);
+    const QStringList files = dir.entryList({QStringLiteral("*.tvl"), QStringLiteral("*.csv")},
+                                            SubmittedFiles, QDir::Name);
     // What the folder holds under those names that is not a plain file (a link, which may lead
     // out of the folder; a pipe, a device) is never opened.
-    for (const QFileInfo& odd :
-         dir.entryInfoList({QStringLiteral("*.tvl"), QStringLiteral("*.csv")},
-                           QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                           QDir::Name))
+    for (const QFileInfo& odd : dir.entryInfoList(
+             {QStringLiteral("*.tvl"), QStringLiteral("*.csv")},
+             QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
         if ((odd.isSymLink() || !odd.isFile()) && odd.fileName() != QLatin1String(MarksFileName))
-            marking.Warnings.append(QCoreApplication::translate(
-                                        "tavrel::classroom", "%1 is not a plain file: not read")
-                                        .arg(odd.fileName()));
+            marking.Warnings.append(
+                QCoreApplication::translate("tavrel::classroom", "%1 is not a plain file: not read")
+                    .arg(odd.fileName()));
     for (const QString& file : files) {
         const QString folded = FoldedId(file);
         if (folded.endsWith(QLatin1String(".CSV"))) {
@@ -371,7 +372,7 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
                     right += measured;
                     add(q, a.Text, trueText, measured,
                         !correct ? QCoreApplication::translate("tavrel::classroom", "off by %1 %")
-                                      .arg(QString::number(100 * off, 'f', 0))
+                                       .arg(QString::number(100 * off, 'f', 0))
                         : measured ? QString()
                                    : QCoreApplication::translate("tavrel::classroom",
                                                                  "no recorded measurement"));
@@ -394,13 +395,12 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
                     named && IdentityMeasured(key, w.Replays, static_cast<int>(ui), *profile);
                 right += ok;
                 add(q, given, trueText, ok,
-                    ok      ? QString()
-                    : named ? QCoreApplication::translate("tavrel::classroom",
-                                                          "no recorded measurement")
-                    : profile
-                        ? QCoreApplication::translate("tavrel::classroom", "another profile")
-                        : QCoreApplication::translate("tavrel::classroom",
-                                                      "names none of the four profiles"));
+                    ok        ? QString()
+                    : named   ? QCoreApplication::translate("tavrel::classroom",
+                                                            "no recorded measurement")
+                    : profile ? QCoreApplication::translate("tavrel::classroom", "another profile")
+                              : QCoreApplication::translate("tavrel::classroom",
+                                                            "names none of the four profiles"));
             }
             if (const auto from = CopiedFrom(key, truths, w))
                 add(QStringLiteral("answers"), {}, {}, false,

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "Format.h"
-#include "Samples.h"
 #include "OutcomeText.h"
 #include "SafeWrite.h"
+#include "Samples.h"
 
 namespace tavrel {
 
@@ -60,15 +60,9 @@ void TExperimentCore::MakeFresh() {
     model::TPreparation& p = *FPreparation;
     // Where the journal starts: the random source before the potencies are drawn, and the
     // settings a fresh preparation keeps.
-    const TJournalStart start{p.RandomSeed(),
-                              p.RandomDraws(),
-                              0,
-                              p.StimulusAmplitude(),
-                              p.StimulusDuration(),
-                              p.StimulusRate(),
-                              p.RepeatedStimulus(),
-                              FNoiseEnabled,
-                              FNoiseWidth,
+    const TJournalStart start{p.RandomSeed(),        p.RandomDraws(),      0,
+                              p.StimulusAmplitude(), p.StimulusDuration(), p.StimulusRate(),
+                              p.RepeatedStimulus(),  FNoiseEnabled,        FNoiseWidth,
                               p.SetUpNoise};
     p.InitialiseExperiment();
 

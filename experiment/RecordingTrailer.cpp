@@ -113,8 +113,7 @@ TJournal ReadJournal(TBytesIn& in) {
 }
 
 // A section whose bytes do not hold exactly what its tag says is left out.
-template <typename T, typename Read>
-std::optional<T> Decode(const TTrailerSection& s, Read read) {
+template <typename T, typename Read> std::optional<T> Decode(const TTrailerSection& s, Read read) {
     TBytesIn in(s.Bytes);
     T value = read(in);
     if (in.Failed() || !in.AtEnd())

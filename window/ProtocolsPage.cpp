@@ -373,10 +373,9 @@ void TProtocolsPage::RunnerFinished() {
     // begun on an experiment that has since been replaced).
     const protocols::TResult& result = FRunner.Result();
     if (!result.Failure && !result.Cancelled)
-        FCore.NoteProtocolRun(FRunGiven.Start,
-                              MakeProtocolRun(FRunner.ResultName(), FRunGiven.Drug,
-                                              FRunGiven.Params,
-                                              protocols::SummaryLine(FRunner.ResultName(), result)));
+        FCore.NoteProtocolRun(
+            FRunGiven.Start, MakeProtocolRun(FRunner.ResultName(), FRunGiven.Drug, FRunGiven.Params,
+                                             protocols::SummaryLine(FRunner.ResultName(), result)));
     ShowResult(FRunner.ResultName(), FRunner.Result());
     emit RunFinished();
 }

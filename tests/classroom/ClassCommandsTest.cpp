@@ -210,6 +210,13 @@ void ClassCommandsTest::classSizeIsLimited() {
     QVERIFY2(error.contains("at most 10000"), qPrintable(error));
     many.truncate(many.lastIndexOf("S"));
     QVERIFY(ParseStudentIds(many, &error));
+
+    // An ID list's bad line is shown to the teacher with its control characters escaped.
+    QTemporaryDir dir;
+    testing::WriteAll(dir.filePath("ids.txt"), "S001\nS\x1b]0;owned\x07\n");
+    const TRun run = MakeClassIn(dir.path(), dir.filePath("ids.txt"));
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(!run.Err.contains(QChar(0x1b)) && !run.Err.contains(QChar(0x07)), qPrintable(run.Err));
 }
 
 // The key is the only way to mark the class files handed out: making a class of the same name

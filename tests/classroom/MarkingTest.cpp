@@ -122,14 +122,18 @@ TReplayCheck ReplayWithMeasurements(const QString& file, const TClassKey& key, c
         return n ? QString::number(*n, 'g', 17).toStdString() : std::string("none");
     };
     c.Runs.push_back({"threshold", -1, {}, "threshold: threshold_nA=" + number(ThresholdQuantity)});
-    c.Runs.push_back({"strength-duration", -1, {},
+    c.Runs.push_back({"strength-duration",
+                      -1,
+                      {},
                       "strength-duration: rheobase_nA=" + number(RheobaseQuantity) +
                           " chronaxie_ms=" + number(ChronaxieQuantity)});
     for (size_t i = 0; i < key.Unknowns.size(); i++) {
         const int32_t drug = model::LidocaineIndex + 1 + int32_t(i);
         const std::string ic50 =
             number(Ic50Quantity(QString::fromStdString(key.Unknowns[i].Compound.Name)));
-        c.Runs.push_back({"clamp-concentration", drug, {},
+        c.Runs.push_back({"clamp-concentration",
+                          drug,
+                          {},
                           "clamp-concentration: ic50_na_M=" + ic50 + " ic50_k_M=" + ic50});
         c.Runs.push_back({"clamp-train", drug, {}, "clamp-train: phasic_block_10Hz=0"});
     }
@@ -390,11 +394,10 @@ void MarkingTest::measurementsPassNeighboursDoNot() {
             const model::TUnknown& u = key->Unknowns[i];
             if (u.Profile == model::TCompoundProfile::NoEffect)
                 continue;
-            m[Ic50Quantity(QString::fromStdString(u.Compound.Name))] =
-                value(protocols::RunProtocol("clamp-concentration", nerve, {},
-                                             firstUnknown + static_cast<int>(i)),
-                      u.Profile == model::TCompoundProfile::PotassiumBlocker ? "ic50_k_M"
-                                                                             : "ic50_na_M");
+            m[Ic50Quantity(QString::fromStdString(u.Compound.Name))] = value(
+                protocols::RunProtocol("clamp-concentration", nerve, {},
+                                       firstUnknown + static_cast<int>(i)),
+                u.Profile == model::TCompoundProfile::PotassiumBlocker ? "ic50_k_M" : "ic50_na_M");
         }
     });
     for (qsizetype s = 0; s < request.StudentIds.size(); s++) {
