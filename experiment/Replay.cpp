@@ -92,8 +92,8 @@ std::optional<std::string> ReplayProtocolRun(const TExperimentCore& core, const 
     protocols::TParams params;
     for (const auto& [name, values] : run->Params)
         params[name] = values;
-    const protocols::TProtocolSpec* spec = protocols::FindProtocol(run->Name);
-    if (!spec || protocols::CheckParams(*spec, params))
+    const protocols::TProtocolSpec* protocol = protocols::FindProtocol(run->Name);
+    if (!protocol || protocols::CheckParams(*protocol, params))
         return Format("the journal's protocol run at sample %d is not one this version runs",
                       {e.Sample});
     const protocols::TResult result =
