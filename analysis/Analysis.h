@@ -114,8 +114,9 @@ constexpr double ResponseWindowMs(double durationMs) {
 inline constexpr double AhpWindowMs = 10.0;
 inline constexpr double FiringLevelMV = -20.0;
 // Fired (see the top of this file): the net inward ionic current, per membrane capacitance,
-// that only regeneration gives. Passive responses stay below 1 V/s inward, the smallest
-// spikes (near-complete sodium block, the relative refractory period) well above 100 V/s.
+// that only regeneration gives. Passive responses stay below 1 V/s inward, a full spike goes
+// hundreds of V/s inward; only a strong pulse's response under a nearly blocking dose of
+// tetrodotoxin shrinks through this value (about 28 V/s at 12 nA and 3E-7 M, 7 V/s at 3.4E-7 M).
 inline constexpr double RegenerationRateVPerS = 20.0;
 // Detection without a log: how long after its peak a candidate must still lie OutlastMV up.
 inline constexpr double DetectOutlastMs = 1.0;

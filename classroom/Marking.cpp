@@ -145,11 +145,6 @@ void ParallelForAllCores(int count, const std::function<void(int)>& job) {
 
 namespace {
 
-// The table index of the key's unknown at `unknown`: the class appends them after lidocaine.
-int32_t UnknownDrug(int unknown) {
-    return model::LidocaineIndex + 1 + unknown;
-}
-
 std::optional<double> Param(const TProtocolRun& run, const std::string& name) {
     for (const auto& [param, values] : run.Params)
         if (param == name && values.size() == 1)
@@ -213,7 +208,7 @@ bool Measured(const TClassKey& key, const std::vector<TReplayCheck>& checks,
         return AnyRun(checks, "strength-duration", std::nullopt, printed("chronaxie_ms"));
     for (size_t i = 0; i < key.Unknowns.size(); i++)
         if (quantity == Ic50Quantity(QString::fromStdString(key.Unknowns[i].Compound.Name)))
-            return AnyRun(checks, "clamp-concentration", UnknownDrug(static_cast<int>(i)),
+            return AnyRun(checks, "clamp-concentration", model::ExtraDrugIndex(static_cast<int>(i)),
                           [&](const TProtocolRun& run) {
                               return printed("ic50_na_M")(run) || printed("ic50_k_M")(run);
                           });
@@ -224,7 +219,7 @@ bool IdentityMeasured(const TClassKey& key, const std::vector<TReplayCheck>& che
                       model::TCompoundProfile profile) {
     if (unknown < 0 || static_cast<size_t>(unknown) >= key.Unknowns.size())
         return false;
-    const int32_t drug = UnknownDrug(unknown);
+    const int32_t drug = model::ExtraDrugIndex(unknown);
     auto any = [](const TProtocolRun&) { return true; };
     if (!AnyRun(checks, "clamp-concentration", drug, any))
         return false;

@@ -45,7 +45,7 @@ TTrueValues TrueValues(const TClassKey& key, const QString& id) {
             continue;
         // With the protocol's defaults, as the help has the students run it; the IC50 on the
         // current the compound blocks.
-        const int drug = model::LidocaineIndex + 1 + static_cast<int>(i);
+        const int drug = model::ExtraDrugIndex(static_cast<int>(i));
         const protocols::TResult clamp =
             protocols::RunProtocol("clamp-concentration", nerve, {}, drug);
         const bool sodium = u.Profile != model::TCompoundProfile::PotassiumBlocker;

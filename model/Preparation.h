@@ -100,6 +100,11 @@ constexpr int MaxDrugs = 100;
 constexpr int TetrodotoxinIndex = 0;
 constexpr int DiaminopyridineIndex = 1;
 constexpr int LidocaineIndex = 2;
+// Table index of the i-th of TPreparationFactors::ExtraDrugs (a class's unknowns): they follow
+// lidocaine in the table.
+constexpr int ExtraDrugIndex(int i) {
+    return LidocaineIndex + 1 + i;
+}
 
 // One entry of the drug drop-down list: the name shown and the table index it stands for.
 struct TDrugListItem {

@@ -105,6 +105,17 @@ void WriteAnswers(const QString& file, const QString& id, const TClassKey& key,
     testing::WriteAll(file, csv.toUtf8());
 }
 
+// A class whose key holds the students' true answers as the protocols measure them.
+std::optional<TClassKey> MeasuredClassKey(const TMakeClassRequest& request,
+                                          QString* error = nullptr) {
+    return NewClassKey(
+        request,
+        [](const TClassKey& k, const QStringList& ids, const TProgress& p) {
+            return TrueValuesOfClass(k, ids, p);
+        },
+        error);
+}
+
 // The real replay, with the measurements of a careful student added to a recording that replays:
 // a protocol run for every number of the student's answers file, and the clamp runs that
 // identify each unknown. (The end-to-end test below makes them in a session instead.)
@@ -310,12 +321,7 @@ void MarkingTest::trueAnswersFromTheProtocols() {
     request.Name = "Truth";
     request.Seed = 4;
     request.StudentIds = {"A1", "B2"};
-    const auto key = NewClassKey(
-        request,
-        [](const TClassKey& k, const QStringList& ids, const TProgress& p) {
-            return TrueValuesOfClass(k, ids, p);
-        },
-        nullptr);
+    const auto key = MeasuredClassKey(request);
     QVERIFY(key);
     for (const QString& id : request.StudentIds) {
         const TTrueValues v = key->Students.value(id);
@@ -359,12 +365,7 @@ void MarkingTest::measurementsPassNeighboursDoNot() {
     for (int i = 1; i <= 30; i++)
         request.StudentIds.append(Id(i));
     QString error;
-    const auto key = NewClassKey(
-        request,
-        [](const TClassKey& k, const QStringList& ids, const TProgress& p) {
-            return TrueValuesOfClass(k, ids, p);
-        },
-        &error);
+    const auto key = MeasuredClassKey(request, &error);
     QVERIFY2(key, qPrintable(error));
     QCOMPARE(key->Tolerance, DefaultTolerance);
     const QStringList quantities = key->NumericQuantities();
@@ -488,12 +489,7 @@ void MarkingTest::answersNeedTheirMeasurement() {
     request.Seed = 77;
     request.Unknowns = 0;
     request.StudentIds = {"S001"};
-    const auto key = NewClassKey(
-        request,
-        [](const TClassKey& k, const QStringList& ids, const TProgress& p) {
-            return TrueValuesOfClass(k, ids, p);
-        },
-        nullptr);
+    const auto key = MeasuredClassKey(request);
     QVERIFY(key);
     QTemporaryDir dir;
     TExperimentCore core(5);
