@@ -110,6 +110,7 @@ TResult Run(TContext& ctx) {
                                       "There is no sodium current at this step, even on the "
                                       "first step of a train.");
     plot.References.push_back({QT_TRANSLATE_NOOP("tavrel::protocols", "first step"), 1.0, false});
+    plot.YShown = {0.0, 1.0};
     r.Plots.push_back(std::move(plot));
     for (TTraceSet* set : {&firstSteps, &lastSteps})
         if (!set->Traces.empty())

@@ -81,6 +81,9 @@ struct TPlot {
     bool LogX = false, LogY = false;
     std::vector<TSeries> Series;
     std::vector<TReferenceLine> References;
+    // Values the y axis reaches whatever the points: 0 and 1 for a fraction, so that a change in
+    // the fourth digit is not drawn across the whole height.
+    std::vector<double> YShown = {};
 };
 
 // Sweeps laid over each other: every trace starts StartMs before (negative) or after its

@@ -255,10 +255,14 @@ void TProtocolsPage::ProtocolChanged() {
                             "is not touched."));
     lDrug->setVisible(proto->TakesDrug);
     cbDrug->setVisible(proto->TakesDrug);
-    // A list on a row of its own; single values side by side on one row below.
+    // A list on a row of its own; single values side by side below, two to a row, so that the
+    // clamp protocols' four or five keep their labels whole.
+    constexpr int SinglesPerRow = 2;
     QHBoxLayout* singles = nullptr;
+    int inRow = 0;
     for (const protocols::TParamSpec& p : proto->Params) {
         auto* label = new QLabel(ProtocolText(p.Label) + u':', this);
+        label->setMinimumWidth(label->sizeHint().width()); // a cut label names nothing
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("ed_") + QString::fromStdString(p.Name));
         edit->setAccessibleName(ProtocolText(p.Label));
@@ -281,7 +285,8 @@ void TProtocolsPage::ProtocolChanged() {
         } else {
             edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
                                 8);
-            if (!singles) {
+            if (!singles || inRow == SinglesPerRow) {
+                inRow = 0;
                 auto* holder = new QWidget(this);
                 singles = new QHBoxLayout(holder);
                 singles->setContentsMargins(0, 0, 0, 0);
@@ -290,6 +295,7 @@ void TProtocolsPage::ProtocolChanged() {
                 FParamWidgets.push_back(holder);
             }
             singles->insertWidget(singles->count() - 1, row);
+            ++inRow;
         }
         FParamWidgets.push_back(row);
         FParamEdits.emplace_back(&p, edit);

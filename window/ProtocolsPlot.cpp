@@ -147,6 +147,8 @@ QChart* MakePlotChart(const protocols::TPlot& plot) {
             }
     for (const protocols::TReferenceLine& r : plot.References)
         (r.Vertical ? rx : ry).Add(r.Value, r.Vertical ? plot.LogX : plot.LogY);
+    for (double v : plot.YShown)
+        ry.Add(v, plot.LogY);
     rx.Pad(plot.LogX);
     ry.Pad(plot.LogY);
     QAbstractAxis* x = MakeAxis(plot.LogX, rx, ProtocolText(plot.XLabel));
