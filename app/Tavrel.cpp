@@ -288,7 +288,7 @@ int ReplayRecording(const QString& file, const QString& keyFile) {
         }
         nerve = tavrel::classroom::NerveOfClass(key->Class);
     }
-    const tavrel::TReplayResult r = tavrel::ReplayFile(file, nerve);
+    const tavrel::TReplayResult r = tavrel::ReplayFile(tavrel::NativePath(file), nerve);
     switch (r.Result) {
     case Verdict::Exact:
         std::fputs(qPrintable(QCoreApplication::translate(

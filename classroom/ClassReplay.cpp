@@ -18,7 +18,7 @@ bool RecordedIn(const TClassRecord& recorded, const TClassInfo& info) {
 } // namespace
 
 TReplayNerve NerveOfRecordedClass() {
-    return [](TExperimentCore& core, const TRecordingRecord& record) -> std::optional<std::string> {
+    return [](TRecorder& core, const TRecordingRecord& record) -> std::optional<std::string> {
         if (!record.Class)
             return std::nullopt;
         QString error;
@@ -35,7 +35,7 @@ TReplayNerve NerveOfRecordedClass() {
 }
 
 TReplayNerve NerveOfClass(const TClassInfo& info) {
-    return [info](TExperimentCore& core,
+    return [info](TRecorder& core,
                   const TRecordingRecord& record) -> std::optional<std::string> {
         if (!record.Class)
             return QCoreApplication::translate(
@@ -90,8 +90,8 @@ QString ReplayProblem(const TReplayResult& r) {
 TReplayCheck ReplayAsStudent(const QString& file, const TClassKey& key, const QString& id) {
     std::optional<TClassRecord> recorded;
     const TReplayResult r = ReplayFile(
-        file,
-        [&](TExperimentCore& core, const TRecordingRecord& record) -> std::optional<std::string> {
+        NativePath(file),
+        [&](TRecorder& core, const TRecordingRecord& record) -> std::optional<std::string> {
             recorded = record.Class;
             ApplyStudent(core, key.Class, id);
             return std::nullopt;

@@ -20,18 +20,15 @@ bool StartStudentSession(TExperimentCore& core, const TClassInfo& info, const QS
     return true;
 }
 
-void ApplyStudent(TExperimentCore& core, const TClassInfo& info, const QString& studentId) {
+void ApplyStudent(TRecorder& core, const TClassInfo& info, const QString& studentId) {
     const QString id = studentId.trimmed();
     core.Preparation().Factors = StudentFactors(info, id);
     // Lidocaine as in the class's exercises; the use-dependent unknown needs no setting.
     core.SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
-    TClassSessionInfo session;
-    session.ClassName = info.Name;
-    session.ClassSeed = info.Seed;
-    session.StudentId = id;
-    session.ClassFile =
-        ClassFileBytes(info, static_cast<uint32_t>(model::StudentHash(info.Seed, "salt", 0)));
-    core.SetClassSession(session);
+    core.SetClassSession(TClassRecord{
+        info.Name.toStdString(), info.Seed, id.toStdString(),
+        ClassFileBytes(info, static_cast<uint32_t>(model::StudentHash(info.Seed, "salt", 0)))
+            .toStdString()});
 }
 
 QString SessionTitle(const TClassSessionInfo& session) {

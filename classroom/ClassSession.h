@@ -16,7 +16,7 @@ bool StartStudentSession(TExperimentCore& core, const TClassInfo& info, const QS
 
 // The student's nerve and the session on `core` without making a fresh experiment (a replay
 // does that itself). The ID must be valid.
-void ApplyStudent(TExperimentCore& core, const TClassInfo& info, const QString& studentId);
+void ApplyStudent(TRecorder& recorder, const TClassInfo& info, const QString& studentId);
 
 // What the window's title shows: "CLASS – ID".
 QString SessionTitle(const TClassSessionInfo& session);

@@ -35,6 +35,30 @@ function(tavrel_library folder)
   endif()
 endfunction()
 
+# tavrel_plain_library(<folder> [libraries it links...])
+# A library of plain C++: the standard library and header-only Eigen and xxHash, no Qt, so that
+# it builds anywhere (the browser edition too) and runs under the sanitizers. Linking Qt, or a
+# source that includes a Qt header, stops the configuration.
+function(tavrel_plain_library folder)
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^Qt")
+      message(FATAL_ERROR "${folder}/ is plain C++ and may not link ${lib}")
+    endif()
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} qt REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt)")
+    if(qt)
+      message(FATAL_ERROR "${source} includes Qt (${qt}); ${folder}/ is plain C++")
+    endif()
+  endforeach()
+  tavrel_library(${folder} ${ARGN})
+  get_target_property(type tavrel_${folder} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    set_target_properties(tavrel_${folder} PROPERTIES AUTOMOC OFF)
+  endif()
+endfunction()
+
 # A folder joins the build once it has its CMakeLists.txt.
 macro(tavrel_subdirectory dir)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)

@@ -1,8 +1,7 @@
-// The experiment without widgets: the preparation, the sample buffer ADC with its count, the
-// marker list and the unsaved flag, the stimulus log, the sample encoding, the recorder reset,
-// one point per recorder tick, chart markers, and saving, loading and exporting the recording
-// and its responses. The main window and the script runner both drive one of these, so both
-// record alike. Uses model/, files/, analysis/, Qt Core; knows no window and no chart.
+// The recorder as the window and the script runner drive it: the plain recorder (recorder/) with
+// Qt at its edge. Its watchers' calls become signals, texts and file names are QStrings, and a
+// load's warnings are sentences in the user's language. Uses the layers below and Qt Core; knows
+// no window and no chart.
 #pragma once
 
 #include <QByteArray>
@@ -12,17 +11,11 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <memory>
+#include <filesystem>
 #include <optional>
-#include <span>
-#include <vector>
 
-#include "Analysis.h"
-#include "Samples.h"
-#include "ExperimentFile.h"
 #include "Outcome.h"
-#include "Preparation.h"
-#include "RecordingTrailer.h"
+#include "Recorder.h"
 
 namespace tavrel {
 
@@ -47,221 +40,49 @@ struct TClassSessionInfo {
 // A file name as the system takes it (the local 8-bit encoding).
 std::filesystem::path NativePath(const QString& fileName);
 
-class TExperimentCore : public QObject {
+class TExperimentCore : public QObject, public TRecorder {
     Q_OBJECT
 public:
-    static constexpr int32_t ADCBufferSize = files::kMaxSamples; // samples in ADC
-    static constexpr int MaxChartMarkers = 500;                  // limit of AddChartMarker
-    // mV per sample unit: 200/2047 as a 32-bit float. Every stored sample uses it; the chart
-    // shows samples with the same scale, but never decides it.
-    static constexpr double ChanScale = analysis::SampleMilliVolts;
-    // Time per sample in ms (the model's chart point).
-    static constexpr double SampleIntervalMs = model::PointIntervalMs;
-
-    // Makes a fresh experiment (InitialiseExperiment). `seed` seeds the program's random
-    // source; without one it is seeded from the clock (Seed() tells which).
     explicit TExperimentCore(std::optional<uint64_t> seed = std::nullopt,
                              QObject* parent = nullptr);
     ~TExperimentCore() override;
 
-    model::TPreparation& Preparation() { return *FPreparation; }
-    const model::TPreparation& Preparation() const { return *FPreparation; }
+    // The markers as the chart shows them.
+    QList<TChartMarker> MarkerList() const;
+    void AddChartMarker(const QString& text) { TRecorder::AddChartMarker(text.toStdString()); }
+    static QString TidyMarkerText(const QString& text);
+    int DrugIndex(const QString& name) const { return TRecorder::DrugIndex(name.toStdString()); }
 
-    // The sample buffer: ADCBufferSize samples, of which NumPointsInBuf() are recorded.
-    const int16_t* ADC() const { return FADC.get(); }
-    int32_t NumPointsInBuf() const { return FNumPointsInBuf; }
-    bool IsBufferFull() const { return FNumPointsInBuf >= ADCBufferSize; }
-    const QList<TChartMarker>& MarkerList() const { return FMarkerList; }
-    bool UnsavedData() const { return FUnsavedData; }
-    void SetUnsavedData(bool unsaved) { FUnsavedData = unsaved; }
+    void SetClassSession(std::optional<TClassSessionInfo> session);
+    std::optional<TClassSessionInfo> ClassSession() const;
 
-    // Sample from a membrane potential in volts: Vm x 1000 / chanScale in double precision,
-    // rounded to nearest (ties to even), low 16 bits kept (-70 mV -> -716, 50 mV -> 512).
-    static int16_t EncodeSample(float vm, double chanScale = ChanScale);
-    // The sample's membrane potential in mV.
-    static double SampleToMilliVolts(int16_t sample) { return sample * ChanScale; }
-
-    // A fresh preparation (new potencies) and the recorder reset: ADC zeroed, count 0, markers
-    // emptied, recorder Stopped, UnsavedData False. The random source starts again from a seed
-    // derived from where it stood (model::TPreparation::RestartRandomSource), so the journal
-    // starts at its first number. Emits ExperimentReset().
-    void InitialiseExperiment();
-
-    // Recorder state. Start: the stimulator becomes Ready and UnsavedData True. Stop: the
-    // stimulator is Off (a train is dropped). Recording does not advance anything by itself;
-    // the caller's tick does (RecordTick).
-    void StartRecording();
-    void StopRecording();
-    bool Recording() const { return FRecording; }
-
-    // One recorder tick: RunModel, then AppendPoint. On a full buffer nothing runs, BufferFull
-    // is emitted and false returned.
-    bool RecordTick();
-    // Stores one sample (Vm in volts) at ADC[NumPointsInBuf]. Returns false (storing nothing)
-    // when the buffer is full; emits BufferFull() then, and also when this sample filled it.
-    bool AppendPoint(float vm);
-
-    // The class session this experiment belongs to, if any. Setting it changes nothing else: the
-    // preparation's factors are set by the caller, and take effect at InitialiseExperiment.
-    void SetClassSession(std::optional<TClassSessionInfo> session) {
-        FClassSession = std::move(session);
-    }
-    const std::optional<TClassSessionInfo>& ClassSession() const { return FClassSession; }
-
-    // Restarts the program's random source with a fixed seed; later draws follow it.
-    void SeedRandom(uint64_t seed);
-    // The seed given last (or drawn from the clock at construction).
-    uint64_t Seed() const { return FSeed; }
-    // Whether a seed was given (at construction or since): the run can be repeated exactly.
-    bool SeedGiven() const { return FSeedGiven; }
-    // Off keeps the model's Noise at 0 in every RunModel from now on, also through the set-up
-    // of the first call after a fresh preparation. On by default.
-    void SetNoiseEnabled(bool on);
-    bool NoiseEnabled() const { return FNoiseEnabled; }
-    // How local anaesthetics block: at rest only (Classic, the default) or use-dependently. A
-    // setting of the preparation that a fresh experiment keeps.
-    void SetAnaestheticBlock(model::TAnaesthesticBlock block);
-    model::TAnaesthesticBlock AnaestheticBlock() const { return FPreparation->AnaestheticBlock(); }
-
-    // The stimulator's buttons and settings. "Stimulate Nerve" takes the amplitude (A) and
-    // duration (s) at the click; it needs the recorder running (the button is disabled
-    // otherwise) and is ignored then. Mode and rate (Hz) are read each time a pulse ends.
-    void StimulateNerve(float amplitude, float duration);
-    void StopStimulus();
-    void SetStimulusRepeated(bool repeated);
-    void SetStimulusRate(float rate);
-    bool StimulusInProgress() const;
-
-    // The bath's buttons: each sets targets and places its marker as the window does. Marker
-    // numbers are written with `decimalSeparator` (the window passes the locale's).
-    void NewSaltSolution(float naConc, float kConc, char decimalSeparator = '.'); // mM
-    void StandardSaltSolution(char decimalSeparator = '.');
-    void AddDrug(int drugIndex, float dose, char decimalSeparator = '.'); // table index, M
-    void RemoveAllDrugs();
-    // Table index of a drug by its short or full name, letter case ignored; -1 if none.
-    int DrugIndex(const QString& name) const;
-
-    // Adds a marker at NumPointsInBuf, the index the next sample takes. Nothing happens once
-    // the list holds MaxChartMarkers. "-00" -> "-" then "00E" -> "0E" tidy the exponents
-    // (1E-006 -> 1E-6). Emits MarkerAdded(). Does not change UnsavedData.
-    void AddChartMarker(const QString& text);
-    // The tidying on its own.
-    static QString TidyMarkerText(QString text);
-
-    // The stimulus log: every pulse the stimulator began while recording (each pulse of a train
-    // too), with the sample recorded first with its current flowing, its amplitude and the
-    // duration it delivered (whole integration steps; a pulse cut short by Stop, the recorder
-    // stopping or a new pulse is marked Cut with what it delivered). Emptied by
-    // InitialiseExperiment (New Experiment, a load).
-    const std::vector<analysis::TStimulusEvent>& StimulusLog() const { return FStimulusLog; }
-    // The first sample the log covers: 0 for a recording made here, the loaded count after a
-    // load (a file keeps no log; its pulses are found in the trace).
-    int32_t StimulusLogFrom() const { return FStimulusLogFrom; }
-    // The journal of everything that changed the model since the preparation was made (New
-    // Experiment, a load), with the sample count at which it happened, and the state it starts
-    // from: a fresh core rebuilt from it records the same samples (see Replay.h). After a load
-    // it starts at the loaded count; the loaded samples are replayed by the journals the file
-    // had, which a save keeps (Record().EarlierJournals).
-    const TJournal& Journal() const { return FJournal; }
-    // The bath's targets after each bath change since the preparation was made (or as loaded).
-    const std::vector<TBathChange>& BathChanges() const { return FBathChanges; }
-    // For a replay: sets the stimulator, the noise and the random source as `start` gives and
-    // makes a fresh experiment (as InitialiseExperiment, with the random source where `start`
-    // says), then takes `loaded` as the samples a load put before start.From.
-    void BeginReplay(const TJournalStart& start, std::span<const int16_t> loaded);
-    // What a save writes into the trailer.
-    TRecordingRecord Record() const;
-
-    // Where a protocol run begins: the journal as it stands. A run ends later (the window's runs
-    // go on in the background); noted with its start, it goes into the journal at that place, so
-    // that a replay runs it on the preparation the run was given.
-    struct TProtocolStart {
-        uint64_t Generation = 0; // of the experiment (a new one, a load, starts another)
-        size_t Entry = 0;        // journal entries before it
-        int32_t Sample = 0;      // samples recorded before it
-    };
-    TProtocolStart ProtocolStart() const {
-        return {FJournalGeneration, FJournal.Entries.size(), FNumPointsInBuf};
-    }
-    // Journals a run that finished with a result (not cancelled, not failed) begun at `start`;
-    // nothing when the experiment was made afresh in between. Marks the data unsaved.
-    void NoteProtocolRun(const TProtocolStart& start, const TProtocolRun& run);
-
-    // The recording's samples as the analysis reads them, and its markers as plain data
-    // (texts in UTF-8), as the analysis and the trailer take them.
-    analysis::TTrace Trace() const;
-    std::vector<TMarker> PlainMarkers() const;
-    // One row per stimulus: responses found in the trace before StimulusLogFrom() (marked
-    // detected), the logged pulses from there on.
-    std::vector<analysis::TResponse> Responses() const;
-    // The responses whose onsets lie within [fromMs, toMs] as CSV (analysis::ResponsesCsv),
-    // written safely as below.
+    // The responses whose onsets lie within [fromMs, toMs] as CSV, written safely (on failure an
+    // existing file is left as it was; a target that is not a regular file is refused).
     Outcome ExportResponses(const QString& fileName, double fromMs, double toMs) const;
-
-    // Writes buffer, markers and the trailer (Record()) by a safe write: on failure nothing
-    // changes and an existing file is left as it was; a target that exists and is not a regular
-    // file is refused. On success UnsavedData becomes False. The header holds the whole marker
-    // pairs that fit, the trailer every marker, so none is lost.
-    Outcome SaveExperimentToFile(const QString& fileName);
-    // Reads a file. Anything but a regular file is refused unopened (a pipe never blocks). A
-    // file that cannot be opened, or is shorter than its header, changes nothing. Otherwise:
-    // InitialiseExperiment, then the file's samples (count limited to the buffer, missing
-    // samples left 0) and markers; UnsavedData False. A trusted trailer gives back the stimulus
-    // log, the bath changes, every marker and the journals; a damaged or foreign one is ignored
-    // with a warning. `warnings` gets what had to be limited or was ignored.
-    // `samplesRead`, if given, receives how many samples the file held (fewer than
-    // NumPointsInBuf when it was cut short; a warning then says so).
+    // The recorded samples within [fromMs, toMs] as "Time (ms),Vm (mV)" lines, written safely.
+    Outcome ExportCsv(const QString& fileName, double fromMs, double toMs) const;
+    // TRecorder's, by the user's file name.
+    Outcome SaveExperimentToFile(const QString& fileName) {
+        return TRecorder::SaveExperimentToFile(NativePath(fileName));
+    }
+    // TRecorder's; `warnings` gets what had to be limited or was ignored, a damaged or foreign
+    // trailer said as everywhere else, naming the file. `samplesRead`, if given, receives how
+    // many samples the file held.
     Outcome LoadExperimentFromFile(const QString& fileName, QStringList* warnings = nullptr,
                                    int32_t* samplesRead = nullptr);
-    // The recorded samples whose times lie within [fromMs, toMs] as "Time (ms),Vm (mV)" lines,
-    // written safely as above.
-    Outcome ExportCsv(const QString& fileName, double fromMs, double toMs) const;
-    // The text of that file.
-    std::string CsvText(double fromMs, double toMs) const;
 
 signals:
-    // A marker was appended to MarkerList (its last entry); the window hands it to the chart.
+    // A marker was appended (the last of MarkerList()); the window hands it to the chart.
     void MarkerAdded(const tavrel::TChartMarker& marker);
     // The buffer is full: the recorder should stop.
     void BufferFull();
     // InitialiseExperiment ran (New Experiment, a load, start-up).
     void ExperimentReset();
 
-private:
-    std::unique_ptr<model::TPreparation> FPreparation;
-    std::unique_ptr<int16_t[]> FADC;
-    int32_t FNumPointsInBuf = 0;
-    QList<TChartMarker> FMarkerList;
-    std::vector<analysis::TStimulusEvent> FStimulusLog;
-    int32_t FStimulusLogFrom = 0;
-    // The model's count of pulses begun, up to which the log is written.
-    int64_t FPulsesLogged = 0;
-    // Logs the pulses the model began since the last call, with the sample being recorded, and
-    // writes what a pulse cut short delivered into its entry.
-    void UpdateStimulusLog();
-    // InitialiseExperiment without restarting the random source.
-    void MakeFresh();
-    void DropStimulus();
-    void Note(TJournalKind kind, std::string args = {});
-    // Journals the anaesthetic-block setting when it differs from the one a replay would have.
-    void NoteAnaestheticBlock();
-    model::TAnaesthesticBlock FJournalBlock = model::TAnaesthesticBlock::Classic;
-    void NoteBathChange();
-    void RestoreFromTrailer(const files::TTrailerRead& trailer, const QString& name,
-                            QStringList* warnings);
-    TJournal FJournal;
-    uint64_t FJournalGeneration = 0;
-    // The loaded recording's journals (those it was loaded from first, its own last); empty when
-    // it had none, or nothing was loaded.
-    std::vector<TJournal> FLoadedJournals;
-    std::vector<TBathChange> FBathChanges;
-    bool FUnsavedData = false;
-    bool FRecording = false;
-    bool FNoiseEnabled = true;
-    uint64_t FSeed = 0;
-    std::optional<TClassSessionInfo> FClassSession;
-    bool FSeedGiven = false;
-    float FNoiseWidth = 5e-10f; // the model's noise width, put back when noise is on again
+protected:
+    void OnMarkerAdded(const TMarker& marker) override;
+    void OnBufferFull() override { emit BufferFull(); }
+    void OnReset() override { emit ExperimentReset(); }
 };
 
 } // namespace tavrel

@@ -334,47 +334,112 @@ ExperimentHeader ParseHeader(const char* header) {
     return h;
 }
 
+std::string ExperimentFileBytes(const int16_t* samples, int32_t numPoints,
+                                const std::vector<TMarker>& markers, const ArrayFullWarning& warn,
+                                int32_t* markersStored, std::span<const TTrailerSection> sections) {
+    numPoints = std::clamp(numPoints, 0, kMaxSamples);
+    std::string bytes(kHeaderBytes + sizeof(int16_t) * static_cast<size_t>(numPoints), '\0');
+    const int32_t stored = BuildHeader(bytes.data(), numPoints, markers, warn);
+    if (numPoints > 0) {
+        std::memcpy(bytes.data() + kHeaderBytes, samples,
+                    sizeof(int16_t) * static_cast<size_t>(numPoints));
+        ToLittleEndian(reinterpret_cast<int16_t*>(bytes.data() + kHeaderBytes),
+                       static_cast<size_t>(numPoints));
+    }
+    if (!sections.empty()) {
+        TBindingHash binding;
+        binding.Add(bytes.data(), bytes.size());
+        bytes += BuildTrailer(binding.Value(), sections);
+    }
+    if (markersStored)
+        *markersStored = stored;
+    return bytes;
+}
+
 Outcome WriteExperimentFile(const fs::path& fileName, const int16_t* samples, int32_t numPoints,
                             const std::vector<TMarker>& markers, const ArrayFullWarning& warn,
                             int32_t* markersStored, std::span<const TTrailerSection> sections) {
     if (markersStored)
         *markersStored = 0;
-    numPoints = std::clamp(numPoints, 0, kMaxSamples);
-
-    SafeWriter out(fileName);
-    if (Outcome o = out.Open(); !o)
-        return o;
-
-    std::vector<char> header(kHeaderBytes);
-    const int32_t stored = BuildHeader(header.data(), numPoints, markers, warn);
-    TBindingHash binding;
-    binding.Add(header.data(), header.size());
-    Outcome o = out.Write(header.data(), header.size());
-    if constexpr (std::endian::native == std::endian::little) {
-        if (o && numPoints > 0) {
-            o = out.Write(samples, sizeof(int16_t) * static_cast<size_t>(numPoints));
-            binding.Add(samples, sizeof(int16_t) * static_cast<size_t>(numPoints));
-        }
-    } else {
-        std::vector<int16_t> chunk(65536);
-        for (int32_t done = 0; o && done < numPoints;) {
-            const size_t n = std::min<size_t>(chunk.size(), static_cast<size_t>(numPoints - done));
-            std::copy_n(samples + done, n, chunk.data());
-            ToLittleEndian(chunk.data(), n);
-            o = out.Write(chunk.data(), n * sizeof(int16_t));
-            binding.Add(chunk.data(), n * sizeof(int16_t));
-            done += static_cast<int32_t>(n);
-        }
-    }
-    if (o && !sections.empty()) {
-        const std::string trailer = BuildTrailer(binding.Value(), sections);
-        o = out.Write(trailer.data(), trailer.size());
-    }
-    if (o)
-        o = out.Commit();
+    int32_t stored = 0;
+    const std::string bytes =
+        ExperimentFileBytes(samples, numPoints, markers, warn, &stored, sections);
+    Outcome o = WriteFileSafely(fileName, bytes.data(), bytes.size());
     if (o && markersStored)
         *markersStored = stored;
     return o;
+}
+
+namespace {
+
+// Whether the first bytes of a file (`got` of them) are a recording's header.
+Outcome CheckHeader(const char* header, size_t got, const std::string& name) {
+    if (got < static_cast<size_t>(kHeaderBytes))
+        return Outcome::Failure(
+            OutcomeKind::TooShort,
+            Format("not an experiment file: %s (%d bytes, shorter than the %d-byte header)",
+                   {name, static_cast<long long>(got), kHeaderBytes}));
+    if (!BeginsLikeRecording(header, static_cast<size_t>(kHeaderBytes)))
+        return Outcome::Failure(
+            OutcomeKind::NotARecording,
+            Format("not a recording: %s does not begin with the header of an experiment file",
+                   {name}));
+    return Outcome::Success();
+}
+
+// The trailer after a header and all its samples (both as on disk): trusted only when it is
+// whole and bound to them.
+TTrailerRead TrailerAfter(std::string_view header, std::string_view samples,
+                          std::string_view rest) {
+    if (static_cast<int64_t>(rest.size()) > ExperimentFileReader::MaxTrailerBytes) {
+        TTrailerRead t;
+        t.Present = true;
+        t.Problem = "more bytes follow the samples than a trailer of this program has";
+        return t;
+    }
+    TBindingHash binding;
+    binding.Add(header.data(), header.size());
+    binding.Add(samples.data(), samples.size());
+    return ParseTrailer(rest, binding.Value());
+}
+
+} // namespace
+
+TExperimentRead ReadExperimentBytes(std::string_view bytes, const std::string& name) {
+    TExperimentRead read;
+    read.Result = CheckHeader(bytes.data(), bytes.size(), name);
+    if (!read.Result)
+        return read;
+    read.Header = ParseHeader(bytes.data());
+    const int32_t count = read.Header.NumPoints;
+    const size_t available = (bytes.size() - kHeaderBytes) / sizeof(int16_t);
+    const size_t got = std::min(available, static_cast<size_t>(count));
+    read.Samples.resize(got);
+    if (got > 0)
+        std::memcpy(read.Samples.data(), bytes.data() + kHeaderBytes, got * sizeof(int16_t));
+    if (got == static_cast<size_t>(count)) {
+        const size_t end = kHeaderBytes + got * sizeof(int16_t);
+        read.Trailer = TrailerAfter(bytes.substr(0, kHeaderBytes),
+                                    bytes.substr(kHeaderBytes, end - kHeaderBytes),
+                                    bytes.substr(end));
+    }
+    ToLittleEndian(read.Samples.data(), read.Samples.size());
+    return read;
+}
+
+TExperimentRead ReadExperimentFile(const fs::path& fileName) {
+    TExperimentRead read;
+    ExperimentFileReader reader;
+    if (!reader.Open(fileName)) {
+        read.Result = reader.Result();
+        return read;
+    }
+    read.Header = reader.Header();
+    read.Samples.resize(static_cast<size_t>(read.Header.NumPoints));
+    read.Samples.resize(
+        static_cast<size_t>(reader.ReadSamples(read.Samples.data(), read.Header.NumPoints)));
+    read.Trailer = reader.Trailer();
+    return read;
 }
 
 ExperimentFileReader::~ExperimentFileReader() {
@@ -425,22 +490,10 @@ bool ExperimentFileReader::Open(const fs::path& fileName) {
     }
     std::vector<char> header(kHeaderBytes);
     const size_t got = std::fread(header.data(), 1, header.size(), file_);
-    if (got != header.size()) {
+    if (Outcome check = CheckHeader(header.data(), got, fileName.string()); !check) {
         std::fclose(file_);
         file_ = nullptr;
-        outcome_ = Outcome::Failure(
-            OutcomeKind::TooShort,
-            Format("not an experiment file: %s (%d bytes, shorter than the %d-byte header)",
-                   {fileName.string(), static_cast<long long>(got), kHeaderBytes}));
-        return false;
-    }
-    if (!BeginsLikeRecording(header.data(), header.size())) {
-        std::fclose(file_);
-        file_ = nullptr;
-        outcome_ = Outcome::Failure(
-            OutcomeKind::NotARecording,
-            Format("not a recording: %s does not begin with the header of an experiment file",
-                   {fileName.string()}));
+        outcome_ = std::move(check);
         return false;
     }
     header_ = ParseHeader(header.data());
@@ -457,21 +510,16 @@ int32_t ExperimentFileReader::ReadSamples(int16_t* dst, int32_t count) {
         got = std::fread(dst, sizeof(int16_t), static_cast<size_t>(count), file_);
     if (count == header_.NumPoints && got == static_cast<size_t>(count)) {
         // The samples are still as on disk: the binding is over those bytes.
-        TBindingHash binding;
-        binding.Add(headerBytes_.data(), headerBytes_.size());
-        binding.Add(dst, got * sizeof(int16_t));
         std::string rest;
         char chunk[65536];
         size_t n = 0;
         while ((n = std::fread(chunk, 1, sizeof chunk, file_)) > 0 &&
                static_cast<int64_t>(rest.size()) <= MaxTrailerBytes)
             rest.append(chunk, n);
-        if (static_cast<int64_t>(rest.size()) > MaxTrailerBytes) {
-            trailer_.Present = true;
-            trailer_.Problem = "more bytes follow the samples than a trailer of this program has";
-        } else {
-            trailer_ = ParseTrailer(rest, binding.Value());
-        }
+        trailer_ = TrailerAfter(std::string_view(headerBytes_.data(), headerBytes_.size()),
+                                std::string_view(reinterpret_cast<const char*>(dst),
+                                                 got * sizeof(int16_t)),
+                                rest);
     }
     ToLittleEndian(dst, got);
     std::fclose(file_);

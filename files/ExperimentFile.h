@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Marker.h"
@@ -52,6 +54,25 @@ Outcome WriteExperimentFile(const std::filesystem::path& fileName, const int16_t
                             int32_t numPoints, const std::vector<TMarker>& markers,
                             const ArrayFullWarning& warn, int32_t* markersStored = nullptr,
                             std::span<const TTrailerSection> sections = {});
+
+// The bytes of that file, as WriteExperimentFile writes them (for a caller without files).
+std::string ExperimentFileBytes(const int16_t* samples, int32_t numPoints,
+                                const std::vector<TMarker>& markers, const ArrayFullWarning& warn,
+                                int32_t* markersStored = nullptr,
+                                std::span<const TTrailerSection> sections = {});
+
+// A recording read whole: what ExperimentFileReader gives of a file, from a file or from bytes.
+struct TExperimentRead {
+    Outcome Result;                    // not Ok: nothing else is set
+    ExperimentHeader Header;           // NumPoints as the header says (limited)
+    std::vector<int16_t> Samples;      // the whole samples present, at most Header.NumPoints
+    TTrailerRead Trailer;              // only when all Header.NumPoints samples were present
+};
+// Reads the bytes of a recording; `name` is the file they came from, as messages name it. The
+// same checks and messages as ExperimentFileReader's.
+TExperimentRead ReadExperimentBytes(std::string_view bytes, const std::string& name);
+// Reads a file whole through ExperimentFileReader.
+TExperimentRead ReadExperimentFile(const std::filesystem::path& fileName);
 
 // Reads a file in two steps, so a caller can check the header before it resets anything:
 // Open() reads and parses the header, ReadSamples() then reads samples straight into the

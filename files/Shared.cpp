@@ -2,6 +2,7 @@
 
 #include "NumberEntry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -18,6 +19,54 @@ std::u16string Utf16FromLatin1(std::string_view s) {
     std::u16string out(s.size(), u'\0');
     for (size_t i = 0; i < s.size(); ++i)
         out[i] = static_cast<char16_t>(static_cast<unsigned char>(s[i]));
+    return out;
+}
+
+std::string Latin1FromUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    const auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = byte(i);
+        // The length of the character and its first bits; 0 for a byte that cannot start one.
+        const size_t length = b < 0x80 ? 1 : b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3
+                              : b >= 0xF0 && b < 0xF5 ? 4 : 0;
+        char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
+        size_t k = 1;
+        for (; length > 1 && k < length && i + k < s.size() && (byte(i + k) & 0xC0) == 0x80; ++k)
+            c = (c << 6) | (byte(i + k) & 0x3F);
+        const bool whole = length > 0 && k == length &&
+                           !(length == 3 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) &&
+                           !(length == 4 && (c < 0x10000 || c > 0x10FFFF));
+        if (!whole) {
+            out += static_cast<char>(0xFD);
+            i += std::max<size_t>(1, length > 1 ? k : 1);
+            continue;
+        }
+        if (c >= 0x10000) {
+            const char32_t v = c - 0x10000;
+            out += static_cast<char>((0xD800 + (v >> 10)) & 0xFF);
+            out += static_cast<char>((0xDC00 + (v & 0x3FF)) & 0xFF);
+        } else {
+            out += static_cast<char>(c & 0xFF);
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::string Utf8FromLatin1(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (const char ch : s) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
     return out;
 }
 

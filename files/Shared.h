@@ -14,6 +14,10 @@ namespace tavrel::files {
 // bits; reading maps each byte to the character of the same code.
 std::string Latin1FromUtf16(std::u16string_view s);
 std::u16string Utf16FromLatin1(std::string_view s);
+// The same for UTF-8 text: the low 8 bits of each UTF-16 unit the text has (a byte that is no
+// part of a UTF-8 character counts as U+FFFD), and Latin-1 bytes as UTF-8.
+std::string Latin1FromUtf8(std::string_view s);
+std::string Utf8FromLatin1(std::string_view s);
 
 // Called when a piece of text does not fit into a header; the window shows " Array Full ".
 using ArrayFullWarning = std::function<void()>;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ProtocolKit.h"
+#include "Tap.h"
 #include "Samples.h"
 
 namespace tavrel::protocols {
@@ -105,14 +106,9 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& proto, con
     TTrial trial;
     trial.IntervalMs = dtMs * perSample;
     trial.Samples.reserve(static_cast<size_t>(totalSteps / perSample));
-    // A pulse that ended early (cut by the next) delivered only part of its steps.
-    auto noteCut = [&] {
-        if (p.PulseCut() && !trial.Events.empty() && !trial.Events.back().Cut) {
-            trial.Events.back().DurationMs =
-                static_cast<double>(p.PulseStepsDelivered()) * 1000.0 / p.StepsPerSecond();
-            trial.Events.back().Cut = true;
-        }
-    };
+    // Pulses and what a pulse cut short by the next delivered, as the recorder logs them.
+    TStimulusTap tap;
+    tap.Skip(p);
     size_t next = 0;
     int64_t step = 0;
     while (step < totalSteps) {
@@ -130,17 +126,9 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& proto, con
                     static_cast<float>(pulse.AmplitudeNA / model::NanoampsPerAmp));
                 p.SetStimulusDuration(static_cast<float>(pulse.DurationMs * 1e-3));
                 p.StimulateNerve();
-                noteCut(); // the pulse before, if still flowing, ends here
-                // The sample this tick stores is the first recorded with the current flowing.
-                analysis::TStimulusEvent event;
-                event.StartSample = static_cast<int32_t>(trial.Samples.size());
-                event.AmplitudeNA =
-                    static_cast<double>(p.StimulusAmplitude()) * model::NanoampsPerAmp;
-                // The steps it is given, as the stimulator counts them.
-                event.DurationMs = static_cast<double>(model::PulseSteps(p.StimulusDuration(),
-                                                                         p.StepsPerSecond())) *
-                                   1000.0 / p.StepsPerSecond();
-                trial.Events.push_back(event);
+                // The pulse before, if still flowing, ends here; this one begins in the model
+                // call that follows, with the sample this tick stores.
+                tap.Update(p, static_cast<int32_t>(trial.Samples.size()), trial.Events);
                 ++next;
             }
             // Up to the next pulse within this sample, or to the sample's end. A settled bath
@@ -151,7 +139,7 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& proto, con
             c.NumStepsPerDisplayPoint = static_cast<int32_t>(stop - step);
             p.RunModel();
             step = stop;
-            noteCut();
+            tap.Update(p, static_cast<int32_t>(trial.Samples.size()), trial.Events);
         }
         trial.Samples.push_back(analysis::EncodeSample(c.Vm));
     }
@@ -161,17 +149,7 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& proto, con
 
     // The trace as the recorder gives it to the analysis: its bath is the settled one, the
     // acting bath already at its targets.
-    analysis::TTrace trace{
-        trial.Samples,
-        analysis::SampleMilliVolts,
-        trial.IntervalMs,
-        static_cast<double>(c.c) * 1e12,
-        {static_cast<double>(c.Na.FinalCOut), static_cast<double>(c.K.FinalCOut), {}},
-        static_cast<double>(model::BathExchangeRate) * static_cast<double>(c.dt)};
-    for (int i = 0; i < p.NumDrugs; ++i)
-        if (p.Drugs[i].FinalBathConcentration > 0)
-            trace.StartBath.Drugs.push_back(
-                {p.Drugs[i].ShortName, static_cast<double>(p.Drugs[i].FinalBathConcentration)});
+    const analysis::TTrace trace = RecordedTrace(trial.Samples, p, TargetBath(p));
     trial.Rows = analysis::AnalyseResponses(
         trace, {}, std::span<const analysis::TStimulusEvent>(trial.Events));
     return trial;

@@ -88,7 +88,7 @@ void ClassReplayTest::markingRefusesWhatWasNotRecorded() {
     });
 
     const TReplayResult alone =
-        ReplayFile(dir.filePath("S001_made-up.tvl"), NerveOfRecordedClass());
+        ReplayFile(tavrel::NativePath(dir.filePath("S001_made-up.tvl")), NerveOfRecordedClass());
     QCOMPARE(alone.Result, TReplayResult::Verdict::NotReplayable);
     QCOMPARE(ReplayProblem(alone),
              QString::fromUtf8("cannot be replayed: samples 0\u2013416 were loaded, not recorded"));
@@ -137,8 +137,8 @@ void ClassReplayTest::replayWithTheKeyChecksTheTeachersClass() {
         core.RecordTick();
     QVERIFY(core.SaveExperimentToFile(plain));
 
-    QCOMPARE(ReplayFile(foreign, NerveOfRecordedClass()).Result, TReplayResult::Verdict::Exact);
-    QCOMPARE(ReplayFile(own, NerveOfClass(teachers->Class)).Result,
+    QCOMPARE(ReplayFile(tavrel::NativePath(foreign), NerveOfRecordedClass()).Result, TReplayResult::Verdict::Exact);
+    QCOMPARE(ReplayFile(tavrel::NativePath(own), NerveOfClass(teachers->Class)).Result,
              TReplayResult::Verdict::Exact);
     const struct {
         QString File, Problem;
@@ -149,7 +149,7 @@ void ClassReplayTest::replayWithTheKeyChecksTheTeachersClass() {
         {plain, "checked against the class Lab: not recorded in a class session"},
     };
     for (const auto& r : refused) {
-        const TReplayResult result = ReplayFile(r.File, NerveOfClass(teachers->Class));
+        const TReplayResult result = ReplayFile(tavrel::NativePath(r.File), NerveOfClass(teachers->Class));
         QCOMPARE(result.Result, TReplayResult::Verdict::NotReplayable);
         QCOMPARE(QString::fromStdString(result.Problem), r.Problem);
     }

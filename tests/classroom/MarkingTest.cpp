@@ -182,12 +182,12 @@ void MarkingTest::sessionRecordingReplays() {
              testing::ReadAll(b).left(testing::SizeBeforeTrailer(b)));
 
     // On its own (the class comes from the recording) and as the student's work: exact.
-    const TReplayResult alone = ReplayFile(a, NerveOfRecordedClass());
+    const TReplayResult alone = ReplayFile(tavrel::NativePath(a), NerveOfRecordedClass());
     QVERIFY2(alone.Result == TReplayResult::Verdict::Exact, qPrintable(ReplayProblem(alone)));
     QVERIFY(alone.Replayed > 400);
     QVERIFY(ReplayAsStudent(a, *key, "S001").Ok);
     // Without the class it is not taken for a standard recording.
-    QCOMPARE(ReplayFile(a).Result, TReplayResult::Verdict::NotReplayable);
+    QCOMPARE(ReplayFile(tavrel::NativePath(a)).Result, TReplayResult::Verdict::NotReplayable);
 
     // Handed in by another student: that student's nerve does not give these samples.
     const TReplayCheck other = ReplayAsStudent(a, *key, "S002");

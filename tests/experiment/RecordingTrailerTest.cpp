@@ -109,13 +109,13 @@ void RecordingTrailerTest::savedAndLoaded() {
     for (const auto& row : loaded.Responses())
         QVERIFY(!row.Detected);
 
-    const TReplayResult r = tavrel::ReplayFile(File("r.tvl"));
+    const TReplayResult r = tavrel::ReplayFile(tavrel::NativePath(File("r.tvl")));
     QVERIFY2(r.Result == Verdict::Exact, r.Problem.c_str());
     QCOMPARE(r.Replayed, core.NumPointsInBuf());
 
     // Loaded and saved again unchanged, it still replays: the file's own journal is kept.
     QVERIFY(loaded.SaveExperimentToFile(File("again.tvl")).Ok);
-    QCOMPARE(tavrel::ReplayFile(File("again.tvl")).Result, Verdict::Exact);
+    QCOMPARE(tavrel::ReplayFile(tavrel::NativePath(File("again.tvl"))).Result, Verdict::Exact);
     QCOMPARE(testing::ReadAll(File("again.tvl")).left(8192 + 2 * core.NumPointsInBuf()),
              testing::ReadAll(File("r.tvl")).left(8192 + 2 * core.NumPointsInBuf()));
 }
@@ -133,11 +133,11 @@ void RecordingTrailerTest::recordedOnAfterALoad() {
     QCOMPARE(core.Journal().Start.From, loadedPart);
     QCOMPARE(core.Record().EarlierJournals.size(), size_t(2));
     for (const char* file : {"b.tvl", "c.tvl"}) {
-        const TReplayResult r = tavrel::ReplayFile(File(file));
+        const TReplayResult r = tavrel::ReplayFile(tavrel::NativePath(File(file)));
         QVERIFY2(r.Result == Verdict::Exact, r.Problem.c_str());
         QCOMPARE(r.Replayed, r.Stored);
     }
-    QCOMPARE(tavrel::ReplayFile(File("c.tvl")).Stored, core.NumPointsInBuf());
+    QCOMPARE(tavrel::ReplayFile(tavrel::NativePath(File("c.tvl"))).Stored, core.NumPointsInBuf());
 
     TExperimentCore loaded(1);
     QVERIFY(loaded.LoadExperimentFromFile(File("b.tvl")).Ok);
@@ -155,7 +155,7 @@ void RecordingTrailerTest::recordedOnAfterALoad() {
                 e.Args = args.Bytes;
             }
     });
-    const TReplayResult changed = tavrel::ReplayFile(File("c.tvl"));
+    const TReplayResult changed = tavrel::ReplayFile(tavrel::NativePath(File("c.tvl")));
     QVERIFY2(changed.Result == Verdict::Differs, changed.Problem.c_str());
     QVERIFY(changed.FirstDifference >= 417 && changed.FirstDifference < loadedPart);
 }
@@ -201,7 +201,7 @@ void RecordingTrailerTest::loadedSamplesWithoutJournal() {
     TExperimentCore core(4);
     RunScript(core, "load m.tvl\nsave same.tvl\nrecord 1 points\nsave more.tvl\n", dir_->path());
     for (const char* file : {"same.tvl", "more.tvl"}) {
-        const TReplayResult r = tavrel::ReplayFile(File(file));
+        const TReplayResult r = tavrel::ReplayFile(tavrel::NativePath(File(file)));
         QCOMPARE(r.Result, Verdict::NotReplayable);
         QCOMPARE(r.Problem, why);
     }
@@ -265,10 +265,10 @@ void RecordingTrailerTest::countsBeyondTheRecording() {
 void RecordingTrailerTest::timeLimitEndsAReplay() {
     TExperimentCore core(2);
     RunScript(core, "record 10 ms\nstimulate\nrecord 10 ms\nsave t.tvl\n", dir_->path());
-    QCOMPARE(tavrel::ReplayFile(File("t.tvl"), {}, std::chrono::milliseconds(0)).Problem,
+    QCOMPARE(tavrel::ReplayFile(tavrel::NativePath(File("t.tvl")), {}, std::chrono::milliseconds(0)).Problem,
              "the replay took longer than the 0 s a recording of " +
                  std::to_string(core.NumPointsInBuf()) + " samples may take");
-    QCOMPARE(tavrel::ReplayFile(File("t.tvl")).Result, Verdict::Exact);
+    QCOMPARE(tavrel::ReplayFile(tavrel::NativePath(File("t.tvl"))).Result, Verdict::Exact);
 }
 
 // However much the session drew before, an experiment's journal starts at its random source's
@@ -370,7 +370,7 @@ void RecordingTrailerTest::untrustedTrailerIsIgnored() {
     QCOMPARE(loaded.StimulusLog().size(), size_t(0));
     for (const auto& row : loaded.Responses())
         QVERIFY(row.Detected);
-    const TReplayResult r = tavrel::ReplayFile(File("r.tvl"));
+    const TReplayResult r = tavrel::ReplayFile(tavrel::NativePath(File("r.tvl")));
     QCOMPARE(r.Result, Verdict::NotReplayable);
 }
 
@@ -389,7 +389,7 @@ void RecordingTrailerTest::oldFileLoadsAsBefore() {
     const auto rows = loaded.Responses();
     QCOMPARE(rows.size(), size_t(1));
     QVERIFY(rows.front().Detected);
-    QVERIFY(tavrel::ReplayFile(File("old.tvl")).Problem.find("no journal") != std::string::npos);
+    QVERIFY(tavrel::ReplayFile(tavrel::NativePath(File("old.tvl"))).Problem.find("no journal") != std::string::npos);
 }
 
 void RecordingTrailerTest::recordRoundTrip() {
@@ -429,7 +429,7 @@ void RecordingTrailerTest::protocolRunsAreReplayed() {
     RunScript(core, "record 10 ms\nthreshold duration 0.5 ms\ndrug TTX 5e-8\nrecord 20 ms\n"
                     "stimulate\nrecord 10 ms\nthreshold\nsave a.tvl\n",
               dir_->path());
-    const TReplayResult r = tavrel::ReplayFile(File("a.tvl"));
+    const TReplayResult r = tavrel::ReplayFile(tavrel::NativePath(File("a.tvl")));
     QVERIFY2(r.Result == Verdict::Exact, r.Problem.c_str());
     QCOMPARE(r.ProtocolRuns.size(), size_t(2));
     QCOMPARE(r.ProtocolRuns[0].Params.front().first, std::string("duration"));

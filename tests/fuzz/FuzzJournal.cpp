@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                sections)
                 .Ok,
             "cannot write the scratch file");
-    const TReplayResult r = tavrel::ReplayFile(QString::fromStdString(path.string()));
+    const TReplayResult r = tavrel::ReplayFile(path);
     std::error_code ec;
     fs::remove(path, ec);
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ExperimentCore.h"
 #include "Format.h"
 #include "Protocols.h"
+#include "Recorder.h"
 
 namespace tavrel {
 
@@ -20,7 +20,7 @@ using text::Format;
 
 // Does one journal entry to the core as it was done when recording. False when the entry's kind
 // is unknown or its arguments do not read.
-bool Apply(TExperimentCore& core, const TJournalEntry& e) {
+bool Apply(TRecorder& core, const TJournalEntry& e) {
     TBytesIn in(e.Args);
     switch (static_cast<TJournalKind>(e.Kind)) {
     case TJournalKind::RecordStart:
@@ -84,7 +84,7 @@ bool Apply(TExperimentCore& core, const TJournalEntry& e) {
 
 // Runs a journaled protocol again on the core's preparation as it stands; the problem when it
 // cannot be run or prints other figures than it did.
-std::optional<std::string> ReplayProtocolRun(const TExperimentCore& core, const TJournalEntry& e,
+std::optional<std::string> ReplayProtocolRun(const TRecorder& core, const TJournalEntry& e,
                                              std::vector<TProtocolRun>& runs) {
     const std::optional<TProtocolRun> run = DecodeProtocolRun(e.Args);
     if (!run)
@@ -181,7 +181,7 @@ TReplayResult ReplayPart(const TJournal& journal, std::span<const int16_t> recor
                          TReplayClock& clock, int32_t total) {
     const auto stored = static_cast<int32_t>(recorded.size());
     const int32_t from = journal.Start.From;
-    auto core = std::make_unique<TExperimentCore>(journal.Start.Seed);
+    auto core = std::make_unique<TRecorder>(journal.Start.Seed);
     if (nerve)
         if (const std::optional<std::string> problem = nerve(*core, record))
             return NotReplayable(*problem, total);
@@ -259,7 +259,7 @@ TReplayResult ReplayRecord(const TRecordingRecord& record, std::span<const int16
                            const TReplayNerve& nerve,
                            std::optional<std::chrono::milliseconds> timeLimit) {
     const auto stored = static_cast<int32_t>(
-        std::min(recorded.size(), static_cast<size_t>(TExperimentCore::ADCBufferSize)));
+        std::min(recorded.size(), static_cast<size_t>(TRecorder::ADCBufferSize)));
     recorded = recorded.first(static_cast<size_t>(stored));
     if (!record.Journal)
         return NotReplayable("the recording keeps no journal to replay", stored);
@@ -298,18 +298,15 @@ TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> re
 
 namespace {
 
-TReplayResult ReadAndReplay(const QString& fileName, const TReplayNerve& nerve,
+TReplayResult ReadAndReplay(const files::TExperimentRead& read, const TReplayNerve& nerve,
                             std::optional<std::chrono::milliseconds> timeLimit) {
-    const std::filesystem::path path = NativePath(fileName);
-    files::ExperimentFileReader reader;
-    if (!reader.Open(path)) {
-        TReplayResult r = NotReplayable(reader.Error(), 0);
-        r.FileProblem = reader.Result();
+    if (!read.Result) {
+        TReplayResult r = NotReplayable(read.Result.Reason, 0);
+        r.FileProblem = read.Result;
         return r;
     }
-    const int32_t n = reader.Header().NumPoints;
-    std::vector<int16_t> samples(static_cast<size_t>(n));
-    const int32_t got = reader.ReadSamples(samples.data(), n);
+    const int32_t n = read.Header.NumPoints;
+    const auto got = static_cast<int32_t>(read.Samples.size());
     if (got < n) {
         TReplayResult r = NotReplayable(
             Format("the file is cut short: it holds %d of the %d samples its header gives",
@@ -318,7 +315,7 @@ TReplayResult ReadAndReplay(const QString& fileName, const TReplayNerve& nerve,
         r.FileProblem = Outcome::Failure(OutcomeKind::ReadError, r.Problem);
         return r;
     }
-    const files::TTrailerRead& trailer = reader.Trailer();
+    const files::TTrailerRead& trailer = read.Trailer;
     if (trailer.Problem) {
         TReplayResult r = NotReplayable(*trailer.Problem, n);
         r.FileProblem = Outcome::Failure(OutcomeKind::DamagedTrailer, r.Problem);
@@ -342,19 +339,31 @@ TReplayResult ReadAndReplay(const QString& fileName, const TReplayNerve& nerve,
         return NotReplayable("the recording was made in a class session; its student's nerve "
                              "comes from the class",
                              n);
-    return ReplayRecord(record, samples, nerve, timeLimit);
+    return ReplayRecord(record, read.Samples, nerve, timeLimit);
+}
+
+// One file's failure is that file's verdict: a class's marking goes on with the next.
+template <typename TRead>
+TReplayResult Guarded(const TRead& read, const TReplayNerve& nerve,
+                      std::optional<std::chrono::milliseconds> timeLimit) {
+    try {
+        return ReadAndReplay(read(), nerve, timeLimit);
+    } catch (const std::exception& e) {
+        return NotReplayable(std::string("the replay failed: ") + e.what(), 0);
+    }
 }
 
 } // namespace
 
-TReplayResult ReplayFile(const QString& fileName, const TReplayNerve& nerve,
+TReplayResult ReplayFile(const std::filesystem::path& fileName, const TReplayNerve& nerve,
                          std::optional<std::chrono::milliseconds> timeLimit) {
-    // One file's failure is that file's verdict: a class's marking goes on with the next.
-    try {
-        return ReadAndReplay(fileName, nerve, timeLimit);
-    } catch (const std::exception& e) {
-        return NotReplayable(std::string("the replay failed: ") + e.what(), 0);
-    }
+    return Guarded([&] { return files::ReadExperimentFile(fileName); }, nerve, timeLimit);
+}
+
+TReplayResult ReplayBytes(std::string_view bytes, const std::string& name,
+                          const TReplayNerve& nerve,
+                          std::optional<std::chrono::milliseconds> timeLimit) {
+    return Guarded([&] { return files::ReadExperimentBytes(bytes, name); }, nerve, timeLimit);
 }
 
 } // namespace tavrel

@@ -1,16 +1,16 @@
-// Replaying a saved recording: fresh cores are rebuilt from the journals in the file's trailer and
-// record again; every sample must come out byte for byte as stored. Uses the experiment core
-// and files/; Qt Core only.
+// Replaying a saved recording: fresh recorders are rebuilt from the journals in the file's trailer
+// and record again; every sample must come out byte for byte as stored. Plain C++ on the recorder,
+// protocols/ (journaled runs are run again) and files/.
 #pragma once
 
-#include <QString>
-
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Outcome.h"
@@ -18,7 +18,7 @@
 
 namespace tavrel {
 
-class TExperimentCore;
+class TRecorder;
 
 // A replay proves the whole recording: every sample from the first on is recorded again, each
 // part on a fresh preparation from its journal (a recording loaded and recorded on has one part
@@ -47,9 +47,9 @@ struct TReplayResult {
     std::vector<analysis::TResponse> Responses;
 };
 
-// Makes the replay's core the preparation the recording was made on, before the journal starts
+// Makes the replay's recorder the preparation the recording was made on, before the journal starts
 // (a class session's student nerve): none when done, else why it cannot be.
-using TReplayNerve = std::function<std::optional<std::string>(TExperimentCore& core,
+using TReplayNerve = std::function<std::optional<std::string>(TRecorder& recorder,
                                                               const TRecordingRecord& record)>;
 
 // How long the replay of a recording of `samples` samples may run before it is given up as
@@ -58,7 +58,7 @@ using TReplayNerve = std::function<std::optional<std::string>(TExperimentCore& c
 std::chrono::milliseconds ReplayTimeLimit(int32_t samples);
 
 // Rebuilds the recording: the parts of record.EarlierJournals, then record.Journal's, each on a
-// fresh core that `nerve` (when given) prepares with `record` first, and compares every sample
+// fresh recorder that `nerve` (when given) prepares with `record` first, and compares every sample
 // with `recorded`. Counts out of what the recording can hold are refused before any work.
 TReplayResult ReplayRecord(const TRecordingRecord& record, std::span<const int16_t> recorded,
                            const TReplayNerve& nerve = {},
@@ -71,7 +71,11 @@ TReplayResult ReplayJournal(const TJournal& journal, std::span<const int16_t> re
 // can be trusted, is NotReplayable with the reason.
 // A class session's recording needs `nerve` to rebuild the student's nerve; without one it is
 // NotReplayable.
-TReplayResult ReplayFile(const QString& fileName, const TReplayNerve& nerve = {},
+TReplayResult ReplayFile(const std::filesystem::path& fileName, const TReplayNerve& nerve = {},
                          std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
+// The same for a recording's bytes; `name` is the file they came from, as messages name it.
+TReplayResult ReplayBytes(std::string_view bytes, const std::string& name,
+                          const TReplayNerve& nerve = {},
+                          std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
 
 } // namespace tavrel
