@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Keeps the way to a browser build open: compiles every computing layer (text, model, files,
-# analysis, and protocols where present) with emscripten's em++ into a small probe
-# (tests/wasm/ComputingProbe.cpp), runs its golden scenario under Node, and compares what it
-# wrote (every Vm, the saved recording, the formatted texts) byte for byte with the same probe
-# built natively. Exit status 0 only when all are identical. Installs emscripten and Node if
-# missing. Not part of scripts/test.sh: the toolchain is large.
+# Keeps the way to a browser build open: compiles every plain layer (text, model, files,
+# analysis, protocols, recorder, student) with emscripten's em++ into a small probe
+# (tests/wasm/*Probe.cpp), runs its golden scenario under Node, and compares what it wrote
+# (every Vm, the saved recordings, a recording loaded from bytes and saved again, every
+# protocol's summary and table, the formatted texts) byte for byte with the same probe built
+# natively. Exit status 0 only when all are identical. Installs emscripten and Node if missing;
+# scripts/test.sh runs it after the build.
 # Usage: scripts/wasm-check.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,10 +15,10 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/tavrel-wasm.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 layers=()
-for layer in text model files analysis protocols; do
+for layer in text model files analysis protocols recorder student; do
     [ -d "$root/$layer" ] && layers+=("$layer")
 done
-sources=("$root/tests/wasm/ComputingProbe.cpp")
+sources=("$root"/tests/wasm/*Probe.cpp)
 includes=()
 for layer in "${layers[@]}"; do
     sources+=("$root/$layer"/*.cpp)
@@ -32,13 +33,40 @@ includes+=(-I "$work/include")
 flags=(-std=c++20 -O2 -Wall -Wextra "${includes[@]}")
 
 echo "Layers: ${layers[*]}"
-g++ "${flags[@]}" "${sources[@]}" -o "$work/probe-native"
+# Each source compiled on its own, two at a time, then linked.
+jobs="$(nproc)"
+[ "$jobs" -gt 2 ] && jobs=2
+compile() { # compiler object-folder extra-flags... -- sources...
+    local cc="$1" out="$2"
+    shift 2
+    local extra=()
+    while [ "$1" != "--" ]; do extra+=("$1"); shift; done
+    shift
+    mkdir -p "$out"
+    local running=0 source
+    for source in "$@"; do
+        if [ "$running" -ge "$jobs" ]; then
+            wait -n
+            running=$((running - 1))
+        fi
+        "$cc" "${flags[@]}" "${extra[@]}" -c "$source" \
+            -o "$out/$(basename "$(dirname "$source")")_$(basename "$source" .cpp).o" &
+        running=$((running + 1))
+    done
+    while [ "$running" -gt 0 ]; do
+        wait -n
+        running=$((running - 1))
+    done
+}
+compile g++ "$work/obj-native" -- "${sources[@]}"
+g++ "$work"/obj-native/*.o -o "$work/probe-native"
 
 # Debian's emscripten runs its optimiser with the system's Node, which finds its modules only
 # through NODE_PATH; the module is loaded synchronously under Node and reaches the real files.
 export NODE_PATH=/usr/share/nodejs
-em++ "${flags[@]}" -fexceptions -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 \
-    -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 "${sources[@]}" -o "$work/probe.js"
+compile em++ "$work/obj-wasm" -fexceptions -- "${sources[@]}"
+em++ -fexceptions -O2 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 \
+    -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 "$work"/obj-wasm/*.o -o "$work/probe.js"
 
 mkdir -p "$work/native" "$work/wasm"
 native_start=$(date +%s.%N)
@@ -48,7 +76,7 @@ node "$work/probe.js" "$work/wasm"
 wasm_end=$(date +%s.%N)
 
 status=0
-for f in vm.bin recording.tvl texts.txt; do
+for f in vm.bin recording.tvl texts.txt session.tvl reloaded.tvl protocols.txt; do
     if cmp -s "$work/native/$f" "$work/wasm/$f"; then
         echo "identical: $f ($(stat -c %s "$work/native/$f") bytes)"
     else

@@ -5,7 +5,8 @@
 //   vm.bin         every recorded Vm as its 32-bit float
 //   recording.tvl  the recording as the program saves it
 //   texts.txt      the marker texts, the responses table, and numbers formatted and read back
-// into the folder given as its argument (default: the current one). Exit status 0 when written.
+// into the folder given as its argument (default: the current one), and what RecorderProbe.cpp
+// writes. Exit status 0 when written.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include "Preparation.h"
 
 using namespace tavrel;
+
+bool ProbeRecorder(const std::string& folder); // RecorderProbe.cpp
 
 namespace {
 
@@ -133,7 +136,7 @@ int main(int argc, char** argv) {
         files::WriteExperimentFile(folder + "recording.tvl", samples.data(),
                                    static_cast<int32_t>(samples.size()), markers, [] {})
             .Ok;
-    if (!written) {
+    if (!written || !ProbeRecorder(folder)) {
         std::fprintf(stderr, "the probe could not write its files into %s\n", folder.c_str());
         return 1;
     }
