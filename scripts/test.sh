@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up and test: installs what is missing, builds, and runs every test headless. Then builds
 # the layers without a GUI and their tests once more in build-asan/ under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs those too.
+# UndefinedBehaviorSanitizer, and runs those too; last, the browser check (scripts/wasm-check.sh)
+# builds the plain layers with emscripten and compares what they write with the native build.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
@@ -17,3 +18,6 @@ cmake --build "$root/build-asan" -j "$(nproc)"
 export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
 (cd "$root/build-asan" && ctest --output-on-failure -j "$(nproc)" < /dev/null)
+
+echo "Browser check: the plain layers built with emscripten, run under Node"
+"$root/scripts/wasm-check.sh"
