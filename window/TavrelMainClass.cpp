@@ -28,11 +28,11 @@ QString MakingLabel(int done, int total) {
     return TMainFrm::tr("Making the class: %1 of %2 students").arg(done).arg(total);
 }
 
-// The class's key with every student's true answers, measured as the protocols' runs are (a
-// few hundredths of a second a student): a worker thread with the help of a pool, their priority
-// below the window's, while a progress dialog counts the students and the window stays live.
-// None with `error` when it fails; `cancelled` says whether the teacher stopped it. Nothing is
-// written here, so a cancelled run leaves no file behind.
+// The class's key with every student's true answers (a few hundredths of a second a student),
+// measured on a worker thread with the help of a pool, as the protocols' runs are (the pool's
+// threads yield to the window's), while a progress dialog counts the students and the window
+// stays live. None with `error` when it fails; `cancelled` says whether the teacher stopped it.
+// Nothing is written here, so a cancelled run leaves no file behind.
 std::optional<classroom::TClassKey> KeyWithProgress(QWidget* parent,
                                                     const classroom::TMakeClassRequest& request,
                                                     QString* error, bool* cancelled) {
