@@ -237,7 +237,7 @@ void ScriptMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 }
 
 // Reads the class of --class; prints why not.
-std::optional<tavrel::classroom::TClassInfo> ReadClass(const QString& file) {
+std::optional<tavrel::student::TClassInfo> ReadClass(const QString& file) {
     QString error;
     auto info = tavrel::classroom::ReadClassFile(file, &error);
     if (!info)

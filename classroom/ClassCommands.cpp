@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
@@ -12,6 +14,7 @@
 
 #include "ClassReplay.h"
 #include "ExperimentCore.h"
+#include "ProtocolRunner.h"
 #include "SafeWrite.h"
 #include "ScriptLine.h"
 #include "TrueAnswers.h"
@@ -20,25 +23,30 @@ namespace tavrel::classroom {
 
 namespace {
 
-// Students' true answers as the protocols measure them, on all cores: those listed when a class
-// is made, and those of a class made without a list when it is marked.
+// Students' true answers as the protocols measure them: those listed when a class is made, and
+// those of a class made without a list when it is marked.
 QMap<QString, TTrueValues> MeasuredTruth(const TClassKey& key, const QStringList& ids,
-                                         const TProgress& progress = {}) {
-    return TrueValuesOfClass(key, ids, progress);
+                                         const protocols::TRun& run) {
+    return TrueValuesOfClass(key, ids, run);
 }
 
-// Progress on the error stream, about every tenth of the items; `line` says it.
-TProgress ProgressLines(QTextStream& err, std::function<QString(int done, int total)> line) {
-    TProgress progress;
-    progress.Report = [&err, line = std::move(line)](int done, int total) {
+// A command's run: on every core (the pool's threads and the calling one), as a script's
+// protocol runs are, with progress on the error stream about every tenth of the items; `line`
+// says it.
+protocols::TRun ProgressLines(QThreadPool& pool, QTextStream& err,
+                              std::function<QString(int done, int total)> line) {
+    protocols::TRun run;
+    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    run.ParallelFor = PoolParallelFor(pool);
+    run.Progress = [&err, line = std::move(line)](int done, int total) {
         if (done == total || done % std::max(1, total / 10) == 0)
             err << line(done, total) << Qt::endl;
     };
-    return progress;
+    return run;
 }
 
-TProgress StudentsMeasured(QTextStream& err) {
-    return ProgressLines(err, [](int done, int total) {
+protocols::TRun StudentsMeasured(QThreadPool& pool, QTextStream& err) {
+    return ProgressLines(pool, err, [](int done, int total) {
         return QCoreApplication::translate("tavrel::classroom",
                                            "tavrel: %1 of %2 students measured")
             .arg(done)
@@ -79,7 +87,8 @@ int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QT
             return 1;
         }
     }
-    const auto made = MakeClass(request, MeasuredTruth, &error, StudentsMeasured(err));
+    QThreadPool pool;
+    const auto made = MakeClass(request, MeasuredTruth, &error, StudentsMeasured(pool, err));
     if (!made) {
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1")
                    .arg(EscapeControls(error))
@@ -100,6 +109,7 @@ int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QT
 
 int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTextStream& err) {
     QString error;
+    QThreadPool pool;
     auto key = ReadKeyFile(keyFile, &error);
     if (!key) {
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1")
@@ -131,17 +141,16 @@ int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTe
                                            "of %1 students who handed in answers")
                    .arg(ids.size())
             << Qt::endl;
-        key->Students = MeasuredTruth(*key, ids, StudentsMeasured(err));
+        key->Students = MeasuredTruth(*key, ids, StudentsMeasured(pool, err));
     }
     // Replaying a class of 200 takes a while.
-    const TMarking marking =
-        MarkSubmissions(*key, folder, ReplayAsStudent, ParallelForAllCores,
-                        ProgressLines(err, [](int done, int total) {
-                            return QCoreApplication::translate(
-                                       "tavrel::classroom", "tavrel: %1 of %2 recordings replayed")
-                                .arg(done)
-                                .arg(total);
-                        }));
+    const TMarking marking = MarkSubmissions(
+        *key, folder, ReplayAsStudent, ProgressLines(pool, err, [](int done, int total) {
+            return QCoreApplication::translate("tavrel::classroom",
+                                               "tavrel: %1 of %2 recordings replayed")
+                .arg(done)
+                .arg(total);
+        }));
     for (const QString& w : marking.Warnings)
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: warning: %1")
                    .arg(EscapeControls(w))

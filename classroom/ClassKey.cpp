@@ -81,7 +81,7 @@ QString Ic50Quantity(const QString& compound) {
 
 QStringList TClassKey::NumericQuantities() const {
     QStringList q = {ThresholdQuantity, RheobaseQuantity, ChronaxieQuantity};
-    for (const model::TUnknown& u : Unknowns)
+    for (const student::TUnknown& u : Unknowns)
         if (u.Profile != model::TCompoundProfile::NoEffect)
             q.append(Ic50Quantity(QString::fromStdString(u.Compound.Name)));
     return q;
@@ -89,10 +89,10 @@ QStringList TClassKey::NumericQuantities() const {
 
 QByteArray KeyJson(const TClassKey& key) {
     QJsonArray unknowns;
-    for (const model::TUnknown& u : key.Unknowns) {
+    for (const student::TUnknown& u : key.Unknowns) {
         const model::TCompound& c = u.Compound;
         QJsonObject o{{"name", QString::fromStdString(c.Name)},
-                      {"profile", QString::fromUtf8(model::ProfileName(u.Profile))},
+                      {"profile", QString::fromUtf8(student::ProfileName(u.Profile))},
                       {"ec50_na_M", c.EC50Na},
                       {"ec50_k_M", c.EC50K},
                       {"use_dependent", c.UseDependent},
@@ -111,7 +111,7 @@ QByteArray KeyJson(const TClassKey& key) {
     }
     const QJsonObject root{{"format", kFormat},
                            {"version", KeyFormatVersion},
-                           {"class", key.Class.Name},
+                           {"class", QString::fromStdString(key.Class.Name)},
                            {"seed", QString::number(key.Class.Seed)},
                            {"variation", VariationJson(key.Class.Variation)},
                            {"tolerance", key.Tolerance},
@@ -144,8 +144,8 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
     TJsonReader r;
     TClassKey key;
     const QString top = QCoreApplication::translate("tavrel::classroom", "key");
-    key.Class.Name = r.Text(root, "class", top);
-    if (key.Class.Name.toUtf8().size() > MaxClassNameBytes)
+    key.Class.Name = r.Text(root, "class", top).toStdString();
+    if (key.Class.Name.size() > static_cast<size_t>(student::MaxClassNameBytes))
         r.Fail(
             QCoreApplication::translate("tavrel::classroom", "key: the class's name is too long"));
     bool seedOk = false;
@@ -168,18 +168,18 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
     if (!root.value("unknowns").isArray())
         r.Fail(QCoreApplication::translate("tavrel::classroom", "key: \"unknowns\" is missing"));
     const QJsonArray unknowns = root.value("unknowns").toArray();
-    if (unknowns.size() > model::MaxUnknowns)
+    if (unknowns.size() > student::MaxUnknowns)
         r.Fail(QCoreApplication::translate("tavrel::classroom", "key: too many unknowns"));
     QSet<QString> names;
     for (qsizetype i = 0; i < unknowns.size() && r.Ok(); i++) {
         const QJsonObject u = unknowns.at(i).toObject();
         const QString at =
             QCoreApplication::translate("tavrel::classroom", "unknown %1").arg(i + 1);
-        model::TUnknown unknown;
+        student::TUnknown unknown;
         model::TCompound& c = unknown.Compound;
         const QString name = r.Text(u, "name", at);
         c.Name = name.toStdString();
-        const auto profile = model::ProfileFromName(r.Text(u, "profile", at).toStdString());
+        const auto profile = student::ProfileFromName(r.Text(u, "profile", at).toStdString());
         if (r.Ok() && !profile)
             r.Fail(QCoreApplication::translate("tavrel::classroom",
                                                "%1: the profile is none of the four")
@@ -201,9 +201,10 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
     }
     // The compounds must be those a class file can hold.
     if (r.Ok()) {
-        QString why;
-        if (!ParseClassFile(ClassFileBytes(key.Class, 0), &why))
-            r.Fail(QCoreApplication::translate("tavrel::classroom", "key: %1").arg(why));
+        student::TClassFileError why;
+        if (!student::ParseClassFile(student::ClassFileBytes(key.Class, 0), &why.Fault))
+            r.Fail(QCoreApplication::translate("tavrel::classroom", "key: %1")
+                       .arg(ClassFileErrorSentence(why)));
     }
 
     if (!root.value("students").isObject())
@@ -211,7 +212,7 @@ std::optional<TClassKey> ParseKey(const QByteArray& json, QString* error) {
     const QJsonObject students = root.value("students").toObject();
     QHash<QString, QString> seen; // folded ID, as written
     for (auto s = students.begin(); s != students.end() && r.Ok(); ++s) {
-        if (!model::ValidStudentId(s.key().toStdString())) {
+        if (!student::ValidStudentId(s.key().toStdString())) {
             r.Fail(QCoreApplication::translate("tavrel::classroom",
                                                "key: the student ID \"%1\" is not valid")
                        .arg(s.key()));

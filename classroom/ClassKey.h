@@ -40,9 +40,9 @@ using TTrueValues = QMap<QString, double>;
 inline constexpr double DefaultTolerance = 0.02;
 
 struct TClassKey {
-    TClassInfo Class;
+    student::TClassInfo Class;
     // Profile and potency of each compound of the class, in the same order.
-    std::vector<model::TUnknown> Unknowns;
+    std::vector<student::TUnknown> Unknowns;
     double Tolerance = DefaultTolerance;
     QMap<QString, TTrueValues> Students;
     // The numeric quantities every student reports, in marking order.

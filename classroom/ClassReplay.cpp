@@ -10,9 +10,8 @@ namespace {
 
 // A class is its name and its seed: the one draws every student's nerve, the other tells the
 // teacher which class it is.
-bool RecordedIn(const TClassRecord& recorded, const TClassInfo& info) {
-    return recorded.ClassSeed == info.Seed &&
-           QString::fromStdString(recorded.ClassName) == info.Name;
+bool RecordedIn(const TClassRecord& recorded, const student::TClassInfo& info) {
+    return recorded.ClassSeed == info.Seed && recorded.ClassName == info.Name;
 }
 
 } // namespace
@@ -21,44 +20,45 @@ TReplayNerve NerveOfRecordedClass() {
     return [](TRecorder& core, const TRecordingRecord& record) -> std::optional<std::string> {
         if (!record.Class)
             return std::nullopt;
-        QString error;
-        const auto info =
-            ParseClassFile(QByteArray::fromStdString(record.Class->ClassFile), &error);
+        student::TClassFileFault fault{};
+        const auto info = student::ParseClassFile(record.Class->ClassFile, &fault);
         if (!info)
-            return "the recording's class does not read: " + error.toStdString();
+            return std::string("the recording's class does not read: ") +
+                   student::ClassFileFaultText(fault);
         const QString id = QString::fromStdString(record.Class->StudentId);
-        if (!model::ValidStudentId(id.toStdString()))
+        if (!student::ValidStudentId(id.toStdString()))
             return std::string("the recording's student ID is not valid");
         ApplyStudent(core, *info, id);
         return std::nullopt;
     };
 }
 
-TReplayNerve NerveOfClass(const TClassInfo& info) {
+TReplayNerve NerveOfClass(const student::TClassInfo& info) {
     return [info](TRecorder& core,
                   const TRecordingRecord& record) -> std::optional<std::string> {
         if (!record.Class)
             return QCoreApplication::translate(
                        "tavrel::classroom",
                        "checked against the class %1: not recorded in a class session")
-                .arg(info.Name)
+                .arg(QString::fromStdString(info.Name))
                 .toStdString();
         const QString id = QString::fromStdString(record.Class->StudentId);
-        if (!model::ValidStudentId(id.toStdString()))
+        if (!student::ValidStudentId(id.toStdString()))
             return std::string("the recording's student ID is not valid");
         if (!RecordedIn(*record.Class, info)) {
             const QString recordedName = QString::fromStdString(record.Class->ClassName);
+            const QString name = QString::fromStdString(info.Name);
             const QString why =
-                recordedName == info.Name
+                record.Class->ClassName == info.Name
                     ? QCoreApplication::translate(
                           "tavrel::classroom",
                           "checked as student %1 of the class %2: recorded in another class of "
                           "the same name (made with another seed)")
-                          .arg(id, info.Name)
+                          .arg(id, name)
                     : QCoreApplication::translate(
                           "tavrel::classroom",
                           "checked as student %1 of the class %2: recorded in the class %3")
-                          .arg(id, info.Name, recordedName);
+                          .arg(id, name, recordedName);
             return why.toStdString();
         }
         ApplyStudent(core, info, id);

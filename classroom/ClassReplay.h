@@ -18,7 +18,7 @@ TReplayNerve NerveOfRecordedClass();
 // is the one whose ID the recording carries, the class is the key's whatever the recording holds.
 // A recording of no class session, or of another class (another name, or the same name and
 // another seed), is refused with a reason naming the class and the ID checked.
-TReplayNerve NerveOfClass(const TClassInfo& info);
+TReplayNerve NerveOfClass(const student::TClassInfo& info);
 
 // Replays `file` as the work of student `id` of the key's class: the nerve is that student's,
 // whatever the file says. The note names the first sample that differs, and says so when the

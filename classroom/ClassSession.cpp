@@ -4,10 +4,10 @@
 
 namespace tavrel::classroom {
 
-bool StartStudentSession(TExperimentCore& core, const TClassInfo& info, const QString& studentId,
-                         QString* error) {
+bool StartStudentSession(TExperimentCore& core, const student::TClassInfo& info,
+                         const QString& studentId, QString* error) {
     const QString id = studentId.trimmed();
-    if (!model::ValidStudentId(id.toStdString())) {
+    if (!student::ValidStudentId(id.toStdString())) {
         if (error)
             *error = QCoreApplication::translate(
                          "tavrel::classroom",
@@ -20,15 +20,14 @@ bool StartStudentSession(TExperimentCore& core, const TClassInfo& info, const QS
     return true;
 }
 
-void ApplyStudent(TRecorder& core, const TClassInfo& info, const QString& studentId) {
+void ApplyStudent(TRecorder& recorder, const student::TClassInfo& info,
+                  const QString& studentId) {
     const QString id = studentId.trimmed();
-    core.Preparation().Factors = StudentFactors(info, id);
-    // Lidocaine as in the class's exercises; the use-dependent unknown needs no setting.
-    core.SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
-    core.SetClassSession(TClassRecord{
-        info.Name.toStdString(), info.Seed, id.toStdString(),
-        ClassFileBytes(info, static_cast<uint32_t>(model::StudentHash(info.Seed, "salt", 0)))
-            .toStdString()});
+    student::ApplyStudentNerve(recorder.Preparation(), info, id.toStdString());
+    // Set through the recorder too, which journals the setting for a replay.
+    recorder.SetAnaestheticBlock(student::StudentAnaestheticBlock);
+    recorder.SetClassSession(
+        TClassRecord{info.Name, info.Seed, id.toStdString(), student::ClassFileBytes(info)});
 }
 
 QString SessionTitle(const TClassSessionInfo& session) {

@@ -9,14 +9,15 @@
 
 namespace tavrel::classroom {
 
-// Sets the student's factors and the session on `core`, then makes a fresh experiment. False
+// Sets the student's nerve and the session on `core`, then makes a fresh experiment. False
 // (nothing changed) with `error` set when the ID is not a valid student ID.
-bool StartStudentSession(TExperimentCore& core, const TClassInfo& info, const QString& studentId,
-                         QString* error);
+bool StartStudentSession(TExperimentCore& core, const student::TClassInfo& info,
+                         const QString& studentId, QString* error);
 
-// The student's nerve and the session on `core` without making a fresh experiment (a replay
-// does that itself). The ID must be valid.
-void ApplyStudent(TRecorder& recorder, const TClassInfo& info, const QString& studentId);
+// The student's nerve (student::ApplyStudentNerve) and the session on `recorder` without making
+// a fresh experiment (a replay does that itself). The ID must be valid.
+void ApplyStudent(TRecorder& recorder, const student::TClassInfo& info,
+                  const QString& studentId);
 
 // What the window's title shows: "CLASS – ID".
 QString SessionTitle(const TClassSessionInfo& session);

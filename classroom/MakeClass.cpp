@@ -35,7 +35,7 @@ QString Repeated(const QString& first, const QString& again) {
 
 bool ValidClassName(const QString& name) {
     if (name.trimmed().isEmpty() || name.size() > 100 || name.startsWith(u'.') ||
-        name.toUtf8().size() > MaxClassNameBytes)
+        name.toUtf8().size() > student::MaxClassNameBytes)
         return false;
     for (QChar c : name)
         if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
@@ -68,7 +68,7 @@ QString ClassExists(const QString& name, const QStringList& files) {
 }
 
 std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTrueValuesFn& truth,
-                                     QString* error, const TProgress& progress) {
+                                     QString* error, const protocols::TRun& run) {
     auto fail = [error](const QString& why) -> std::optional<TClassKey> {
         if (error)
             *error = why;
@@ -80,12 +80,12 @@ std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTr
                         "'%1' cannot be a class's name (no slashes, not empty, at most 100 "
                         "characters)")
                         .arg(request.Name.left(120)));
-    if (request.Unknowns < 0 || request.Unknowns > model::MaxUnknowns)
+    if (request.Unknowns < 0 || request.Unknowns > student::MaxUnknowns)
         return fail(QCoreApplication::translate("tavrel::classroom",
                                                 "a class has 0 to %1 unknown compounds")
-                        .arg(model::MaxUnknowns));
+                        .arg(student::MaxUnknowns));
     TClassKey key;
-    key.Class.Name = request.Name;
+    key.Class.Name = request.Name.toStdString();
     if (request.Seed) {
         key.Class.Seed = *request.Seed;
     } else {
@@ -94,7 +94,7 @@ std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTr
     }
     QHash<QString, QString> seen; // folded ID, as first listed
     for (const QString& id : request.StudentIds) {
-        if (!model::ValidStudentId(id.toStdString()))
+        if (!student::ValidStudentId(id.toStdString()))
             return fail(NotAnId(id));
         const QString folded = FoldedId(id);
         if (seen.contains(folded))
@@ -102,21 +102,21 @@ std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTr
         seen.insert(folded, id);
     }
     key.Tolerance = request.Tolerance;
-    key.Unknowns = model::DrawUnknowns(key.Class.Seed, request.Unknowns);
-    for (const model::TUnknown& u : key.Unknowns)
+    key.Unknowns = student::DrawUnknowns(key.Class.Seed, request.Unknowns);
+    for (const student::TUnknown& u : key.Unknowns)
         key.Class.Compounds.push_back(u.Compound);
     if (!request.StudentIds.isEmpty() && truth)
-        key.Students = truth(key, request.StudentIds, progress);
+        key.Students = truth(key, request.StudentIds, run);
     // A key with some students missing would mark the others as absent: all or nothing.
-    if (progress.Cancelled())
+    if (run.Cancelled())
         return fail(
             QCoreApplication::translate("tavrel::classroom", "making the class was cancelled"));
     return key;
 }
 
 std::optional<TMadeClass> MakeClass(const TMakeClassRequest& request, const TTrueValuesFn& truth,
-                                    QString* error, const TProgress& progress) {
-    auto key = NewClassKey(request, truth, error, progress);
+                                    QString* error, const protocols::TRun& run) {
+    auto key = NewClassKey(request, truth, error, run);
     if (!key)
         return std::nullopt;
     return WriteClass(request, std::move(*key), error);
@@ -197,7 +197,7 @@ std::optional<QStringList> ParseStudentIds(const QByteArray& text, QString* erro
                              .arg(why);
             return std::nullopt;
         };
-        if (!model::ValidStudentId(line.toStdString()))
+        if (!student::ValidStudentId(line.toStdString()))
             return fail(NotAnId(line));
         const QString folded = FoldedId(line);
         if (seen.contains(folded))

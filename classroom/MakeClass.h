@@ -10,15 +10,15 @@
 #include <optional>
 
 #include "ClassKey.h"
-#include "Progress.h"
+#include "Protocols.h"
 
 namespace tavrel::classroom {
 
 // Computes the true answers of the students, each by ID. Called with every ID at once, so an
-// implementation may spread the students over threads; it reports each student done through
-// `progress` and stops early when that is cancelled.
+// implementation may spread the students over the threads of `run`; it reports each student done
+// through its Progress and stops early when it is cancelled.
 using TTrueValuesFn = std::function<QMap<QString, TTrueValues>(
-    const TClassKey& key, const QStringList& ids, const TProgress& progress)>;
+    const TClassKey& key, const QStringList& ids, const protocols::TRun& run)>;
 
 struct TMakeClassRequest {
     QString Name;           // the class's name and the files' base name
@@ -47,11 +47,11 @@ bool ValidClassName(const QString& name);
 QStringList ExistingClassFiles(const TMakeClassRequest& request);
 QString ClassExists(const QString& name, const QStringList& files);
 
-// The key (unknowns drawn, true answers computed) without writing anything. None with `error`
-// for a bad name, count or ID, two IDs that differ only in case, or when `progress` was
+// The key (unknowns drawn, true answers computed through `run`) without writing anything. None
+// with `error` for a bad name, count or ID, two IDs that differ only in case, or when `run` was
 // cancelled (then nothing of the run is kept). May run on any thread.
 std::optional<TClassKey> NewClassKey(const TMakeClassRequest& request, const TTrueValuesFn& truth,
-                                     QString* error, const TProgress& progress = {});
+                                     QString* error, const protocols::TRun& run = {});
 // Writes a made key's two files into request.OutDir: the key first, so that a class file never
 // stands without its key; each safely (an earlier file stays whole on failure). When the class
 // file fails, the key it wrote is taken back: the folder holds what it held before. A class of
@@ -60,7 +60,7 @@ std::optional<TMadeClass> WriteClass(const TMakeClassRequest& request, TClassKey
                                      QString* error);
 // Both of the above; nothing is written unless the whole key was made.
 std::optional<TMadeClass> MakeClass(const TMakeClassRequest& request, const TTrueValuesFn& truth,
-                                    QString* error, const TProgress& progress = {});
+                                    QString* error, const protocols::TRun& run = {});
 
 // A list of student IDs: one a line, blank lines and '#' comments skipped. None with `error`
 // naming the line of a bad or repeated ID (IDs ignore case, so S001 and s001 are repeats).

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "Answers.h"
 
@@ -52,9 +51,15 @@ std::optional<QString> AnswersFileId(const QString& file) {
     return folded.chopped(4);
 }
 
+// The answer given for `quantity`; none when it was not given.
+const student::TAnswer* Given(const student::TAnswers& answers, const QString& quantity) {
+    const auto at = answers.Values.find(quantity.toStdString());
+    return at == answers.Values.end() ? nullptr : &at->second;
+}
+
 struct TStudentWork {
     QString Id;
-    std::optional<TAnswers> Answers;
+    std::optional<student::TAnswers> Answers;
     QString AnswersError;
     QStringList Recordings;
     std::vector<TReplayCheck> Replays;
@@ -82,9 +87,9 @@ std::optional<QString> CopiedFrom(const TClassKey& key, const TTruthIndex& index
     const TTrueValues& own = key.Students.value(w.Id);
     QList<QPair<double, QString>> reported; // value, quantity
     for (const QString& q : key.NumericQuantities()) {
-        const TAnswer a = w.Answers->Values.value(q);
-        if (a.Number && own.contains(q))
-            reported.append({*a.Number, q});
+        const student::TAnswer* a = Given(*w.Answers, q);
+        if (a && a->Number && own.contains(q))
+            reported.append({*a->Number, q});
     }
     if (reported.size() < 2)
         return std::nullopt;
@@ -126,22 +131,6 @@ std::optional<QString> CopiedFrom(const TClassKey& key, const TTruthIndex& index
 }
 
 } // namespace
-
-void ParallelForAllCores(int count, const std::function<void(int)>& job) {
-    const int threads =
-        std::max(1, std::min(count, static_cast<int>(std::thread::hardware_concurrency())));
-    std::atomic<int> next{0};
-    auto worker = [&] {
-        for (int i = next++; i < count; i = next++)
-            job(i);
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; t++)
-        pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool)
-        t.join();
-}
 
 namespace {
 
@@ -242,7 +231,7 @@ QStringList SubmittedIds(const QString& folder) {
         if (!folded || seen.contains(*folded))
             continue;
         const QString id = file.chopped(4);
-        if (!model::ValidStudentId(id.toStdString()))
+        if (!student::ValidStudentId(id.toStdString()))
             continue;
         seen.insert(*folded);
         ids.append(id);
@@ -251,7 +240,7 @@ QStringList SubmittedIds(const QString& folder) {
 }
 
 TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TReplayFn& replay,
-                         const TParallelForFn& parallelFor, const TProgress& progress) {
+                         const protocols::TRun& run) {
     TMarking marking;
     const QDir dir(folder);
     std::vector<TStudentWork> work;
@@ -300,7 +289,7 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
                                         .arg(file));
     }
 
-    // Answers, then every recording replayed, spread over the cores.
+    // Answers, then every recording replayed, spread over the run's threads.
     for (TStudentWork& w : work) {
         const QStringList answers = answerFiles.value(&w);
         if (answers.size() == 1)
@@ -321,16 +310,20 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
             jobs.emplace_back(static_cast<int>(s), r);
     std::mutex reporting;
     int replayed = 0;
-    if (replay)
-        parallelFor(static_cast<int>(jobs.size()), [&](int j) {
-            TStudentWork& w = work[static_cast<size_t>(jobs[static_cast<size_t>(j)].first)];
-            const int r = jobs[static_cast<size_t>(j)].second;
-            w.Replays[static_cast<size_t>(r)] = replay(dir.filePath(w.Recordings.at(r)), key, w.Id);
-            const std::lock_guard lock(reporting);
-            ++replayed;
-            if (progress.Report)
-                progress.Report(replayed, static_cast<int>(jobs.size()));
-        });
+    const auto replayOne = [&](int j) {
+        TStudentWork& w = work[static_cast<size_t>(jobs[static_cast<size_t>(j)].first)];
+        const int r = jobs[static_cast<size_t>(j)].second;
+        w.Replays[static_cast<size_t>(r)] = replay(dir.filePath(w.Recordings.at(r)), key, w.Id);
+        const std::lock_guard lock(reporting);
+        ++replayed;
+        if (run.Progress)
+            run.Progress(replayed, static_cast<int>(jobs.size()));
+    };
+    if (replay && run.ParallelFor)
+        run.ParallelFor(static_cast<int>(jobs.size()), replayOne);
+    else if (replay)
+        for (int j = 0; j < static_cast<int>(jobs.size()); j++)
+            replayOne(j);
 
     const TTruthIndex truths = IndexTruths(key);
     for (const TStudentWork& w : work) {
@@ -346,26 +339,27 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
         } else {
             for (const QString& q : key.NumericQuantities()) {
                 ++asked;
-                const TAnswer a = w.Answers->Values.value(q);
+                const student::TAnswer* a = Given(*w.Answers, q);
+                const QString text = a ? QString::fromStdString(a->Text) : QString();
                 const bool known = truth.contains(q);
                 const QString trueText = known ? Number(truth.value(q)) : QString();
-                if (!w.Answers->Values.contains(q)) {
+                if (!a) {
                     add(q, {}, trueText, false,
                         QCoreApplication::translate("tavrel::classroom", "not reported"));
-                } else if (!a.Number) {
-                    add(q, a.Text, trueText, false,
+                } else if (!a->Number) {
+                    add(q, text, trueText, false,
                         QCoreApplication::translate("tavrel::classroom", "not a number"));
                 } else if (!known) {
-                    add(q, a.Text, {}, false,
+                    add(q, text, {}, false,
                         QCoreApplication::translate("tavrel::classroom",
                                                     "the key holds no true value"));
                 } else {
-                    const double off = (*a.Number - truth.value(q)) / std::fabs(truth.value(q));
-                    const bool correct = WithinTolerance(*a.Number, truth.value(q), key.Tolerance);
+                    const double off = (*a->Number - truth.value(q)) / std::fabs(truth.value(q));
+                    const bool correct = WithinTolerance(*a->Number, truth.value(q), key.Tolerance);
                     // A right number counts only with the measurement that gave it.
-                    const bool measured = correct && Measured(key, w.Replays, q, *a.Number);
+                    const bool measured = correct && Measured(key, w.Replays, q, *a->Number);
                     right += measured;
-                    add(q, a.Text, trueText, measured,
+                    add(q, text, trueText, measured,
                         !correct ? QCoreApplication::translate("tavrel::classroom", "off by %1 %")
                                        .arg(QString::number(100 * off, 'f', 0))
                         : measured ? QString()
@@ -374,17 +368,18 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
                 }
             }
             for (size_t ui = 0; ui < key.Unknowns.size(); ui++) {
-                const model::TUnknown& u = key.Unknowns[ui];
+                const student::TUnknown& u = key.Unknowns[ui];
                 ++asked;
                 const QString q = IdentityQuantity(QString::fromStdString(u.Compound.Name));
-                const QString trueText = QString::fromUtf8(model::ProfileName(u.Profile));
-                if (!w.Answers->Values.contains(q)) {
+                const QString trueText = QString::fromUtf8(student::ProfileName(u.Profile));
+                const student::TAnswer* a = Given(*w.Answers, q);
+                if (!a) {
                     add(q, {}, trueText, false,
                         QCoreApplication::translate("tavrel::classroom", "not reported"));
                     continue;
                 }
-                const QString given = w.Answers->Values.value(q).Text;
-                const auto profile = model::ProfileFromName(given.toStdString());
+                const QString given = QString::fromStdString(a->Text);
+                const auto profile = student::ProfileFromName(a->Text);
                 const bool named = profile && *profile == u.Profile;
                 const bool ok =
                     named && IdentityMeasured(key, w.Replays, static_cast<int>(ui), *profile);

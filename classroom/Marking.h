@@ -12,7 +12,7 @@
 
 #include "Analysis.h"
 #include "ClassKey.h"
-#include "Progress.h"
+#include "Protocols.h"
 #include "RecordingTrailer.h"
 
 namespace tavrel::classroom {
@@ -40,10 +40,6 @@ struct TReplayCheck {
 using TReplayFn =
     std::function<TReplayCheck(const QString& file, const TClassKey& key, const QString& id)>;
 
-// Runs job(0) ... job(count - 1), spread over the machine's cores.
-using TParallelForFn = std::function<void(int count, const std::function<void(int)>& job)>;
-void ParallelForAllCores(int count, const std::function<void(int)>& job);
-
 struct TMarking {
     std::vector<TMarkRow> Rows; // students in ID order, then files that belong to nobody
     QStringList Summary;        // one line a student
@@ -57,11 +53,11 @@ QStringList SubmittedIds(const QString& folder);
 
 // Marks the folder: ID.csv answers and ID*.tvl recordings of every student in the key (a
 // recording belongs to the longest ID its name starts with).
-// Only plain files are read (no link, pipe or device; those are named in Warnings). `progress`
-// hears of each recording replayed.
+// Only plain files are read (no link, pipe or device; those are named in Warnings). The
+// recordings are replayed on the threads of `run.ParallelFor` (serial without one), and its
+// Progress hears of each one replayed, one call at a time and counting up.
 TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TReplayFn& replay,
-                         const TParallelForFn& parallelFor = ParallelForAllCores,
-                         const TProgress& progress = {});
+                         const protocols::TRun& run = {});
 
 // Whether the recordings behind `checks` that replay exactly hold a measurement that gives
 // `value` for the numeric quantity `quantity`: a protocol run that printed it (threshold at the

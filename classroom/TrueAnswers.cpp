@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Protocols.h"
+#include "StudentPreparation.h"
 
 namespace tavrel::classroom {
 
@@ -17,11 +18,10 @@ std::optional<double> SummaryValue(const protocols::TResult& r, const std::strin
 
 } // namespace
 
-model::TPreparation StudentNerve(const TClassInfo& info, const QString& id) {
+model::TPreparation StudentNerve(const student::TClassInfo& info, const QString& id) {
     model::TPreparation p;
     p.Seed(0);
-    p.Factors = StudentFactors(info, id);
-    p.SetAnaestheticBlock(model::TAnaesthesticBlock::UseDependent);
+    student::ApplyStudentNerve(p, info, id.toStdString());
     p.SetUpNoise = 0;
     p.InitialiseExperiment();
     return p;
@@ -40,7 +40,7 @@ TTrueValues TrueValues(const TClassKey& key, const QString& id) {
     if (const auto v = SummaryValue(sd, "chronaxie_ms"))
         values.insert(ChronaxieQuantity, *v);
     for (size_t i = 0; i < key.Unknowns.size(); i++) {
-        const model::TUnknown& u = key.Unknowns[i];
+        const student::TUnknown& u = key.Unknowns[i];
         if (u.Profile == model::TCompoundProfile::NoEffect || !u.PotencyM)
             continue;
         // With the protocol's defaults, as the help has the students run it; the IC50 on the
@@ -56,21 +56,25 @@ TTrueValues TrueValues(const TClassKey& key, const QString& id) {
 }
 
 QMap<QString, TTrueValues> TrueValuesOfClass(const TClassKey& key, const QStringList& ids,
-                                             const TProgress& progress,
-                                             const TParallelForFn& parallelFor) {
+                                             const protocols::TRun& run) {
     const int total = static_cast<int>(ids.size());
     std::vector<std::optional<TTrueValues>> values(static_cast<size_t>(total));
     std::mutex reporting; // reports one at a time, counting up
     int done = 0;
-    parallelFor(total, [&](int i) {
-        if (progress.Cancelled())
+    auto measure = [&](int i) {
+        if (run.Cancelled())
             return;
         values[static_cast<size_t>(i)] = TrueValues(key, ids.at(i));
         const std::lock_guard lock(reporting);
         ++done;
-        if (progress.Report)
-            progress.Report(done, total);
-    });
+        if (run.Progress)
+            run.Progress(done, total);
+    };
+    if (run.ParallelFor)
+        run.ParallelFor(total, measure);
+    else
+        for (int i = 0; i < total; i++)
+            measure(i);
     QMap<QString, TTrueValues> out;
     for (qsizetype i = 0; i < ids.size(); i++)
         if (values[static_cast<size_t>(i)])

@@ -11,19 +11,20 @@
 
 #include "ClassKey.h"
 #include "Marking.h"
-#include "Progress.h"
+#include "Protocols.h"
 
 namespace tavrel::classroom {
 
-// A fresh noiseless preparation of the student's nerve in the bath a new experiment has.
-model::TPreparation StudentNerve(const TClassInfo& info, const QString& id);
+// A fresh noiseless preparation of the student's nerve (student::ApplyStudentNerve) in the bath a
+// new experiment has.
+model::TPreparation StudentNerve(const student::TClassInfo& info, const QString& id);
 
 // One student's true values, by quantity.
 TTrueValues TrueValues(const TClassKey& key, const QString& id);
-// Every listed student's, spread over the cores, reporting each student done. When cancelled,
-// students not yet started are skipped and the map lacks them.
-QMap<QString, TTrueValues>
-TrueValuesOfClass(const TClassKey& key, const QStringList& ids, const TProgress& progress = {},
-                  const TParallelForFn& parallelFor = ParallelForAllCores);
+// Every listed student's, spread over the threads of `run.ParallelFor` (serial without one). Its
+// Progress hears of each student done, one call at a time and counting up to the class. When it
+// is cancelled, students not yet started are skipped and the map lacks them.
+QMap<QString, TTrueValues> TrueValuesOfClass(const TClassKey& key, const QStringList& ids,
+                                             const protocols::TRun& run = {});
 
 } // namespace tavrel::classroom

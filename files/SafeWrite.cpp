@@ -150,6 +150,72 @@ Outcome CheckInputSource(const fs::path& source) {
     return Outcome::Success();
 }
 
+TSmallFile ReadSmallFile(const fs::path& source, std::size_t maxBytes) {
+    TSmallFile file;
+    file.Read = CheckInputSource(source);
+    if (!file.Read)
+        return file;
+    auto failed = [&](const char* what, int e) {
+        file.Read =
+            Outcome::Failure(KindOfSystemError(e, OutcomeKind::ReadError),
+                             std::string(what) + " " + source.string() + ": " + ErrnoText(e),
+                             std::string(what) + " " + source.string() + ": " + ErrnoText(e), e);
+        file.Bytes.clear();
+        return file;
+    };
+    // Not blocking: the file may have been replaced by a pipe since it was checked.
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return failed("cannot open", errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return failed("cannot open", e);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        file.Read = Outcome::Failure(OutcomeKind::NotRegularFile,
+                                     "cannot open " + source.string() + ": " + KindOf(st.st_mode),
+                                     "only a regular file is read");
+        return file;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        file.TooLarge = true;
+        return file;
+    }
+    // One byte more than allowed tells a file that grew since.
+    file.Bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == file.Bytes.size()) {
+            if (got > maxBytes)
+                break;
+            file.Bytes.resize(std::min(maxBytes + 1, got + kBufferBytes));
+        }
+        const ssize_t n = ::read(fd, file.Bytes.data() + got, file.Bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int e = errno;
+            ::close(fd);
+            return failed("cannot read", e);
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got > maxBytes) {
+        file.TooLarge = true;
+        file.Bytes.clear();
+        return file;
+    }
+    file.Bytes.resize(got);
+    return file;
+}
+
 SafeWriter::SafeWriter(fs::path target) : shown_(std::move(target)) {}
 
 SafeWriter::~SafeWriter() {

@@ -19,6 +19,16 @@ Outcome CheckOutputTarget(const std::filesystem::path& target);
 // A source that is not a regular file is refused before it is opened; never blocks (FIFOs).
 Outcome CheckInputSource(const std::filesystem::path& source);
 
+// A small file from outside read whole: a regular file (CheckInputSource) of at most a given
+// size. Never blocks, and never reads more than one byte past the limit however the file grows.
+struct TSmallFile {
+    Outcome Read;          // failed: not a regular file, or it could not be opened or read
+    bool TooLarge = false; // larger than the limit: Bytes holds nothing
+    std::string Bytes;
+    bool Ok() const { return Read.Ok && !TooLarge; }
+};
+TSmallFile ReadSmallFile(const std::filesystem::path& source, std::size_t maxBytes);
+
 // Writes a file so that a failure never leaves a cut-short file or destroys the earlier one.
 // Normal path: a temporary file beside the target (its name always fits NAME_MAX), every write
 // checked, flushed and fsync'ed, then renamed over the target keeping its owner and mode where the

@@ -1,13 +1,15 @@
 // One nerve per student: the factors of a student's preparation drawn from the class's seed and
-// the student's ID, and the unknown compounds of a class. Pure arithmetic on a stable hash
-// (xxHash), so every platform, a browser build included, derives the same bytes. Plain C++;
-// uses the preparation's records only.
+// the student's ID, and the compounds a class adds to the drug table. Pure arithmetic on a stable
+// hash (xxHash), so every platform, a browser build included, derives the same bytes. What a
+// class makes of it (which IDs it takes and when two are one student, the unknowns it draws,
+// the names of the profiles) is the class pack's (student/). Plain C++; uses the preparation's
+// records only.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Preparation.h"
@@ -33,7 +35,8 @@ struct TClassVariation {
     bool operator==(const TClassVariation&) const = default;
 };
 
-// The kinds of unknown compound, and the answer a student gives for each.
+// The kinds of unknown compound. The protocols choose an unknown's concentrations from the
+// ranges their potencies lie in (PotencyRange); the class pack names them (student::ProfileName).
 enum class TCompoundProfile {
     SodiumBlocker,
     UseDependentSodiumBlocker,
@@ -41,11 +44,6 @@ enum class TCompoundProfile {
     NoEffect
 };
 constexpr int NumCompoundProfiles = 4;
-// "sodium channel blocker", "use-dependent sodium channel blocker", "potassium channel
-// blocker", "no effect".
-const char* ProfileName(TCompoundProfile profile);
-// The profile a name stands for: case, surrounding blanks and runs of blanks ignored.
-std::optional<TCompoundProfile> ProfileFromName(std::string_view name);
 
 // An unknown compound as the model runs it: a table drug's parameters and nothing of its
 // profile. EC50s in M; 1000 M means no effect on that conductance.
@@ -59,44 +57,28 @@ struct TCompound {
     bool operator==(const TCompound&) const = default;
 };
 
-// A class's unknown: the compound with its profile and its class potency (the EC50 on the
-// target conductance, M; none for a compound without effect).
-struct TUnknown {
-    TCompound Compound;
-    TCompoundProfile Profile = TCompoundProfile::NoEffect;
-    std::optional<double> PotencyM;
-};
-
 // The compound a profile gives at a class potency (M, ignored for no effect).
 TCompound MakeCompound(const std::string& name, TCompoundProfile profile, double potencyM);
 
-// N unknowns named X, Y, Z, W, V, U, ... drawn from the class seed: the profiles shuffled so
-// that four unknowns cover all four, each potency log-uniform within its profile's range. At
-// most 20.
-constexpr int MaxUnknowns = 20;
-std::vector<TUnknown> DrawUnknowns(uint64_t classSeed, int count);
 // The range a profile's potency is drawn from (M), lower and upper bound.
 std::pair<double, double> PotencyRange(TCompoundProfile profile);
 
-// A student's ID as the class files accept it: 1 to 64 letters, digits, '-', '_' or '.', not
-// starting with '.'. Blanks around it are not part of it.
-bool ValidStudentId(std::string_view id);
-
-// IDs ignore case: a student who types s001 for the teacher's S001 is the same student. The
-// folded form has ASCII letters in upper case and every other byte as it was, so the IDs
-// teachers usually write (S001) fold to themselves and keep the nerves they always had.
-std::string FoldedStudentId(std::string_view id);
-bool SameStudentId(std::string_view a, std::string_view b);
+// The compounds of a class whose potencies the student's draws cover: the draws of later factors
+// follow theirs, so this number is part of every nerve's bits. Compounds past it are left out.
+constexpr int MaxClassCompounds = 20;
 
 // The factors of a student's nerve: each a draw around 1 with the class's CV, from the hash of
-// seed and folded ID; the unknowns' EC50s scaled by the student's own potency factors. Fixed
-// potencies, so the same ID, in any case, always gives the same nerve.
+// seed and ID; the compounds' EC50s scaled by the student's own potency factors. Fixed
+// potencies, so the same ID always gives the same nerve. `id` is hashed byte for byte as given:
+// the class pack passes it in the form it compares IDs in (student::FoldedStudentId).
 TPreparationFactors StudentFactors(uint64_t classSeed, const TClassVariation& variation,
                                    const std::vector<TCompound>& compounds, std::string_view id);
 
 // The hash under all of it: 64 bits from the class seed, the ID's bytes (all of them, as given)
 // and a draw number.
 uint64_t StudentHash(uint64_t classSeed, std::string_view id, uint32_t draw);
+// A uniform deviate in [0, 1) from one draw: the hash's top 53 bits.
+double StudentUniform(uint64_t classSeed, std::string_view id, uint32_t draw);
 // A standard normal deviate from draws [first, first + 12) (the sum of twelve uniforms less
 // six: only additions, so every platform gives the same bits). Lies within [-6, 6].
 double StudentNormal(uint64_t classSeed, std::string_view id, uint32_t first);

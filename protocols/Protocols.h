@@ -140,13 +140,18 @@ struct TResult {
 // every i in [0, count), in any order on any thread; returns when all have finished.
 using TParallelFor = std::function<void(int count, const std::function<void(int)>& job)>;
 
+// How a long run is carried out, without knowing who watches it: the protocols' trials, and the
+// class pack's students measured or recordings replayed alike.
 struct TRun {
     TParallelFor ParallelFor; // empty: serial, in order
-    // Called after each trial, from whatever thread ran it: trials done so far and the
-    // expected total (which may grow while a search runs).
+    // Called after each trial (each item), from whatever thread ran it: trials done so far and
+    // the expected total (which may grow while a search runs). It must not block for long.
     std::function<void(int done, int total)> Progress;
     // Set to true to stop: trials not yet begun are skipped, and the result says Cancelled.
+    // Owned by the caller, who keeps it alive for the run.
     const std::atomic<bool>* Cancel = nullptr;
+
+    bool Cancelled() const { return Cancel && Cancel->load(); }
 };
 
 // The registry, in page order.

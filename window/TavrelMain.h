@@ -17,7 +17,7 @@
 
 class QAction;
 
-namespace tavrel::classroom {
+namespace tavrel::student {
 struct TClassInfo;
 }
 class QComboBox;
@@ -92,7 +92,7 @@ public:
     // Works in a class from now on: every New Experiment is the student's own nerve, and the
     // title shows the class and the ID. Asks for the ID when `studentId` is empty, and first
     // offers an unsaved recording for saving. False when cancelled or the ID is not valid.
-    bool OpenClass(const classroom::TClassInfo& info, const QString& studentId = QString());
+    bool OpenClass(const student::TClassInfo& info, const QString& studentId = QString());
     // File > Exit's keys: the platform's Quit, or Ctrl+Q where the platform has none.
     static QKeySequence QuitKeys();
     // The edit box of one of the six entry boxes.

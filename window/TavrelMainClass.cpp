@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QStatusBar>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ClassSession.h"
 #include "ExperimentCore.h"
 #include "MakeClass.h"
+#include "ProtocolRunner.h"
 #include "TrueAnswers.h"
 
 namespace tavrel {
@@ -26,16 +28,17 @@ QString MakingLabel(int done, int total) {
     return TMainFrm::tr("Making the class: %1 of %2 students").arg(done).arg(total);
 }
 
-// The class's key with every student's true answers, measured on a worker thread (a few
-// hundredths of a second a student on each core) while a progress dialog counts the students
-// and the window stays live. None with `error` when it fails; `cancelled` says whether the
-// teacher stopped it. Nothing is written here, so a cancelled run leaves no file behind.
+// The class's key with every student's true answers (a few hundredths of a second a student),
+// measured on a worker thread with the help of a pool, as the protocols' runs are (the pool's
+// threads yield to the window's), while a progress dialog counts the students and the window
+// stays live. None with `error` when it fails; `cancelled` says whether the teacher stopped it.
+// Nothing is written here, so a cancelled run leaves no file behind.
 std::optional<classroom::TClassKey> KeyWithProgress(QWidget* parent,
                                                     const classroom::TMakeClassRequest& request,
                                                     QString* error, bool* cancelled) {
     const auto truth = [](const classroom::TClassKey& key, const QStringList& ids,
-                          const classroom::TProgress& progress) {
-        return classroom::TrueValuesOfClass(key, ids, progress);
+                          const protocols::TRun& run) {
+        return classroom::TrueValuesOfClass(key, ids, run);
     };
     *cancelled = false;
     const int total = static_cast<int>(request.StudentIds.size());
@@ -58,10 +61,14 @@ std::optional<classroom::TClassKey> KeyWithProgress(QWidget* parent,
     std::atomic<bool> cancel{false};
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&cancel] { cancel = true; });
 
-    classroom::TProgress progress;
-    progress.Cancel = &cancel;
-    // From the worker: queued to the dialog, which drops what is still queued when it goes.
-    progress.Report = [&dialog, &cancel](int done, int all) {
+    // The worker thread works too: the pool adds one thread for every other core.
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    protocols::TRun run;
+    run.ParallelFor = PoolParallelFor(pool);
+    run.Cancel = &cancel;
+    // From the workers: queued to the dialog, which drops what is still queued when it goes.
+    run.Progress = [&dialog, &cancel](int done, int all) {
         QMetaObject::invokeMethod(
             &dialog,
             [&dialog, &cancel, done, all] {
@@ -76,7 +83,7 @@ std::optional<classroom::TClassKey> KeyWithProgress(QWidget* parent,
     QString why;
     QEventLoop loop;
     const std::unique_ptr<QThread> worker(
-        QThread::create([&] { key = classroom::NewClassKey(request, truth, &why, progress); }));
+        QThread::create([&] { key = classroom::NewClassKey(request, truth, &why, run); }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     loop.exec();
@@ -93,7 +100,8 @@ std::optional<classroom::TClassKey> KeyWithProgress(QWidget* parent,
 
 } // namespace
 
-bool TMainFrm::OpenClass(const classroom::TClassInfo& info, const QString& studentId) {
+bool TMainFrm::OpenClass(const student::TClassInfo& info, const QString& studentId) {
+    const QString className = QString::fromStdString(info.Name);
     if (!MayReplaceRecording(
             tr("The recording has not been saved. Save it before opening the class?"), QString(),
             false))
@@ -103,7 +111,7 @@ bool TMainFrm::OpenClass(const classroom::TClassInfo& info, const QString& stude
     for (;;) {
         if (id.isEmpty()) {
             const std::optional<QString> typed = FPrompts->AskText(
-                tr("Open Class"), tr("Your student ID for the class %1:").arg(info.Name), id);
+                tr("Open Class"), tr("Your student ID for the class %1:").arg(className), id);
             if (!typed)
                 return false;
             id = typed->trimmed();
@@ -115,7 +123,7 @@ bool TMainFrm::OpenClass(const classroom::TClassInfo& info, const QString& stude
     }
     UpdateTitle();
     statusBar()->showMessage(
-        tr("Class %1, student %2: every new experiment is your own nerve").arg(info.Name, id),
+        tr("Class %1, student %2: every new experiment is your own nerve").arg(className, id),
         8000);
     return true;
 }
@@ -158,15 +166,15 @@ void TMainFrm::mnNewClassClick() {
     }
     // 2. How many unknowns.
     const std::optional<QString> unknowns = FPrompts->AskText(
-        tr("New Class"), tr("Unknown compounds (0 to %1):").arg(model::MaxUnknowns),
+        tr("New Class"), tr("Unknown compounds (0 to %1):").arg(student::MaxUnknowns),
         QStringLiteral("4"));
     if (!unknowns)
         return;
     bool ok = false;
     request.Unknowns = unknowns->trimmed().toInt(&ok);
-    if (!ok || request.Unknowns < 0 || request.Unknowns > model::MaxUnknowns) {
+    if (!ok || request.Unknowns < 0 || request.Unknowns > student::MaxUnknowns) {
         FPrompts->Warn(tr("The number of unknown compounds must be a whole number from 0 to %1.")
-                           .arg(model::MaxUnknowns));
+                           .arg(student::MaxUnknowns));
         return;
     }
     // 3. The students' IDs, for their true answers in the key; none is fine too.

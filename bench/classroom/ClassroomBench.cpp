@@ -10,13 +10,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cstdio>
-#include <thread>
 
 #include "ClassReplay.h"
 #include "ClassSession.h"
 #include "MakeClass.h"
+#include "ProtocolRunner.h"
 #include "TrueAnswers.h"
 
 using namespace tavrel;
@@ -26,7 +28,7 @@ namespace {
 
 // A student's practical: the recorder runs `seconds`, a pulse every 50 ms, compound X added
 // half-way.
-void RecordPractical(const TClassInfo& info, const QString& id, double seconds,
+void RecordPractical(const student::TClassInfo& info, const QString& id, double seconds,
                      const QString& file) {
     TExperimentCore core(static_cast<uint64_t>(qHash(id)));
     StartStudentSession(core, info, id, nullptr);
@@ -48,7 +50,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int students = argc > 1 ? std::atoi(argv[1]) : 200;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 120.0;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = QThread::idealThreadCount();
+    // Every core, as the program runs its classes: the pool's threads and the calling one.
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, cores - 1));
+    protocols::TRun allCores;
+    allCores.ParallelFor = PoolParallelFor(pool);
     const QByteArray base = qgetenv("TAVREL_BENCH_DIR");
     QTemporaryDir dir(base.isEmpty() ? QDir::tempPath() + "/tavrel-bench-XXXXXX"
                                      : QString::fromLocal8Bit(base) + "/tavrel-bench-XXXXXX");
@@ -68,10 +75,10 @@ int main(int argc, char** argv) {
     QString error;
     const auto made = MakeClass(
         request,
-        [](const TClassKey& k, const QStringList& s, const TProgress& p) {
-            return TrueValuesOfClass(k, s, p);
+        [](const TClassKey& k, const QStringList& s, const protocols::TRun& run) {
+            return TrueValuesOfClass(k, s, run);
         },
-        &error);
+        &error, allCores);
     const double makeS = t.nsecsElapsed() * 1e-9;
     if (!made) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -85,7 +92,7 @@ int main(int argc, char** argv) {
                 makeS, students, oneStudentS, students, cores, oneStudentS * students / cores);
 
     // 2. The submissions (not timed): answers and one full recording each.
-    ParallelForAllCores(students, [&](int i) {
+    allCores.ParallelFor(students, [&](int i) {
         const QString id = ids.at(i);
         RecordPractical(made->Key.Class, id, seconds, QDir(dir.path()).filePath(id + "_run.tvl"));
         QFile csv(QDir(dir.path()).filePath(id + ".csv"));
@@ -98,7 +105,7 @@ int main(int argc, char** argv) {
 
     // 3. Marking on all cores, and the yardstick: the same replays one after another.
     t.restart();
-    const TMarking marking = MarkSubmissions(made->Key, dir.path(), ReplayAsStudent);
+    const TMarking marking = MarkSubmissions(made->Key, dir.path(), ReplayAsStudent, allCores);
     const double markS = t.nsecsElapsed() * 1e-9;
     int replayed = 0;
     for (const TMarkRow& r : marking.Rows)

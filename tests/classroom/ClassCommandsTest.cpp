@@ -52,10 +52,10 @@ void WriteAnswers(const QString& file, const QString& id, const TClassKey& key,
     QString csv;
     for (auto v = values.cbegin(); v != values.cend(); ++v)
         csv += QStringLiteral("%1,%2,%3\n").arg(id, v.key(), QString::number(v.value(), 'g', 6));
-    for (const model::TUnknown& u : key.Unknowns)
+    for (const student::TUnknown& u : key.Unknowns)
         csv += QStringLiteral("%1,%2,%3\n")
                    .arg(id, IdentityQuantity(QString::fromStdString(u.Compound.Name)),
-                        QString::fromUtf8(model::ProfileName(u.Profile)));
+                        QString::fromUtf8(student::ProfileName(u.Profile)));
     testing::WriteAll(file, csv.toUtf8());
 }
 
@@ -108,7 +108,7 @@ void ClassCommandsTest::unlistedClassIsMarkedAsListed() {
     QTextStream sayings(&said);
     TScriptRunner measuring(session, sayings, sayings);
     QString script = "threshold\nstrength-duration\n";
-    for (const model::TUnknown& u : listed->Unknowns)
+    for (const student::TUnknown& u : listed->Unknowns)
         script += QStringLiteral("clamp-concentration %1\nclamp-train %1\n")
                       .arg(QString::fromStdString(u.Compound.Name));
     QVERIFY2(measuring.RunText(script, "measure.tvs") == 0, qPrintable(said));

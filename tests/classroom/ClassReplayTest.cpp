@@ -9,6 +9,7 @@
 
 #include <limits>
 
+#include "AllCores.h"
 #include "ClassReplay.h"
 #include "ClassSession.h"
 #include "ForgedRecording.h"
@@ -22,7 +23,7 @@ namespace {
 
 // `ticks` points recorded in the student's session with a pulse in the middle, on top of `load`
 // when one is given; saved as `file`.
-void Record(const TClassInfo& info, const QString& id, const QString& file,
+void Record(const student::TClassInfo& info, const QString& id, const QString& file,
             const QString& load = {}, int ticks = 300) {
     TExperimentCore core(uint64_t(17));
     QString error;
@@ -55,7 +56,7 @@ void ClassReplayTest::markingRefusesWhatWasNotRecorded() {
     // The marking of answers is not what is tested here: no true values.
     const auto key = NewClassKey(
         request,
-        [](const TClassKey&, const QStringList& ids, const TProgress&) {
+        [](const TClassKey&, const QStringList& ids, const protocols::TRun&) {
             QMap<QString, TTrueValues> none;
             for (const QString& id : ids)
                 none.insert(id, {});
@@ -93,7 +94,7 @@ void ClassReplayTest::markingRefusesWhatWasNotRecorded() {
     QCOMPARE(ReplayProblem(alone),
              QString::fromUtf8("cannot be replayed: samples 0\u2013416 were loaded, not recorded"));
 
-    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayAsStudent);
+    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayAsStudent, testing::AllCores());
     QMap<QString, TMarkRow> rows;
     for (const TMarkRow& r : m.Rows)
         if (r.StudentId == QLatin1String("S001") && r.Quantity == QLatin1String("recording"))

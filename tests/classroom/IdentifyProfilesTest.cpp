@@ -65,8 +65,8 @@ const std::vector<TUnknownCase> Unknowns = {
     {TCompoundProfile::NoEffect, 0},
 };
 
-TClassInfo ClassOfUnknowns() {
-    TClassInfo info;
+student::TClassInfo ClassOfUnknowns() {
+    student::TClassInfo info;
     info.Name = "Unknowns";
     info.Seed = 2026;
     const char* names[] = {"X", "Y", "Z", "W", "V", "U", "T"};
@@ -126,7 +126,7 @@ void IdentifyProfilesTest::everyProfileIdentified_data() {
 
 void IdentifyProfilesTest::everyProfileIdentified() {
     QFETCH(QString, student);
-    const TClassInfo info = ClassOfUnknowns();
+    const student::TClassInfo info = ClassOfUnknowns();
     const model::TPreparation nerve = StudentNerve(info, student);
     // Nothing the protocols offer differs between the unknowns: no default is scaled to a
     // compound's potency or chosen by its kind.
@@ -141,14 +141,14 @@ void IdentifyProfilesTest::everyProfileIdentified() {
     for (size_t i = 0; i < Unknowns.size(); i++) {
         const std::optional<TCompoundProfile> found = Identify(nerve, FirstUnknown + int(i));
         QVERIFY2(found, qPrintable(QString("unknown %1").arg(i)));
-        QCOMPARE(model::ProfileName(*found), model::ProfileName(Unknowns[i].Profile));
+        QCOMPARE(student::ProfileName(*found), student::ProfileName(Unknowns[i].Profile));
     }
 }
 
 // In a student's session with lidocaine's setting at classic, the use-dependent unknowns still
 // block more with every step of a train, and the plain ones and lidocaine do not.
 void IdentifyProfilesTest::useDependentWhateverTheSetting() {
-    const TClassInfo info = ClassOfUnknowns();
+    const student::TClassInfo info = ClassOfUnknowns();
     TExperimentCore core(3);
     QVERIFY(StartStudentSession(core, info, "S001", nullptr));
     core.SetAnaestheticBlock(model::TAnaesthesticBlock::Classic);
@@ -169,7 +169,7 @@ void IdentifyProfilesTest::sodiumBlockersAtTheEndsOfTheirRange_data() {
     for (TCompoundProfile p :
          {TCompoundProfile::SodiumBlocker, TCompoundProfile::UseDependentSodiumBlocker})
         for (int end : {0, 1})
-            QTest::addRow("%s, %s", model::ProfileName(p), end ? "least potent" : "most potent")
+            QTest::addRow("%s, %s", student::ProfileName(p), end ? "least potent" : "most potent")
                 << static_cast<int>(p) << end;
 }
 
@@ -184,14 +184,14 @@ void IdentifyProfilesTest::sodiumBlockersAtTheEndsOfTheirRange() {
                                      ? TCompoundProfile::UseDependentSodiumBlocker
                                      : TCompoundProfile::SodiumBlocker));
     const auto [lo, hi] = model::PotencyRange(kind);
-    TClassInfo info;
+    student::TClassInfo info;
     info.Name = "Ends";
     info.Seed = 5;
     info.Compounds = {model::MakeCompound("X", kind, end ? hi : lo)};
     const model::TPreparation nerve = StudentNerve(info, "S001");
     const std::optional<TCompoundProfile> found = Identify(nerve, model::LidocaineIndex + 1);
     QVERIFY(found);
-    QCOMPARE(model::ProfileName(*found), model::ProfileName(kind));
+    QCOMPARE(student::ProfileName(*found), student::ProfileName(kind));
 }
 
 QTEST_GUILESS_MAIN(IdentifyProfilesTest)

@@ -3,9 +3,9 @@
 #include <QtTest>
 
 #include <atomic>
-#include <thread>
 #include <vector>
 
+#include "AllCores.h"
 #include "MakeClass.h"
 #include "TrueAnswers.h"
 
@@ -27,11 +27,11 @@ QStringList Contents(const QString& dir) {
                                QDir::NoDotAndDotDot);
 }
 
-// The protocols' truth on all cores, counting the students it measured.
+// The protocols' truth, counting the students it measured.
 TTrueValuesFn CountingTruth(std::atomic<int>& measured) {
-    return [&measured](const TClassKey& key, const QStringList& ids, const TProgress& progress) {
-        TProgress counting = progress;
-        counting.Report = [&measured, report = progress.Report](int done, int total) {
+    return [&measured](const TClassKey& key, const QStringList& ids, const protocols::TRun& run) {
+        protocols::TRun counting = run;
+        counting.Progress = [&measured, report = run.Progress](int done, int total) {
             ++measured;
             if (report)
                 report(done, total);
@@ -68,10 +68,10 @@ void MakeClassTest::progressCountsEveryStudent() {
     const TMakeClassRequest request = Request("Counted", 12, 6, dir.path());
     std::vector<std::pair<int, int>> reports;
     std::atomic<int> measured{0};
-    TProgress progress;
-    progress.Report = [&](int done, int total) { reports.emplace_back(done, total); };
+    protocols::TRun run = testing::AllCores();
+    run.Progress = [&](int done, int total) { reports.emplace_back(done, total); };
     QString error;
-    const auto made = MakeClass(request, CountingTruth(measured), &error, progress);
+    const auto made = MakeClass(request, CountingTruth(measured), &error, run);
     QVERIFY2(made, qPrintable(error));
     // One report a student, from the worker threads one at a time, counting up to the class.
     QCOMPARE(int(reports.size()), 6);
@@ -86,25 +86,25 @@ void MakeClassTest::cancelHalfWayWritesNothing() {
     const TMakeClassRequest request = Request("Stopped", 13, 12, dir.path());
     std::atomic<bool> cancel{false};
     std::atomic<int> measured{0};
-    TProgress progress;
-    progress.Cancel = &cancel;
-    progress.Report = [&](int done, int) {
+    protocols::TRun run = testing::AllCores();
+    run.Cancel = &cancel;
+    run.Progress = [&](int done, int) {
         if (done == 6)
             cancel = true;
     };
     QString error;
-    QVERIFY(!MakeClass(request, CountingTruth(measured), &error, progress));
+    QVERIFY(!MakeClass(request, CountingTruth(measured), &error, run));
     QVERIFY2(error.contains("cancelled"), qPrintable(error));
     QCOMPARE(Contents(dir.path()), QStringList());
     // The students still to start are skipped, not measured to the end; at most those already
     // running on the other cores finish.
-    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    QVERIFY2(measured >= 6 && measured < 6 + cores, qPrintable(QString::number(measured)));
+    QVERIFY2(measured >= 6 && measured < 6 + testing::AllCoresThreads(),
+             qPrintable(QString::number(measured)));
 
     // A key with half the class would mark the other half absent: none is made either.
     cancel = false;
-    progress.Report = [&](int done, int) { cancel = done >= 3; };
-    QVERIFY(!NewClassKey(request, CountingTruth(measured), &error, progress));
+    run.Progress = [&](int done, int) { cancel = done >= 3; };
+    QVERIFY(!NewClassKey(request, CountingTruth(measured), &error, run));
 }
 
 void MakeClassTest::aClassFileThatFailsLeavesTheFolderAsItWas() {

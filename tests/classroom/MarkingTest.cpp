@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "AllCores.h"
 #include "Answers.h"
 #include "ClassReplay.h"
 #include "ClassSession.h"
@@ -31,10 +32,10 @@ QString Id(int i) {
 // A cheap stand-in for the protocols' truth, different for every student: the marking only
 // compares numbers, whichever way the key got them (the protocols' own truth is tested below).
 QMap<QString, TTrueValues> QuickTruth(const TClassKey& key, const QStringList& ids,
-                                      const TProgress& = {}) {
+                                      const protocols::TRun& = {}) {
     QMap<QString, TTrueValues> out;
     for (const QString& id : ids) {
-        const model::TPreparationFactors f = StudentFactors(key.Class, id);
+        const model::TPreparationFactors f = student::StudentFactors(key.Class, id.toStdString());
         TTrueValues v;
         v.insert(ThresholdQuantity, 5.0 * f.Size / f.GNa);
         v.insert(RheobaseQuantity, 3.0 * f.Size * f.GLeak);
@@ -54,7 +55,8 @@ QMap<QString, TTrueValues> QuickTruth(const TClassKey& key, const QStringList& i
 }
 
 // A short recording of the student's session: a pulse, compound X, another pulse; saved.
-void Record(const TClassInfo& info, const QString& id, const QString& file, uint64_t seed) {
+void Record(const student::TClassInfo& info, const QString& id, const QString& file,
+            uint64_t seed) {
     TExperimentCore core(seed);
     QString error;
     QVERIFY2(StartStudentSession(core, info, id, &error), qPrintable(error));
@@ -96,11 +98,11 @@ void WriteAnswers(const QString& file, const QString& id, const TClassKey& key,
     QString csv = QStringLiteral("student_id,quantity,value\n");
     for (auto v = values.cbegin(); v != values.cend(); ++v)
         csv += QStringLiteral("%1,%2,%3\n").arg(id, v.key(), QString::number(v.value(), 'g', 4));
-    for (const model::TUnknown& u : key.Unknowns) {
+    for (const student::TUnknown& u : key.Unknowns) {
         const QString q = IdentityQuantity(QString::fromStdString(u.Compound.Name));
-        csv +=
-            QStringLiteral("%1,%2,%3\n")
-                .arg(id, q, identities.value(q, QString::fromUtf8(model::ProfileName(u.Profile))));
+        csv += QStringLiteral("%1,%2,%3\n")
+                   .arg(id, q,
+                        identities.value(q, QString::fromUtf8(student::ProfileName(u.Profile))));
     }
     testing::WriteAll(file, csv.toUtf8());
 }
@@ -110,8 +112,8 @@ std::optional<TClassKey> MeasuredClassKey(const TMakeClassRequest& request,
                                           QString* error = nullptr) {
     return NewClassKey(
         request,
-        [](const TClassKey& k, const QStringList& ids, const TProgress& p) {
-            return TrueValuesOfClass(k, ids, p);
+        [](const TClassKey& k, const QStringList& ids, const protocols::TRun&) {
+            return TrueValuesOfClass(k, ids, testing::AllCores());
         },
         error);
 }
@@ -122,14 +124,15 @@ std::optional<TClassKey> MeasuredClassKey(const TMakeClassRequest& request,
 TReplayCheck ReplayWithMeasurements(const QString& file, const TClassKey& key, const QString& id) {
     TReplayCheck c = ReplayAsStudent(file, key, id);
     const QDir dir = QFileInfo(file).dir();
-    std::optional<TAnswers> answers;
+    std::optional<student::TAnswers> answers;
     for (const QString& name : dir.entryList({"*.csv"}, QDir::Files))
         if (name.chopped(4).compare(id, Qt::CaseInsensitive) == 0)
             answers = ReadAnswersFile(dir.filePath(name), id, nullptr);
     if (!c.Ok || !answers)
         return c;
     auto number = [&](const QString& q) {
-        const auto n = answers->Values.value(q).Number;
+        const auto given = answers->Values.find(q.toStdString());
+        const auto n = given == answers->Values.end() ? std::nullopt : given->second.Number;
         return n ? QString::number(*n, 'g', 17).toStdString() : std::string("none");
     };
     c.Runs.push_back({"threshold", -1, {}, "threshold: threshold_nA=" + number(ThresholdQuantity)});
@@ -228,7 +231,7 @@ void MarkingTest::markingFlagsExactlyThePlantedFaults() {
         if (id == "S020") // wrong chronaxie
             values[ChronaxieQuantity] *= 0.5;
         if (id == "S012") { // a wrong identity
-            const model::TUnknown& x = key->Unknowns.front();
+            const student::TUnknown& x = key->Unknowns.front();
             identities.insert(IdentityQuantity("X"), x.Profile == model::TCompoundProfile::NoEffect
                                                          ? "sodium channel blocker"
                                                          : "no effect");
@@ -240,7 +243,8 @@ void MarkingTest::markingFlagsExactlyThePlantedFaults() {
     }
     EditSample(dir.filePath("S008_run1.tvl"), 250, 400);
 
-    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayWithMeasurements);
+    const TMarking m =
+        MarkSubmissions(*key, dir.path(), ReplayWithMeasurements, testing::AllCores());
     QCOMPARE(int(m.Summary.size()), 30);
     QVERIFY2(m.Warnings.isEmpty(), qPrintable(m.Warnings.join('\n')));
     std::set<QString> flagged;
@@ -294,7 +298,8 @@ void MarkingTest::markingIgnoresTheIdsCase() {
     WriteAnswers(dir.filePath("s002.csv"), "s002", *key, key->Students.value("S002"));
     Record(key->Class, "S002", dir.filePath("S002_run1.tvl"), 44);
 
-    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayWithMeasurements);
+    const TMarking m =
+        MarkSubmissions(*key, dir.path(), ReplayWithMeasurements, testing::AllCores());
     QVERIFY2(m.Warnings.isEmpty(), qPrintable(m.Warnings.join('\n')));
     QStringList notOk;
     for (const TMarkRow& r : m.Rows)
@@ -333,7 +338,7 @@ void MarkingTest::trueAnswersFromTheProtocols() {
         // target current is the student's own EC50.
         const model::TPreparation nerve = StudentNerve(key->Class, id);
         for (size_t i = 0; i < key->Unknowns.size(); i++) {
-            const model::TUnknown& u = key->Unknowns[i];
+            const student::TUnknown& u = key->Unknowns[i];
             const QString q = Ic50Quantity(QString::fromStdString(u.Compound.Name));
             QCOMPARE(v.contains(q), u.Profile != model::TCompoundProfile::NoEffect);
             if (!v.contains(q))
@@ -381,7 +386,7 @@ void MarkingTest::measurementsPassNeighboursDoNot() {
     };
     const int firstUnknown = model::LidocaineIndex + 1;
     std::vector<QMap<QString, std::optional<double>>> measured(request.StudentIds.size());
-    ParallelForAllCores(int(request.StudentIds.size()), [&](int student) {
+    testing::AllCores().ParallelFor(int(request.StudentIds.size()), [&](int student) {
         TExperimentCore session(1);
         StartStudentSession(session, key->Class, request.StudentIds.at(student), nullptr);
         const model::TPreparation& nerve = session.Preparation();
@@ -392,7 +397,7 @@ void MarkingTest::measurementsPassNeighboursDoNot() {
         m[RheobaseQuantity] = value(sd, "rheobase_nA");
         m[ChronaxieQuantity] = value(sd, "chronaxie_ms");
         for (size_t i = 0; i < key->Unknowns.size(); i++) {
-            const model::TUnknown& u = key->Unknowns[i];
+            const student::TUnknown& u = key->Unknowns[i];
             if (u.Profile == model::TCompoundProfile::NoEffect)
                 continue;
             m[Ic50Quantity(QString::fromStdString(u.Compound.Name))] = value(
@@ -471,8 +476,8 @@ void MarkingTest::sessionRevealsNothing() {
     const QByteArray bytes =
         testing::ReadAll(file) + testing::ReadAll(csv) + out.toUtf8() + err.toUtf8();
     for (int p = 0; p < model::NumCompoundProfiles; p++)
-        QVERIFY(!bytes.contains(model::ProfileName(static_cast<model::TCompoundProfile>(p))));
-    for (const model::TUnknown& u : key->Unknowns) {
+        QVERIFY(!bytes.contains(student::ProfileName(static_cast<model::TCompoundProfile>(p))));
+    for (const student::TUnknown& u : key->Unknowns) {
         if (!u.PotencyM)
             continue;
         QVERIFY(!bytes.contains(QByteArray::number(*u.PotencyM, 'g', 3)));
@@ -510,7 +515,7 @@ void MarkingTest::answersNeedTheirMeasurement() {
     answers[ThresholdQuantity] = *printed;
     WriteAnswers(dir.filePath("S001.csv"), "S001", *key, answers);
 
-    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayAsStudent);
+    const TMarking m = MarkSubmissions(*key, dir.path(), ReplayAsStudent, testing::AllCores());
     QMap<QString, TMarkRow> rows;
     for (const TMarkRow& r : m.Rows)
         rows.insert(r.Quantity, r);

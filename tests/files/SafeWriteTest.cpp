@@ -118,6 +118,7 @@ private slots:
     void refusesTargetsThatAreNotFiles();
     void readerRefusesSourcesThatAreNotFiles_data();
     void readerRefusesSourcesThatAreNotFiles();
+    void smallFilesReadWholeWithinTheirLimit();
     void longNamesFit();
     void producerWritesByName();
     void keepsModeAndOwner();
@@ -275,6 +276,35 @@ void SafeWriteTest::readerRefusesSourcesThatAreNotFiles() {
              reader.Error().c_str());
     QVERIFY2(reader.Error().find(reason.toStdString()) != std::string::npos,
              reader.Error().c_str());
+    // The small files' reader likewise, at once and with the same reason.
+    const TSmallFile small = ReadSmallFile(Path(source), 1000);
+    QVERIFY(!small.Ok() && !small.TooLarge && small.Bytes.empty());
+    QCOMPARE(small.Read.Kind, tavrel::OutcomeKind::NotRegularFile);
+    QVERIFY2(small.Read.Reason.find(reason.toStdString()) != std::string::npos,
+             small.Read.Reason.c_str());
+}
+
+void SafeWriteTest::smallFilesReadWholeWithinTheirLimit() {
+    // Bytes of every value, NUL included, come back as they are, up to the limit exactly.
+    QByteArray bytes;
+    for (int i = 0; i < 3 * 256; i++)
+        bytes += char(i);
+    WriteAll(File("small"), bytes);
+    TSmallFile read = ReadSmallFile(Path(File("small")), std::size_t(bytes.size()));
+    QVERIFY2(read.Ok(), read.Read.Reason.c_str());
+    QCOMPARE(QByteArray::fromStdString(read.Bytes), bytes);
+    // One byte more than the limit is too large, and nothing of it is kept.
+    read = ReadSmallFile(Path(File("small")), std::size_t(bytes.size() - 1));
+    QVERIFY(!read.Ok() && read.TooLarge && read.Read.Ok && read.Bytes.empty());
+    // An empty file is read as nothing.
+    WriteAll(File("empty"), {});
+    read = ReadSmallFile(Path(File("empty")), 0);
+    QVERIFY(read.Ok() && read.Bytes.empty());
+    // A file that is not there says so, naming it.
+    read = ReadSmallFile(Path(File("missing")), 10);
+    QVERIFY(!read.Ok() && !read.TooLarge);
+    QCOMPARE(read.Read.Kind, tavrel::OutcomeKind::NotFound);
+    QVERIFY2(read.Read.Reason.find("missing") != std::string::npos, read.Read.Reason.c_str());
 }
 
 // Every legal name up to NAME_MAX saves, whatever the temporary name's length would be.

@@ -3,14 +3,15 @@
 // Built with TAVREL_FUZZ_ANSWER_ROWS (FuzzAnswerRows.cpp) each line of the input becomes a row of
 // student S1 ("S1," before it): a whole file mutated seldom names one student in every row, this
 // way the rows' quantities, quoting and numbers are reached.
-#include <QByteArray>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
-#include "Answers.h"
+#include "AnswersFile.h"
+#include "ClassRules.h"
 
 namespace {
 
@@ -24,26 +25,34 @@ void Require(bool condition, const char* what) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace tavrel::classroom;
+    using namespace tavrel::student;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
 #ifdef TAVREL_FUZZ_ANSWER_ROWS
-    QByteArray bytes;
-    for (const QByteArray& line :
-         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\n'))
-        bytes += "S1," + line + '\n';
+    std::string bytes;
+    for (size_t from = 0; from <= input.size();) {
+        size_t end = input.find('\n', from);
+        if (end == std::string_view::npos)
+            end = input.size();
+        bytes += "S1,";
+        bytes += input.substr(from, end - from);
+        bytes += '\n';
+        from = end + 1;
+    }
 #else
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const std::string bytes(input);
 #endif
-    for (const QString& id : {QString(), QStringLiteral("S1")}) {
-        QString error;
+    for (const std::string& id : {std::string(), std::string("S1")}) {
+        TAnswersError error;
         const auto answers = ParseAnswers(bytes, id, &error);
         if (!answers) {
-            Require(!error.isEmpty(), "a refusal names its reason");
+            Require(error.Fault != TAnswersFault::None && !AnswersErrorText(error).empty(),
+                    "a refusal names its reason");
             continue;
         }
-        Require(!answers->Values.isEmpty(), "answers hold a row");
-        Require(answers->Values.size() <= MaxAnswerRows, "rows limited");
-        Require(id.isEmpty() || answers->StudentId == id, "every row is the student's");
-        for (const TAnswer& a : answers->Values)
+        Require(!answers->Values.empty(), "answers hold a row");
+        Require(answers->Values.size() <= static_cast<size_t>(MaxAnswerRows), "rows limited");
+        Require(id.empty() || answers->StudentId == id, "every row is the student's");
+        for (const auto& [quantity, a] : answers->Values)
             Require(!a.Number || std::isfinite(*a.Number), "numbers finite");
     }
     return 0;

@@ -1,5 +1,5 @@
 // Per-student nerves: the hash's bytes, the factors' spread over a class (threshold CV, drug
-// potencies), the same ID giving the same nerve, and the unknown compounds of a class.
+// potencies), the same ID giving the same nerve, and a class's compounds in the drug table.
 #include <QtTest>
 
 #include <algorithm>
@@ -57,11 +57,12 @@ double Cv(const std::vector<double>& v) {
     return std::sqrt(sq / static_cast<double>(v.size() - 1)) / mean;
 }
 
-std::vector<TCompound> Compounds(const std::vector<TUnknown>& unknowns) {
-    std::vector<TCompound> c;
-    for (const TUnknown& u : unknowns)
-        c.push_back(u.Compound);
-    return c;
+// A compound of each profile.
+std::vector<TCompound> FourCompounds() {
+    return {MakeCompound("X", TCompoundProfile::PotassiumBlocker, 2e-6),
+            MakeCompound("Y", TCompoundProfile::SodiumBlocker, 3e-7),
+            MakeCompound("Z", TCompoundProfile::NoEffect, 0),
+            MakeCompound("W", TCompoundProfile::UseDependentSodiumBlocker, 4e-6)};
 }
 
 } // namespace
@@ -71,16 +72,11 @@ class StudentNerveTest : public QObject {
 private slots:
     void hashIsTheSameEverywhere();
     void sameIdSameNerve();
-    void idsIgnoreCase();
+    void idsHashAsGiven();
     void longIdsHashWhole();
     void classSpread_data();
     void classSpread();
-    void unknownsCoverTheProfiles();
     void unknownsJoinTheDrugTable();
-    void profileNames_data();
-    void profileNames();
-    void studentIds_data();
-    void studentIds();
 };
 
 void StudentNerveTest::hashIsTheSameEverywhere() {
@@ -100,7 +96,7 @@ void StudentNerveTest::hashIsTheSameEverywhere() {
 }
 
 void StudentNerveTest::sameIdSameNerve() {
-    const auto unknowns = Compounds(DrawUnknowns(99, 4));
+    const auto unknowns = FourCompounds();
     const TPreparationFactors a = StudentFactors(99, {}, unknowns, "S017");
     const TPreparationFactors b = StudentFactors(99, {}, unknowns, "S017");
     TPreparation p, q;
@@ -135,22 +131,11 @@ void StudentNerveTest::sameIdSameNerve() {
     QVERIFY(StudentFactors(100, {}, unknowns, "S017").Size != a.Size);
 }
 
-void StudentNerveTest::idsIgnoreCase() {
-    const auto unknowns = Compounds(DrawUnknowns(99, 4));
-    const TPreparationFactors upper = StudentFactors(99, {}, unknowns, "S017-ab.c_D");
-    for (const char* typed : {"s017-ab.c_d", "S017-AB.C_D", "s017-Ab.C_d"}) {
-        const TPreparationFactors f = StudentFactors(99, {}, unknowns, typed);
-        QCOMPARE(f.Size, upper.Size);
-        QCOMPARE(f.GLeak, upper.GLeak);
-        QCOMPARE(f.TTXEC50, upper.TTXEC50);
-        QCOMPARE(f.ExtraDrugs.back().EC50_GNa, upper.ExtraDrugs.back().EC50_GNa);
-        QVERIFY(SameStudentId(typed, "S017-ab.c_D"));
-    }
-    QCOMPARE(FoldedStudentId("s017-ab.c_d"), std::string("S017-AB.C_D"));
-    // Only ASCII letters fold: the bytes of other characters stay, so no locale enters.
-    QCOMPARE(FoldedStudentId("\xc3\xa4z@["), std::string("\xc3\xa4Z@["));
-    QVERIFY(!SameStudentId("S01", "S010"));
-    QVERIFY(!SameStudentId("S0_1", "S0-1"));
+void StudentNerveTest::idsHashAsGiven() {
+    // Every byte of the ID counts, its case too: which IDs are one student is the class's rule,
+    // which hands the nerve its folded ID.
+    QVERIFY(StudentFactors(99, {}, {}, "s017").Size != StudentFactors(99, {}, {}, "S017").Size);
+    QVERIFY(StudentHash(99, "S017", 0) != StudentHash(99, "S017 ", 0));
 }
 
 void StudentNerveTest::longIdsHashWhole() {
@@ -207,33 +192,6 @@ void StudentNerveTest::classSpread() {
     QVERIFY(*std::min_element(capacitances.begin(), capacitances.end()) > 0.5);
 }
 
-void StudentNerveTest::unknownsCoverTheProfiles() {
-    const auto unknowns = DrawUnknowns(4242, 6);
-    QCOMPARE(int(unknowns.size()), 6);
-    std::set<TCompoundProfile> firstFour;
-    for (int i = 0; i < 4; i++)
-        firstFour.insert(unknowns[i].Profile);
-    QCOMPARE(int(firstFour.size()), 4);
-    const char* names[] = {"X", "Y", "Z", "W", "V", "U"};
-    for (int i = 0; i < 6; i++) {
-        const TUnknown& u = unknowns[i];
-        QCOMPARE(u.Compound.Name, std::string(names[i]));
-        QCOMPARE(u.PotencyM.has_value(), u.Profile != TCompoundProfile::NoEffect);
-        if (u.PotencyM) {
-            const auto [lo, hi] = PotencyRange(u.Profile);
-            QVERIFY(*u.PotencyM >= lo * 0.99 && *u.PotencyM <= hi * 1.01);
-        }
-        QVERIFY(u.Compound == MakeCompound(names[i], u.Profile, u.PotencyM.value_or(0)));
-    }
-    // The same seed draws the same unknowns; another seed others.
-    const auto again = DrawUnknowns(4242, 6);
-    for (int i = 0; i < 6; i++)
-        QVERIFY(again[i].Compound == unknowns[i].Compound);
-    QVERIFY(DrawUnknowns(4243, 4)[0].Compound.EC50Na != unknowns[0].Compound.EC50Na ||
-            DrawUnknowns(4243, 4)[0].Compound.EC50K != unknowns[0].Compound.EC50K);
-    QCOMPARE(int(DrawUnknowns(1, 500).size()), MaxUnknowns);
-}
-
 void StudentNerveTest::unknownsJoinTheDrugTable() {
     std::vector<TCompound> c = {MakeCompound("X", TCompoundProfile::SodiumBlocker, 1e-8),
                                 MakeCompound("Y", TCompoundProfile::NoEffect, 0)};
@@ -252,47 +210,6 @@ void StudentNerveTest::unknownsJoinTheDrugTable() {
     p.Factors = {};
     p.InitialiseExperiment();
     QCOMPARE(p.NumDrugs, 3);
-}
-
-void StudentNerveTest::profileNames_data() {
-    QTest::addColumn<QString>("given");
-    QTest::addColumn<int>("profile"); // -1: none
-    QTest::newRow("exact") << "sodium channel blocker" << 0;
-    QTest::newRow("case and blanks") << "  Use-Dependent   Sodium channel BLOCKER " << 1;
-    QTest::newRow("potassium") << "potassium channel blocker" << 2;
-    QTest::newRow("none") << "no effect" << 3;
-    QTest::newRow("a drug's name") << "TTX" << -1;
-    QTest::newRow("empty") << "" << -1;
-    QTest::newRow("part") << "sodium channel" << -1;
-}
-
-void StudentNerveTest::profileNames() {
-    QFETCH(QString, given);
-    QFETCH(int, profile);
-    const auto p = ProfileFromName(given.toStdString());
-    QCOMPARE(p ? static_cast<int>(*p) : -1, profile);
-    if (p)
-        QCOMPARE(ProfileFromName(ProfileName(*p)), p);
-}
-
-void StudentNerveTest::studentIds_data() {
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("plain") << "s1234567" << true;
-    QTest::newRow("dots dashes") << "mary.o-brien_2" << true;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("leading dot") << ".hidden" << false;
-    QTest::newRow("slash") << "a/b" << false;
-    QTest::newRow("blank") << "a b" << false;
-    QTest::newRow("umlaut") << "jürgen" << false;
-    QTest::newRow("64") << QString(64, 'a') << true;
-    QTest::newRow("65") << QString(65, 'a') << false;
-}
-
-void StudentNerveTest::studentIds() {
-    QFETCH(QString, id);
-    QFETCH(bool, valid);
-    QCOMPARE(ValidStudentId(id.toStdString()), valid);
 }
 
 QTEST_GUILESS_MAIN(StudentNerveTest)

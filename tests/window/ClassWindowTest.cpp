@@ -105,7 +105,7 @@ void ClassWindowTest::openClass() {
     // The unknowns in the drug list, and the student's own nerve in every new experiment.
     QCOMPARE(ui.cbDrug->count(), 3 + 4);
     QCOMPARE(ui.cbDrug->itemText(3), QStringLiteral("Compound X"));
-    const model::TPreparationFactors f = classroom::StudentFactors(made->Key.Class, "S017");
+    const model::TPreparationFactors f = student::StudentFactors(made->Key.Class, "S017");
     const float ttx = w->Core().Preparation().Drugs[model::TetrodotoxinIndex].EC50_GNa;
     ui.bNewExperiment->click();
     QCOMPARE(w->Core().Preparation().Factors.Size, f.Size);
@@ -147,7 +147,7 @@ void ClassWindowTest::newClass() {
     QString error;
     const auto key = classroom::ReadKeyFile(dir.filePath("Lab 3.tvkey"), &error);
     QVERIFY2(key, qPrintable(error));
-    QCOMPARE(key->Class.Name, QStringLiteral("Lab 3"));
+    QCOMPARE(key->Class.Name, std::string("Lab 3"));
     QCOMPARE(int(key->Unknowns.size()), 2);
     QCOMPARE(key->Students.keys(), (QList<QString>{"S001", "S002"}));
     QVERIFY(key->Students.value("S001").contains(classroom::ThresholdQuantity));
@@ -248,7 +248,7 @@ void ClassWindowTest::openClassIgnoresCase() {
     // The title keeps the ID as typed; the nerve is the one the teacher's S017 has.
     QVERIFY2(w->windowTitle().contains(QStringLiteral("Physiology 2b \u2013 s017")),
              qPrintable(w->windowTitle()));
-    const model::TPreparationFactors f = classroom::StudentFactors(made->Key.Class, "S017");
+    const model::TPreparationFactors f = student::StudentFactors(made->Key.Class, "S017");
     QCOMPARE(w->Core().Preparation().Factors.Size, f.Size);
     QCOMPARE(w->Core().Preparation().Drugs[3].EC50_GNa, [&] {
         model::TPreparation p;

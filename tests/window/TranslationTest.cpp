@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QXmlStreamReader>
 
+#include "Answers.h"
+#include "ClassFile.h"
 #include "EntryBoxName.h"
 #include "HelpWindow.h"
 #include "OutcomeText.h"
@@ -116,6 +118,7 @@ private slots:
     void everyChartAndBoxIsHandedTheComma();
     void failureKindsInGerman_data();
     void failureKindsInGerman();
+    void classPackFaultsInGerman();
 };
 
 void TranslationTest::initTestCase() {
@@ -382,6 +385,34 @@ void TranslationTest::failureKindsInGerman() {
                                                        "English reason", {}, 0, writing);
     QVERIFY2(tavrel::OutcomeSentence(o, "r.tvl").startsWith(german),
              qPrintable(tavrel::OutcomeSentence(o, "r.tvl")));
+}
+
+// What is wrong with a class file or an answers file is said in the plain layer in English and
+// in German by the window and the scripts: no kind is left in English.
+void TranslationTest::classPackFaultsInGerman() {
+    using student::TClassFileFault;
+    for (int f = int(TClassFileFault::NotAClassFile); f <= int(TClassFileFault::FileTooLarge);
+         f++) {
+        student::TClassFileError e;
+        e.Fault = TClassFileFault(f);
+        const QString german = classroom::ClassFileErrorSentence(e);
+        const QString english = QString::fromUtf8(student::ClassFileFaultText(e.Fault));
+        QVERIFY2(!english.isEmpty() && !german.isEmpty() && german != english, qPrintable(english));
+    }
+    using student::TAnswersFault;
+    for (int f = int(TAnswersFault::TooLarge); f <= int(TAnswersFault::GivenTwice); f++) {
+        student::TAnswersError e;
+        e.Fault = TAnswersFault(f);
+        e.Line = 3;
+        e.Given = "X.ic50_M";
+        e.Expected = "S1";
+        e.FirstLine = 1;
+        const QString german = classroom::AnswersErrorSentence(e);
+        const QString english = QString::fromStdString(student::AnswersErrorText(e));
+        QVERIFY2(german.startsWith(QStringLiteral("Zeile 3: ")) && german != english &&
+                     !german.contains(u'%'),
+                 qPrintable(german));
+    }
 }
 
 QTEST_MAIN(TranslationTest)
