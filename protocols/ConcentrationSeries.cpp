@@ -105,10 +105,10 @@ TProtocolEntry ConcentrationSeriesProtocol() {
                    {"duration",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
                     "ms",
-                    {1.5},
+                    {model::DefaultStimulusDurationMs},
                     false,
-                    MinDurationMs,
-                    MaxDurationMs,
+                    model::MinStimulusDurationMs,
+                    model::MaxStimulusDurationMs,
                     false}};
     return {proto, Run};
 }

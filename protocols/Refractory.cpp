@@ -32,7 +32,7 @@ TResult Run(TContext& ctx) {
                                           "maximum, so there is nothing to condition");
         return r;
     }
-    const double conditioning = std::min(2 * *single.ThresholdNA, MaxAmplitudeNA);
+    const double conditioning = std::min(2 * *single.ThresholdNA, model::MaxStimulusCurrentNA);
 
     std::vector<TThresholdSearch> searches(static_cast<size_t>(n));
     ctx.ParallelFor(n, [&](int i) {
@@ -140,10 +140,10 @@ TProtocolEntry RefractoryProtocol() {
                    {"duration",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
                     "ms",
-                    {1.5},
+                    {model::DefaultStimulusDurationMs},
                     false,
-                    MinDurationMs,
-                    MaxDurationMs,
+                    model::MinStimulusDurationMs,
+                    model::MaxStimulusDurationMs,
                     false}};
     return {proto, Run};
 }
