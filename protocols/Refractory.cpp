@@ -127,8 +127,9 @@ TProtocolEntry RefractoryProtocol() {
         "tavrel::protocols",
         "A conditioning pulse at twice threshold, then the threshold of a test pulse at each "
         "interval (start to start). Absolute: the longest interval at which no test pulse up to "
-        "200 nA fires; relative: the shortest from which the test threshold stays within 5 % of "
+        "%1 nA fires; relative: the shortest from which the test threshold stays within 5 % of "
         "a single pulse's.");
+    proto.DescriptionNumber = model::MaxStimulusCurrentNA;
     proto.Params = {{"intervals",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Intervals"),
                     "ms",
