@@ -5,6 +5,7 @@
 
 #include "Analysis.h"
 #include "CharConv.h"
+#include "Format.h"
 
 namespace tavrel::analysis {
 
@@ -29,29 +30,12 @@ std::string Fixed(double value, int decimals, char decimalSeparator) {
     return WithSeparator(std::move(s), decimalSeparator);
 }
 
-// Up to `digits` significant digits, trailing zeros dropped; exponents as the markers write
-// them after tidying ("1E-6", "2.5E-5").
-std::string General(double value, int digits, char decimalSeparator) {
-    std::string s = text::FloatToChars(value, std::chars_format::general, digits);
-    if (s == "?" || s.size() > kMaxCellChars)
-        return {};
-    if (const size_t e = s.find('e'); e != std::string::npos) {
-        std::string exponent = s.substr(e + 1);
-        const bool negative = exponent.front() == '-';
-        exponent.erase(0, exponent.find_first_not_of("+-0"));
-        if (exponent.empty())
-            exponent = "0";
-        s = s.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
-    }
-    return WithSeparator(std::move(s), decimalSeparator);
-}
-
 std::string Cell(const std::optional<double>& value, int decimals, char decimalSeparator) {
     return value ? Fixed(*value, decimals, decimalSeparator) : std::string();
 }
 
 std::string GeneralCell(const std::optional<double>& value, char decimalSeparator) {
-    return value ? General(*value, 6, decimalSeparator) : std::string();
+    return value ? text::FormatSignificant(*value, 6, decimalSeparator) : std::string();
 }
 
 std::string CsvQuoted(const std::string& cell) {
@@ -105,7 +89,7 @@ std::array<std::string, ResponseColumns.size()> ResponseCells(const TResponse& r
         for (const TDrugConcentration& drug : bath.Drugs) {
             if (!drugs.empty())
                 drugs += "; ";
-            drugs += drug.Name + "=" + General(drug.Molar, 3, d) + " M";
+            drugs += drug.Name + "=" + text::FormatSignificant(drug.Molar, 3, d) + " M";
         }
         return drugs;
     };
@@ -120,11 +104,11 @@ std::array<std::string, ResponseColumns.size()> ResponseCells(const TResponse& r
             Cell(row.MaxRiseVPerS, 1, d),
             Cell(row.AhpMV, 2, d),
             row.Fired ? std::string(*row.Fired ? "1" : "0") : std::string(),
-            General(row.Bath.NaMM, 6, d),
-            General(row.Bath.KMM, 6, d),
+            text::FormatSignificant(row.Bath.NaMM, 6, d),
+            text::FormatSignificant(row.Bath.KMM, 6, d),
             drugText(row.Bath),
-            General(row.Acting.NaMM, 4, d),
-            General(row.Acting.KMM, 4, d),
+            text::FormatSignificant(row.Acting.NaMM, 4, d),
+            text::FormatSignificant(row.Acting.KMM, 4, d),
             drugText(row.Acting)};
 }
 

@@ -17,18 +17,19 @@
 
 #include "ClassFile.h"
 #include "Outcome.h"
+#include "Preparation.h"
 
 namespace tavrel::classroom {
 
 // The quantities a student reports, as the key and the answers files name them.
-inline constexpr const char* ThresholdQuantity = "threshold_nA"; // at 1.5 ms
+inline constexpr const char* ThresholdQuantity = "threshold_nA"; // at ThresholdDurationMs
 inline constexpr const char* RheobaseQuantity = "rheobase_nA";
 inline constexpr const char* ChronaxieQuantity = "chronaxie_ms";
 // "X.identity" and "X.ic50_M" for compound X.
 QString IdentityQuantity(const QString& compound);
 QString Ic50Quantity(const QString& compound);
-// The pulse duration the threshold is asked at, ms.
-inline constexpr double ThresholdDurationMs = 1.5;
+// The pulse duration the threshold is asked at, ms: the stimulator's own before it is changed.
+inline constexpr double ThresholdDurationMs = model::DefaultStimulusDurationMs;
 
 // One student's true values by quantity (the numeric ones; identities come from the unknowns).
 using TTrueValues = QMap<QString, double>;

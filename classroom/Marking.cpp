@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "Answers.h"
+#include "Format.h"
 
 namespace tavrel::classroom {
 
@@ -22,8 +23,9 @@ namespace {
 // pipe or device (QDir lists those only with QDir::System).
 constexpr QDir::Filters SubmittedFiles = QDir::Files | QDir::NoSymLinks;
 
+// A true value in the marks file, written as it always has been ("1.02346e-07").
 QString Number(double v) {
-    return QString::number(v, 'g', 6);
+    return QString::fromStdString(text::FormatSignificant(v, 6, '.', text::TNumberStyle::Marks));
 }
 
 QString CsvField(const QString& text) {

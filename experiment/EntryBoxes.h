@@ -52,8 +52,9 @@ inline constexpr std::array<TEntryBoxSpec, kNumEntryBoxes> kEntryBoxes = {{
     {QT_TRANSLATE_NOOP("EntryBoxes", "Amplitude"), model::DefaultStimulusCurrent,
      static_cast<float>(model::NanoampsPerAmp), "nA", "%.4g", model::MinStimulusCurrent,
      model::MaxStimulusCurrent},
-    {QT_TRANSLATE_NOOP("EntryBoxes", "Duration"), model::DefaultStimulusDuration, 1000.0f, "ms",
-     "%.3f", model::MinStimulusDuration, model::MaxStimulusDuration},
+    {QT_TRANSLATE_NOOP("EntryBoxes", "Duration"), model::DefaultStimulusDuration,
+     static_cast<float>(model::MillisecondsPerSecond), "ms", "%.3f", model::MinStimulusDuration,
+     model::MaxStimulusDuration},
     {QT_TRANSLATE_NOOP("EntryBoxes", "Rate"), model::DefaultStimulusRate, 1.0f, "Hz", "%.4g",
      model::MinStimulusRate, model::MaxStimulusRate},
 }};

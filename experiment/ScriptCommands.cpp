@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Format.h"
+
 namespace tavrel {
 
 // How to add a script command: write its handler, a function (runner, arguments), beside the
@@ -206,10 +208,7 @@ void Preparation(TScriptRunner& r, Args a) {
     const model::TPreparation& p = r.Core().Preparation();
     // As the protocols' summary lines write numbers: 4 digits, "1.145E-7".
     const auto ec50 = [](float molar) {
-        QString text = QString::number(double(molar), 'g', 4);
-        if (const qsizetype e = text.indexOf(u'e'); e >= 0)
-            text = text.left(e) + u'E' + QString::number(text.mid(e + 1).toInt());
-        return text;
+        return QString::fromStdString(text::FormatSignificant(double(molar), 4));
     };
     r.Out() << "preparation: ttx_ec50_gna_M=" << ec50(p.Drugs[model::TetrodotoxinIndex].EC50_GNa)
             << " dap_ec50_gk_M=" << ec50(p.Drugs[model::DiaminopyridineIndex].EC50_GK)

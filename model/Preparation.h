@@ -134,16 +134,14 @@ struct TPreparationFactors {
     std::vector<TDrug> ExtraDrugs;
 };
 
-// Limits of the user's entries (the experiment's entry boxes read them from here). Out-of-range
-// values handed to the setters below are clamped to them. Trains go down to 1 Hz, where
-// use-dependent block is seen.
-constexpr float MinSaltConc = 0.25f, MaxSaltConc = 200.0f;               // mM
-constexpr float MinDrugDose = 1e-10f, MaxDrugDose = 0.1f;                // M
-constexpr float MinStimulusCurrent = -2e-7f, MaxStimulusCurrent = 2e-7f; // A
-constexpr float MinStimulusDuration = 2e-5f, MaxStimulusDuration = 0.1f; // s
-constexpr float MinStimulusRate = 1.0f, MaxStimulusRate = 1000.0f;       // Hz
-constexpr float StandardNaConc = 120.0f, StandardKConc = 5.0f;           // mM
-constexpr float MinClampPotential = -0.2f, MaxClampPotential = 0.2f;     // V
+// Limits of the user's entries (the experiment's entry boxes read them from here; the
+// stimulator's current and duration follow further down). Out-of-range values handed to the
+// setters below are clamped to them. Trains go down to 1 Hz, where use-dependent block is seen.
+constexpr float MinSaltConc = 0.25f, MaxSaltConc = 200.0f;           // mM
+constexpr float MinDrugDose = 1e-10f, MaxDrugDose = 0.1f;            // M
+constexpr float MinStimulusRate = 1.0f, MaxStimulusRate = 1000.0f;   // Hz
+constexpr float StandardNaConc = 120.0f, StandardKConc = 5.0f;       // mM
+constexpr float MinClampPotential = -0.2f, MaxClampPotential = 0.2f; // V
 // The integration step, the steps of one RunModel call, and so the time of one chart point (the
 // recording's sample interval). Set in whole microseconds, so that the step in s and the
 // interval in ms are the numbers nearest 2e-5 and 0.12, as if typed.
@@ -157,12 +155,28 @@ constexpr double PointIntervalMs = IntegrationStepUs * StepsPerPoint / 1000.0;
 constexpr float BathExchangeRate = 2000.0f;
 // The bath of a fresh preparation, mM: every recording starts in it.
 constexpr float FreshNaConc = 145.0f, FreshKConc = 5.0f;
-// The model's currents are in A; the program shows and logs them in nA.
+// The model's currents are in A and its times in s; the program shows and logs them in nA and
+// ms.
 constexpr double NanoampsPerAmp = 1e9;
-// The stimulator's settings before the user gives any.
-constexpr float DefaultStimulusCurrent = 6e-9f;    // A
-constexpr float DefaultStimulusDuration = 0.0015f; // s
-constexpr float DefaultStimulusRate = 100.0f;      // Hz
+constexpr double MillisecondsPerSecond = 1e3;
+// The stimulator's limits and its settings before the user gives any, in the nA and ms that the
+// protocols, scripts and pages speak: exactly the numbers typed (the float nearest 2e-7 A, made
+// into nA, would be 199.9999995). The model's values in A and s are made from them below, each
+// the float nearest the decimal. The current goes either way.
+constexpr double MaxStimulusCurrentNA = 200;
+constexpr double MinStimulusDurationMs = 0.02, MaxStimulusDurationMs = 100;
+constexpr double DefaultStimulusCurrentNA = 6, DefaultStimulusDurationMs = 1.5;
+constexpr float MinStimulusCurrent = static_cast<float>(-MaxStimulusCurrentNA / NanoampsPerAmp);
+constexpr float MaxStimulusCurrent = static_cast<float>(MaxStimulusCurrentNA / NanoampsPerAmp);
+constexpr float MinStimulusDuration =
+    static_cast<float>(MinStimulusDurationMs / MillisecondsPerSecond);
+constexpr float MaxStimulusDuration =
+    static_cast<float>(MaxStimulusDurationMs / MillisecondsPerSecond);
+constexpr float DefaultStimulusCurrent =
+    static_cast<float>(DefaultStimulusCurrentNA / NanoampsPerAmp); // A
+constexpr float DefaultStimulusDuration =
+    static_cast<float>(DefaultStimulusDurationMs / MillisecondsPerSecond); // s
+constexpr float DefaultStimulusRate = 100.0f;                              // Hz
 
 // Numbers the random source gives: each fresh preparation draws two normal deviates (two uniform
 // numbers each) for its potencies, and each integration step one number for its noise, clamped or

@@ -76,8 +76,8 @@ TResult Run(TContext& ctx) {
                {}};
     plot.References.push_back({QT_TRANSLATE_NOOP("tavrel::protocols", "control"), 1.0, false});
     if (block)
-        plot.References.push_back(
-            {QT_TRANSLATE_NOOP("tavrel::protocols", "no spike at 200 nA"), *block, true});
+        plot.References.push_back({QT_TRANSLATE_NOOP("tavrel::protocols", "no spike at %1 nA"),
+                                   *block, true, model::MaxStimulusCurrentNA});
     r.Plots.push_back(std::move(plot));
     if (!sweeps.Traces.empty())
         r.Sweeps.push_back(std::move(sweeps));
@@ -93,8 +93,9 @@ TProtocolEntry ConcentrationSeriesProtocol() {
     proto.Description = QT_TRANSLATE_NOOP(
         "tavrel::protocols",
         "The threshold and the spike's peak with the drug's bath settled at each concentration, "
-        "against the threshold without the drug; the lowest concentration at which 200 nA no "
+        "against the threshold without the drug; the lowest concentration at which %1 nA no "
         "longer fires.");
+    proto.DescriptionNumber = model::MaxStimulusCurrentNA;
     proto.TakesDrug = true;
     // Half-log steps from 1E-9 to 1E-5 M for tetrodotoxin, scaled to the drug's potency.
     std::vector<double> steps;
@@ -105,10 +106,10 @@ TProtocolEntry ConcentrationSeriesProtocol() {
                    {"duration",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
                     "ms",
-                    {1.5},
+                    {model::DefaultStimulusDurationMs},
                     false,
-                    MinDurationMs,
-                    MaxDurationMs,
+                    model::MinStimulusDurationMs,
+                    model::MaxStimulusDurationMs,
                     false}};
     return {proto, Run};
 }

@@ -15,9 +15,6 @@
 
 namespace tavrel::protocols {
 
-// The stimulator's range, nA and ms.
-inline constexpr double MaxAmplitudeNA = 200.0;
-inline constexpr double MinDurationMs = 0.02, MaxDurationMs = 100.0;
 // A threshold search scans up from ScanStartNA in steps of at most ScanRatio, then stops its
 // bisection when the bracket is ThresholdTolerance narrow, relative to its upper end.
 inline constexpr double ScanStartNA = 1.0;
@@ -90,11 +87,11 @@ TTrial RunTrial(const model::TPreparation& settled, const TTrialSpec& proto,
                 const TContext* ctx = nullptr);
 
 // The lowest amplitude (nA) at which row `row` of the trial fires: up from ScanStartNA in steps
-// of at most ScanRatio (to MaxAmplitudeNA at most) to the first that fires, then bisection to
-// ThresholdTolerance. So every amplitude of the range is tried within 5 %: a band of firing
-// currents narrower than that may be stepped over, a wider one never. `make(amplitude)` builds
-// the trial. Counts every trial in `ctx`. Threshold empty when no amplitude up to
-// MaxAmplitudeNA fires or the run was cancelled.
+// of at most ScanRatio (to the stimulator's most, model::MaxStimulusCurrentNA) to the first that
+// fires, then bisection to ThresholdTolerance. So every amplitude of the range is tried within
+// 5 %: a band of firing currents narrower than that may be stepped over, a wider one never.
+// `make(amplitude)` builds the trial. Counts every trial in `ctx`. Threshold empty when no
+// amplitude up to the stimulator's most fires or the run was cancelled.
 struct TThresholdSearch {
     std::optional<double> ThresholdNA;
     std::vector<std::pair<double, bool>> Tried; // amplitude, fired; in order

@@ -2,11 +2,10 @@
 #include "Protocols.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 
-#include "CharConv.h"
+#include "Format.h"
 #include "ProtocolKit.h"
 #include "StudentNerve.h"
 
@@ -38,33 +37,10 @@ const TProtocolEntry* FindEntry(const std::string& name) {
     return nullptr;
 }
 
-// Up to `digits` significant digits, point decimals, exponents as "1E-6".
-std::string General(double value, int digits) {
-    // Through text/, which also serves a C++ library without floating-point to_chars.
-    std::string s = text::FloatToChars(value, std::chars_format::general, digits);
-    if (s == "?")
-        return {};
-    if (const size_t e = s.find('e'); e != std::string::npos) {
-        std::string exponent = s.substr(e + 1);
-        const bool negative = exponent.front() == '-';
-        exponent.erase(0, exponent.find_first_not_of("+-0"));
-        if (exponent.empty())
-            exponent = "0";
-        s = s.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
-    }
-    if (s == "-0")
-        s = "0";
-    return s;
-}
-
 } // namespace
 
 std::string CellText(const std::optional<double>& v, char decimalSeparator) {
-    if (!v)
-        return {};
-    std::string s = General(*v, 6);
-    std::replace(s.begin(), s.end(), '.', decimalSeparator);
-    return s;
+    return v ? text::FormatSignificant(*v, 6, decimalSeparator) : std::string();
 }
 
 const std::vector<TProtocolSpec>& Protocols() {
@@ -172,8 +148,9 @@ std::optional<std::string> CheckParams(const TProtocolSpec& proto, const TParams
             return "'" + name + "' takes one value";
         for (double v : values)
             if (!(v >= p->Min && v <= p->Max))
-                return "'" + name + "' " + General(v, 6) + " " + p->Unit + " is outside " +
-                       General(p->Min, 6) + " to " + General(p->Max, 6) + " " + p->Unit;
+                return "'" + name + "' " + text::FormatSignificant(v, 6) + " " + p->Unit +
+                       " is outside " + text::FormatSignificant(p->Min, 6) + " to " +
+                       text::FormatSignificant(p->Max, 6) + " " + p->Unit;
     }
     return std::nullopt;
 }
@@ -212,7 +189,8 @@ TResult RunProtocol(const std::string& name, const model::TPreparation& prep, co
 std::string SummaryLine(const std::string& name, const TResult& result) {
     std::string line = name + ":";
     for (const TSummaryItem& item : result.Summary)
-        line += " " + item.Key + "=" + (item.Value ? General(*item.Value, 4) : "none");
+        line +=
+            " " + item.Key + "=" + (item.Value ? text::FormatSignificant(*item.Value, 4) : "none");
     line += " trials=" + std::to_string(result.Trials);
     return line;
 }

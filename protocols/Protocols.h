@@ -51,6 +51,9 @@ struct TProtocolSpec {
     std::string Description; // one or two English sentences for the page
     bool TakesDrug = false;  // "concentration-series DRUG"
     std::vector<TParamSpec> Params;
+    // Set: the description holds "%1", which the page fills with this number (the stimulator's
+    // most, say, which is the model's to know).
+    std::optional<double> DescriptionNumber = {};
 };
 
 using TParams = std::map<std::string, std::vector<double>>;
@@ -74,6 +77,8 @@ struct TReferenceLine {
     std::string Label;
     double Value = 0;
     bool Vertical = false; // at x = Value; else at y = Value
+    // Set: the label holds "%1", which the page fills with this number (as TSummaryItem's).
+    std::optional<double> LabelNumber = {};
 };
 
 struct TPlot {
@@ -94,7 +99,7 @@ struct TTraceSet {
     double IntervalMs = model::PointIntervalMs;
     double StartMs = 0;
     // What tells the traces apart, one value per trace in LabelUnit: 0.5 "ms", 20 "Hz". The page
-    // writes each as its locale writes numbers.
+    // writes each as the program writes numbers, with the locale's decimal separator.
     std::vector<double> LabelValues;
     std::string LabelUnit;
     std::vector<std::vector<double>> Traces;
@@ -114,7 +119,7 @@ struct TSummaryItem {
     // A detail (the fits' parameters): the page shows it on a second, smaller line.
     bool Detail = false;
     // Set: the label holds "%1" (English: "phasic block at %1 Hz"), which the page fills with
-    // this number as its locale writes numbers.
+    // this number as the program writes numbers, with the locale's decimal separator.
     std::optional<double> LabelNumber = {};
     // Set: the page shows this English text (translated at the edge) in place of label and
     // value, or nothing where it is empty: a statement says more than the figure would (an exact
@@ -177,13 +182,15 @@ TResult RunProtocol(const std::string& name, const model::TPreparation& prep, co
 // noise off, no stimulus, at rest.
 model::TPreparation SettledCopy(const model::TPreparation& prep);
 
-// The summary as the script prints it: "NAME: key=value key=value ... trials=N".
+// The summary as the script prints it: "NAME: key=value key=value ... trials=N", each value to 4
+// significant digits ("4.381", "1.2E-7").
 std::string SummaryLine(const std::string& name, const TResult& result);
 
 // The table as CSV for a file (point decimals, "\n" line ends), and as tab-separated text for
 // the clipboard (the given decimal separator, CR LF line ends). Empty cells stay empty.
 std::string TableCsv(const TTable& table);
-// One cell or summary value: up to 6 significant digits, exponents as "1E-6"; empty for none.
+// One cell: up to 6 significant digits as the program writes numbers (text::FormatSignificant,
+// "1E-6"); empty for none.
 std::string CellText(const std::optional<double>& value, char decimalSeparator = '.');
 std::string TableTabText(const TTable& table, char decimalSeparator);
 

@@ -32,7 +32,7 @@ TResult Run(TContext& ctx) {
                                           "maximum, so there is nothing to condition");
         return r;
     }
-    const double conditioning = std::min(2 * *single.ThresholdNA, MaxAmplitudeNA);
+    const double conditioning = std::min(2 * *single.ThresholdNA, model::MaxStimulusCurrentNA);
 
     std::vector<TThresholdSearch> searches(static_cast<size_t>(n));
     ctx.ParallelFor(n, [&](int i) {
@@ -127,8 +127,9 @@ TProtocolEntry RefractoryProtocol() {
         "tavrel::protocols",
         "A conditioning pulse at twice threshold, then the threshold of a test pulse at each "
         "interval (start to start). Absolute: the longest interval at which no test pulse up to "
-        "200 nA fires; relative: the shortest from which the test threshold stays within 5 % of "
+        "%1 nA fires; relative: the shortest from which the test threshold stays within 5 % of "
         "a single pulse's.");
+    proto.DescriptionNumber = model::MaxStimulusCurrentNA;
     proto.Params = {{"intervals",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Intervals"),
                     "ms",
@@ -140,10 +141,10 @@ TProtocolEntry RefractoryProtocol() {
                    {"duration",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
                     "ms",
-                    {1.5},
+                    {model::DefaultStimulusDurationMs},
                     false,
-                    MinDurationMs,
-                    MaxDurationMs,
+                    model::MinStimulusDurationMs,
+                    model::MaxStimulusDurationMs,
                     false}};
     return {proto, Run};
 }

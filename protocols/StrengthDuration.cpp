@@ -163,8 +163,8 @@ TProtocolEntry StrengthDurationProtocol() {
                     "ms",
                     {0.02, 0.04, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100},
                     true,
-                    MinDurationMs,
-                    MaxDurationMs,
+                    model::MinStimulusDurationMs,
+                    model::MaxStimulusDurationMs,
                     false}};
     return {proto, Run};
 }

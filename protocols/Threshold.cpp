@@ -64,10 +64,10 @@ TProtocolEntry ThresholdProtocol() {
     proto.Params = {{"duration",
                     QT_TRANSLATE_NOOP("tavrel::protocols", "Pulse duration"),
                     "ms",
-                    {1.5},
+                    {model::DefaultStimulusDurationMs},
                     false,
-                    MinDurationMs,
-                    MaxDurationMs,
+                    model::MinStimulusDurationMs,
+                    model::MaxStimulusDurationMs,
                     false}};
     return {proto, Run};
 }

@@ -170,7 +170,7 @@ double NextScanAmplitude(double amplitudeNA) {
     double next = std::floor(up / unit + 1e-9) * unit;
     if (!(next > amplitudeNA))
         next = up;
-    return std::min(next, MaxAmplitudeNA);
+    return std::min(next, model::MaxStimulusCurrentNA);
 }
 
 TThresholdSearch FindThreshold(TContext& ctx, const model::TPreparation& settled,
@@ -211,7 +211,7 @@ TThresholdSearch FindThreshold(TContext& ctx, const model::TPreparation& settled
             break;
         }
         lo = amplitude;
-        if (amplitude >= MaxAmplitudeNA)
+        if (amplitude >= model::MaxStimulusCurrentNA)
             return search;
     }
     search.AtThreshold.reset();

@@ -1,19 +1,20 @@
 #include "ScopeAccessible.h"
 
+#include "Format.h"
 #include "ScopeDisplay.h"
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
-#include <QLocale>
 #include <QStringList>
 
 namespace tavrel::scope {
 
 namespace {
 
-QString Number(double v) {
-    // Enough digits for a time on the chart, none of a float's representation error.
-    return QLocale().toString(v, 'g', 6);
+// Enough digits for a time on the chart, none of a float's representation error; the chart's
+// decimal separator.
+QString Number(double v, char decimalSeparator) {
+    return QString::fromStdString(tavrel::text::FormatSignificant(v, 6, decimalSeparator));
 }
 
 class TScopeAccessible : public QAccessibleWidget {
@@ -59,7 +60,8 @@ QString AccessibleDescription(const TScopeDisplay& Display) {
         s += QCoreApplication::translate("TScopeDisplay", ", nothing recorded in view");
     else
         s += QCoreApplication::translate("TScopeDisplay", ", %1 to %2 %3 shown")
-                 .arg(Number(first * t), Number((first + Display.NumPoints()) * t),
+                 .arg(Number(first * t, Display.DecimalSeparator()),
+                      Number((first + Display.NumPoints()) * t, Display.DecimalSeparator()),
                       Display.TUnits());
     for (int c = 0; c < Display.NumVerticalCursors(); ++c) {
         QStringList readouts;

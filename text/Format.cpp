@@ -115,6 +115,68 @@ std::string General(double v, int precision, char sep) {
     return s;
 }
 
+// Whether `value` lies exactly half way between two numbers of `digits` significant digits: its
+// exact decimal digits end in a 5 just after them. A double's first nonzero digit after the
+// digits asked for lies at most some 230 places further on, so that many more show every one.
+bool HalfWay(double value, int digits) {
+    if (!std::isfinite(value))
+        return false;
+    const std::string s = ToChars(value, std::chars_format::scientific, digits + 250);
+    std::string mantissa;
+    for (const char c : s.substr(0, s.find('e')))
+        if (c >= '0' && c <= '9')
+            mantissa += c;
+    const auto half = static_cast<std::size_t>(digits);
+    return mantissa.size() > half && mantissa[half] == '5' &&
+           mantissa.find_first_not_of('0', half + 1) == std::string::npos;
+}
+
+std::string WithoutTrailingZeros(std::string digits) {
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return digits;
+}
+
+// `value`, which lies half way (HalfWay), to `digits` significant digits rounded away from zero,
+// laid out as %g lays it out ("1.235e+04", "0.507813").
+std::string GeneralAwayFromZero(double value, int digits) {
+    // digits + 1 significant digits, the last a 5: exact.
+    const std::string s = ToChars(value, std::chars_format::scientific, digits);
+    const auto e = s.find('e');
+    int exponent = std::atoi(s.c_str() + e + 1);
+    std::string m;
+    for (const char c : s.substr(0, e))
+        if (c >= '0' && c <= '9')
+            m += c;
+    m.resize(static_cast<std::size_t>(digits));
+    int i = digits - 1; // one up in the last place
+    while (i >= 0 && m[static_cast<std::size_t>(i)] == '9')
+        m[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) {
+        m = "1" + m.substr(1);
+        ++exponent;
+    } else {
+        ++m[static_cast<std::size_t>(i)];
+    }
+    std::string out = value < 0 ? "-" : "";
+    if (exponent < -4 || exponent >= digits) {
+        out += m[0];
+        if (const std::string rest = WithoutTrailingZeros(m.substr(1)); !rest.empty())
+            out += "." + rest;
+        const int size = exponent < 0 ? -exponent : exponent;
+        out +=
+            std::string(exponent < 0 ? "e-" : "e+") + (size < 10 ? "0" : "") + std::to_string(size);
+    } else if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') +
+               WithoutTrailingZeros(m);
+    } else {
+        const auto point = static_cast<std::size_t>(exponent + 1);
+        out += m.substr(0, point);
+        if (const std::string rest = WithoutTrailingZeros(m.substr(point)); !rest.empty())
+            out += "." + rest;
+    }
+    return out;
+}
+
 std::string FormatOne(const Field& field, const FormatArg* arg, char sep) {
     static const FormatArg zero(0);
     static const FormatArg empty("");
@@ -189,6 +251,26 @@ std::string FormatOne(const Field& field, const FormatArg* arg, char sep) {
 
 std::string FormatGeneral(double value, int precision, char decimalSeparator) {
     return General(value, precision, decimalSeparator);
+}
+
+std::string FormatSignificant(double value, int digits, char decimalSeparator, TNumberStyle style) {
+    digits = digits < 1 ? 1 : digits > 17 ? 17 : digits;
+    if (value == 0)
+        return "0"; // "-0" would show a sign that is not there
+    // "1.5e-07", "nan": half way rounds to even, except in the marks' style.
+    std::string s = style == TNumberStyle::Marks && HalfWay(value, digits)
+                        ? GeneralAwayFromZero(value, digits)
+                        : ToChars(value, std::chars_format::general, digits);
+    if (s == "?")
+        return {};
+    if (const auto e = s.find('e'); e != std::string::npos && style == TNumberStyle::Program) {
+        const bool negative = s[e + 1] == '-';
+        const auto first = s.find_first_not_of("+-0", e + 1);
+        s = s.substr(0, e) + (negative ? "E-" : "E") +
+            (first == std::string::npos ? std::string("0") : s.substr(first));
+    }
+    SetSeparator(s, decimalSeparator);
+    return s;
 }
 
 std::string FormatShortest(float value, int width, char decimalSeparator) {

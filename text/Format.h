@@ -45,8 +45,28 @@ private:
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args,
                    char decimalSeparator = '.');
 
-// The general format on its own: "%.<precision>g" (precision <= 0 means 15).
+// The general format on its own: "%.<precision>g" (precision <= 0 means 15), with the format
+// strings' three-digit exponents (marker texts, the chart's copied data).
 std::string FormatGeneral(double value, int precision = 15, char decimalSeparator = '.');
+
+// How FormatSignificant writes a number.
+enum class TNumberStyle {
+    // The program's own: exponents "1E-8", "2.5E12" (capital E, a minus sign only, no leading
+    // zeros); a value exactly half way between two of the digits asked for rounds to the even one
+    // (123456.5 to 6 digits: "123456"). Response and protocol tables and summaries, every page.
+    Program,
+    // Exponents "1e-08", "2.5e+12" (a sign and at least two digits); half way rounds away from
+    // zero ("123457"). The class marks file, as it has always been written.
+    Marks,
+};
+
+// The program's number: `value` to `digits` significant digits (1 to 17), trailing zeros
+// dropped, in fixed notation from 1E-4 up to below 10^digits and with an exponent outside that,
+// as %g chooses; `decimalSeparator` in place of the point. Zero has no sign ("0", never "-0");
+// not-a-number and the infinities are written "nan", "inf" and "-inf" (with a sign where the NaN
+// has one).
+std::string FormatSignificant(double value, int digits, char decimalSeparator = '.',
+                              TNumberStyle style = TNumberStyle::Program);
 
 // A single-precision value as the user typed it: the fewest significant digits that read back
 // to the same float (12.7f -> "12.7", not "12.6999998092651"), laid out like "%<width>g"

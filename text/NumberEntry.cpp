@@ -112,6 +112,33 @@ bool ExtractDouble(std::string_view text, double& value, char decimalSeparator) 
     return true;
 }
 
+std::optional<std::vector<double>> ReadNumberList(std::string_view text, char decimalSeparator) {
+    std::vector<double> values;
+    const auto between = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' ||
+               c == ';';
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (between(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && !between(text[end]))
+            ++end;
+        const std::string_view word = text.substr(i, end - i);
+        double v = 0.0;
+        for (const char c : word)
+            if (!IsNumberChar(c, true))
+                return std::nullopt;
+        if (!ExtractDouble(word, v, decimalSeparator))
+            return std::nullopt;
+        values.push_back(v);
+        i = end;
+    }
+    return values;
+}
+
 float ApplyLimits(float x, const EditLimits& limits) {
     if (limits.loSet && !(x >= limits.lo))
         x = limits.lo;

@@ -1,10 +1,12 @@
 // Reading and writing the number of an entry box: the text a box shows for a value, the first
-// number typed into a text, clamping to the box's limits. Shared by the edit box on screen and
-// the script runner. Plain C++, no Qt; depends on Format.
+// number typed into a text, a list of numbers typed, clamping to the box's limits. Shared by the
+// edit box on screen and the script runner. Plain C++, no Qt; depends on Format.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrel::text {
 
@@ -39,6 +41,12 @@ bool ExtractFloat(std::string_view text, float& value, char decimalSeparator);
 // 0.02 ms is the limit 0.02, where the float nearest it lies below). Fails beyond the double
 // range.
 bool ExtractDouble(std::string_view text, double& value, char decimalSeparator);
+
+// The numbers of a list typed into one box ("0.02 0.5; 100", "0,02 1E-7"): words separated by
+// white space or semicolons, each wholly one number as ExtractDouble reads it (either decimal
+// separator, an optional sign and exponent). None when a word is anything else ("5ms", "two",
+// "1.2.3") or lies beyond the double range; an empty list when there is no word.
+std::optional<std::vector<double>> ReadNumberList(std::string_view text, char decimalSeparator);
 
 // Clamps `x` into the limits that are set, lower limit first. A NaN takes the limit.
 float ApplyLimits(float x, const EditLimits& limits);

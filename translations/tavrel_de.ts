@@ -2004,16 +2004,8 @@ Die Klasse %2 ersetzen?</translation>
         <translation>Kontrolle</translation>
     </message>
     <message>
-        <source>no spike at 200 nA</source>
-        <translation>kein Aktionspotential bei 200 nA</translation>
-    </message>
-    <message>
         <source>Concentration series</source>
         <translation>Konzentrationsreihe</translation>
-    </message>
-    <message>
-        <source>The threshold and the spike&apos;s peak with the drug&apos;s bath settled at each concentration, against the threshold without the drug; the lowest concentration at which 200 nA no longer fires.</source>
-        <translation>Die Schwelle und der Gipfel des Aktionspotentials, während das Bad des Pharmakons auf jede Konzentration eingeschwungen ist, verglichen mit der Schwelle ohne das Pharmakon; die kleinste Konzentration, bei der 200 nA nicht mehr auslösen.</translation>
     </message>
     <message>
         <source>Concentrations</source>
@@ -2074,10 +2066,6 @@ Die Klasse %2 ersetzen?</translation>
     <message>
         <source>Refractory period</source>
         <translation>Refraktärzeit</translation>
-    </message>
-    <message>
-        <source>A conditioning pulse at twice threshold, then the threshold of a test pulse at each interval (start to start). Absolute: the longest interval at which no test pulse up to 200 nA fires; relative: the shortest from which the test threshold stays within 5 % of a single pulse&apos;s.</source>
-        <translation>Ein konditionierender Impuls mit doppelter Schwellenstärke, dann die Schwelle eines Testimpulses bei jedem Intervall (Beginn zu Beginn). Absolut: das längste Intervall, bei dem kein Testimpuls bis 200 nA auslöst; relativ: das kürzeste, ab dem die Testschwelle innerhalb von 5 % der Schwelle eines Einzelimpulses bleibt.</translation>
     </message>
     <message>
         <source>Intervals</source>
@@ -2454,6 +2442,18 @@ Die Klasse %2 ersetzen?</translation>
     <message>
         <source>Steps per train</source>
         <translation>Sprünge je Folge</translation>
+    </message>
+    <message>
+        <source>no spike at %1 nA</source>
+        <translation>kein Aktionspotential bei %1 nA</translation>
+    </message>
+    <message>
+        <source>The threshold and the spike&apos;s peak with the drug&apos;s bath settled at each concentration, against the threshold without the drug; the lowest concentration at which %1 nA no longer fires.</source>
+        <translation>Die Schwelle und der Gipfel des Aktionspotentials, während das Bad des Pharmakons auf jede Konzentration eingeschwungen ist, verglichen mit der Schwelle ohne das Pharmakon; die kleinste Konzentration, bei der %1 nA nicht mehr auslösen.</translation>
+    </message>
+    <message>
+        <source>A conditioning pulse at twice threshold, then the threshold of a test pulse at each interval (start to start). Absolute: the longest interval at which no test pulse up to %1 nA fires; relative: the shortest from which the test threshold stays within 5 % of a single pulse&apos;s.</source>
+        <translation>Ein konditionierender Impuls mit doppelter Schwellenstärke, dann die Schwelle eines Testimpulses bei jedem Intervall (Beginn zu Beginn). Absolut: das längste Intervall, bei dem kein Testimpuls bis %1 nA auslöst; relativ: das kürzeste, ab dem die Testschwelle innerhalb von 5 % der Schwelle eines Einzelimpulses bleibt.</translation>
     </message>
 </context>
 </TS>

@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
@@ -60,18 +59,19 @@ void TProtocolsPage::Draw(QPainter& p, const QRectF& rect, bool withTable) const
     p.drawText(QRectF(rect.left(), y, w, 22), Qt::AlignLeft | Qt::AlignVCenter, Title());
     y += 24;
     p.setFont(PixelFont(12));
-    const QString details = SummaryText(FResult, QLocale(), true);
+    const QString details = SummaryText(FResult, FDecimalSeparator, true);
     p.drawText(QRectF(rect.left(), y, w, 34), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               details.isEmpty() ? SummaryText(FResult, QLocale())
-                                 : SummaryText(FResult, QLocale()) + u'\n' + details);
+               details.isEmpty() ? SummaryText(FResult, FDecimalSeparator)
+                                 : SummaryText(FResult, FDecimalSeparator) + u'\n' + details);
     y += 36;
     if (!FResult.Plots.empty()) {
-        std::unique_ptr<QChart> plot(MakePlotChart(FResult.Plots.front()));
+        std::unique_ptr<QChart> plot(MakePlotChart(FResult.Plots.front(), FDecimalSeparator));
         RenderChart(*plot, p, QRectF(rect.left(), y, w, kPlotHeight), QSizeF(w, kPlotHeight));
     }
     y += kPlotHeight + 8;
     if (!FResult.Sweeps.empty()) {
-        std::unique_ptr<QChart> sweeps(MakeSweepsChart(FResult.Sweeps, ShownSweepSets()));
+        std::unique_ptr<QChart> sweeps(
+            MakeSweepsChart(FResult.Sweeps, ShownSweepSets(), FDecimalSeparator));
         RenderChart(*sweeps, p, QRectF(rect.left(), y, w, kSweepsHeight), QSizeF(w, kSweepsHeight));
     }
     y += kSweepsHeight;

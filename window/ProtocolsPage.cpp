@@ -2,6 +2,7 @@
 
 #include "ChartOutput.h"
 #include "ExperimentCore.h"
+#include "NumberEntry.h"
 #include "Prompts.h"
 #include "ProtocolsPlot.h"
 #include "SafeWrite.h"
@@ -18,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -249,7 +249,10 @@ void TProtocolsPage::ProtocolChanged() {
     const protocols::TProtocolSpec* proto = Info();
     if (!proto)
         return;
-    Description->setText(ProtocolText(proto->Description) + u' ' +
+    QString description = ProtocolText(proto->Description);
+    if (proto->DescriptionNumber)
+        description = description.arg(PageNumber(*proto->DescriptionNumber, FDecimalSeparator));
+    Description->setText(description + u' ' +
                          tr("It runs on a copy of the preparation: bath and drugs settled at "
                             "their targets, at rest before each trial, noise off; the recording "
                             "is not touched."));
@@ -270,8 +273,8 @@ void TProtocolsPage::ProtocolChanged() {
         auto* unit = new QLabel(QString::fromStdString(p.Unit), this);
         const QString range =
             tr("from %1 to %2 %3")
-                .arg(LocaleNumber(p.Min, QLocale(), 6), LocaleNumber(p.Max, QLocale(), 6),
-                     QString::fromStdString(p.Unit));
+                .arg(PageNumber(p.Min, FDecimalSeparator, 6),
+                     PageNumber(p.Max, FDecimalSeparator, 6), QString::fromStdString(p.Unit));
         edit->setToolTip(p.IsList ? tr("Values separated by spaces, each %1").arg(range)
                                   : tr("One value %1").arg(range));
         auto* row = new QWidget(this);
@@ -315,15 +318,16 @@ void TProtocolsPage::SetDefaults(bool drugScaledOnly) {
         protocols::DefaultParams(*proto, FCore.Preparation(), DrugIndex());
     for (const auto& [p, edit] : FParamEdits)
         if (!drugScaledOnly || p->ScaledToDrug || p->DrugDefault)
-            edit->setText(FormatValues(defaults.at(p->Name), QLocale()));
+            edit->setText(FormatValues(defaults.at(p->Name), FDecimalSeparator));
 }
 
 std::optional<protocols::TParams> TProtocolsPage::ReadParams(QString* problem) const {
     protocols::TParams params;
-    const QLocale locale;
     for (const auto& [p, edit] : FParamEdits) {
         const QString label = ProtocolText(p->Label);
-        const auto values = ParseValues(edit->text(), locale);
+        // Any white space the user's text holds (a no-break space pasted, say) between words.
+        const auto values =
+            text::ReadNumberList(edit->text().simplified().toStdString(), FDecimalSeparator);
         QString fault;
         if (!values || values->empty())
             fault = tr("%1: type one or more numbers").arg(label);
@@ -332,10 +336,11 @@ std::optional<protocols::TParams> TProtocolsPage::ReadParams(QString* problem) c
         else
             for (double v : *values)
                 if (!(v >= p->Min && v <= p->Max)) {
-                    fault =
-                        tr("%1: %2 is outside %3 to %4 %5")
-                            .arg(label, locale.toString(v, 'g', 6), locale.toString(p->Min, 'g', 6),
-                                 locale.toString(p->Max, 'g', 6), QString::fromStdString(p->Unit));
+                    fault = tr("%1: %2 is outside %3 to %4 %5")
+                                .arg(label, PageNumber(v, FDecimalSeparator, 6),
+                                     PageNumber(p->Min, FDecimalSeparator, 6),
+                                     PageNumber(p->Max, FDecimalSeparator, 6),
+                                     QString::fromStdString(p->Unit));
                     break;
                 }
         if (!fault.isEmpty()) {
@@ -419,7 +424,8 @@ void TProtocolsPage::ShowResult(const std::string& name, const protocols::TResul
     }
     Table->resizeColumnsToContents();
 
-    QChart* plot = FResult.Plots.empty() ? new QChart : MakePlotChart(FResult.Plots.front());
+    QChart* plot = FResult.Plots.empty() ? new QChart
+                                         : MakePlotChart(FResult.Plots.front(), FDecimalSeparator);
     QChart* oldPlot = PlotView->chart();
     PlotView->setChart(plot);
     delete oldPlot;
@@ -442,11 +448,11 @@ void TProtocolsPage::ShowResult(const std::string& name, const protocols::TResul
     }
     ShowSweeps();
 
-    QString text = SummaryText(FResult, QLocale());
+    QString text = SummaryText(FResult, FDecimalSeparator);
     if (!name.empty())
         text += tr("; trials: %1").arg(FResult.Trials);
     Summary->setText(text);
-    Details->setText(SummaryText(FResult, QLocale(), true));
+    Details->setText(SummaryText(FResult, FDecimalSeparator, true));
     Details->setVisible(!Details->text().isEmpty());
     // The total was an estimate while the searches ran: now it is what was run.
     if (!FResult.Cancelled && FResult.Trials > 0) {
@@ -464,8 +470,9 @@ std::vector<bool> TProtocolsPage::ShownSweepSets() const {
 }
 
 void TProtocolsPage::ShowSweeps() {
-    QChart* sweeps =
-        FResult.Sweeps.empty() ? new QChart : MakeSweepsChart(FResult.Sweeps, ShownSweepSets());
+    QChart* sweeps = FResult.Sweeps.empty()
+                         ? new QChart
+                         : MakeSweepsChart(FResult.Sweeps, ShownSweepSets(), FDecimalSeparator);
     QChart* old = SweepsView->chart();
     SweepsView->setChart(sweeps);
     delete old;

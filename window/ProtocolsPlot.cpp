@@ -5,9 +5,9 @@
 #include <QGraphicsScene>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QLogValueAxis>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QtCharts/QChart>
@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "Format.h"
 
 namespace tavrel {
 
@@ -111,10 +113,14 @@ QChart* NewChart(const QString& title) {
     chart->setTitle(title);
     chart->setTitleFont(PixelFont(12, true));
     chart->setBackgroundRoundness(0);
-    // Axis labels as the locale writes numbers ("0,1" in German), like the table beside them
-    // (the axes' label format must then give a precision: "%.6g", not "%g").
+    // Axis labels with the locale's decimal separator ("0,1" in German), like the table beside
+    // them, and without group separators ("1000", never "1.000", which reads as one where the
+    // point is the decimal sign). The axes' label format must then give a precision: "%.6g",
+    // not "%g".
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     chart->setLocalizeNumbers(true);
-    chart->setLocale(NumbersLocale());
+    chart->setLocale(locale);
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->legend()->setFont(PixelFont(10));
@@ -136,7 +142,11 @@ QString ProtocolText(const std::string& english) {
     return QCoreApplication::translate("tavrel::protocols", english.c_str());
 }
 
-QChart* MakePlotChart(const protocols::TPlot& plot) {
+QString PageNumber(double value, char decimalSeparator, int digits) {
+    return QString::fromStdString(text::FormatSignificant(value, digits, decimalSeparator));
+}
+
+QChart* MakePlotChart(const protocols::TPlot& plot, char decimalSeparator) {
     QChart* chart = NewChart(ProtocolText(plot.Title));
     TRange rx, ry;
     for (const protocols::TSeries& s : plot.Series)
@@ -181,8 +191,10 @@ QChart* MakePlotChart(const protocols::TPlot& plot) {
     for (const protocols::TReferenceLine& r : plot.References) {
         auto* line = new QLineSeries;
         line->setPen(QPen(QColor(110, 110, 110), 1, Qt::DashLine));
-        line->setName(ProtocolText(r.Label) + QStringLiteral(" ") +
-                      LocaleNumber(r.Value, QLocale()));
+        QString label = ProtocolText(r.Label);
+        if (r.LabelNumber)
+            label = label.arg(PageNumber(*r.LabelNumber, decimalSeparator));
+        line->setName(label + u' ' + PageNumber(r.Value, decimalSeparator));
         if (r.Vertical) {
             line->append(r.Value, ry.Lo);
             line->append(r.Value, ry.Hi);
@@ -199,12 +211,12 @@ QColor SweepSetColor(size_t set) {
     return Color(set);
 }
 
-QChart* MakeSweepsChart(const protocols::TTraceSet& sweeps) {
-    return MakeSweepsChart(std::vector<protocols::TTraceSet>{sweeps}, {});
+QChart* MakeSweepsChart(const protocols::TTraceSet& sweeps, char decimalSeparator) {
+    return MakeSweepsChart(std::vector<protocols::TTraceSet>{sweeps}, {}, decimalSeparator);
 }
 
 QChart* MakeSweepsChart(const std::vector<protocols::TTraceSet>& sets,
-                        const std::vector<bool>& shown) {
+                        const std::vector<bool>& shown, char decimalSeparator) {
     const protocols::TTraceSet empty;
     const protocols::TTraceSet& sweeps = sets.empty() ? empty : sets.front();
     const bool several = sets.size() > 1;
@@ -256,7 +268,7 @@ QChart* MakeSweepsChart(const std::vector<protocols::TTraceSet>& sets,
             line->setPen(QPen(Color(several ? set : k), 1));
             if (!several)
                 line->setName(k < traces.LabelValues.size()
-                                  ? LocaleNumber(traces.LabelValues[k], QLocale()) + u' ' +
+                                  ? PageNumber(traces.LabelValues[k], decimalSeparator) + u' ' +
                                         QString::fromStdString(traces.LabelUnit)
                                   : QString());
             else if (k == 0)
@@ -288,19 +300,7 @@ void RenderChart(QChart& chart, QPainter& painter, const QRectF& target, const Q
     scene.removeItem(&chart);
 }
 
-QLocale NumbersLocale(QLocale locale) {
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale;
-}
-
-QString LocaleNumber(double value, const QLocale& locale, int precision) {
-    return NumbersLocale(locale)
-        .toString(value, 'g', precision)
-        .replace(QStringLiteral("e-0"), QStringLiteral("e-"))
-        .replace(QStringLiteral("e+0"), QStringLiteral("e+"));
-}
-
-QString SummaryText(const protocols::TResult& result, const QLocale& locale, bool details) {
+QString SummaryText(const protocols::TResult& result, char decimalSeparator, bool details) {
     QStringList parts;
     for (const protocols::TSummaryItem& item : result.Summary) {
         if (item.Detail != details)
@@ -312,12 +312,12 @@ QString SummaryText(const protocols::TResult& result, const QLocale& locale, boo
         }
         QString label = ProtocolText(item.Label.empty() ? item.Key : item.Label);
         if (item.LabelNumber)
-            label = label.arg(LocaleNumber(*item.LabelNumber, locale));
+            label = label.arg(PageNumber(*item.LabelNumber, decimalSeparator));
         if (!item.Value) {
             parts << QCoreApplication::translate("tavrel::protocols", "%1 none").arg(label);
             continue;
         }
-        QString value = LocaleNumber(*item.Value, locale);
+        QString value = PageNumber(*item.Value, decimalSeparator);
         if (!item.Unit.empty())
             value += u' ' + QString::fromStdString(item.Unit);
         parts << label + u' ' + value;
@@ -330,30 +330,11 @@ QString SummaryText(const protocols::TResult& result, const QLocale& locale, boo
     return text;
 }
 
-QString FormatValues(const std::vector<double>& values, const QLocale& locale) {
+QString FormatValues(const std::vector<double>& values, char decimalSeparator) {
     QStringList words;
     for (double v : values)
-        words << LocaleNumber(v, locale, 6);
+        words << PageNumber(v, decimalSeparator, 6);
     return words.join(u' ');
-}
-
-std::optional<std::vector<double>> ParseValues(const QString& text, const QLocale& locale) {
-    static const QRegularExpression separators(QStringLiteral("[\\s;]+"));
-    // "1.000" is never a thousand: group separators are no part of what is typed here.
-    QLocale typed = locale;
-    typed.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    std::vector<double> values;
-    const QStringList words = text.split(separators, Qt::SkipEmptyParts);
-    for (const QString& word : words) {
-        bool ok = false;
-        double v = typed.toDouble(word, &ok);
-        if (!ok)
-            v = QLocale::c().toDouble(word, &ok);
-        if (!ok || !std::isfinite(v))
-            return std::nullopt;
-        values.push_back(v);
-    }
-    return values;
 }
 
 } // namespace tavrel

@@ -2,6 +2,7 @@
 
 #include "ChartOutput.h"
 #include "ExperimentCore.h"
+#include "Format.h"
 #include "Prompts.h"
 #include "ResponsesModel.h"
 #include "ScopeDisplay.h"
@@ -151,16 +152,16 @@ uint32_t TResponsesPage::SweepColor(int n) {
     return kSweepColors[((n % kNumSweepColors) + kNumSweepColors) % kNumSweepColors];
 }
 
+QString TResponsesPage::Number(double value) const {
+    return QString::fromStdString(text::FormatSignificant(value, 4, FDecimalSeparator));
+}
+
 QString TResponsesPage::Given(const analysis::TResponse& row) const {
-    const QLocale locale = QLocale::system();
-    return row.StimulusNA ? tr("%1 nA").arg(locale.toString(*row.StimulusNA, 'g', 4))
-                          : tr("detected");
+    return row.StimulusNA ? tr("%1 nA").arg(Number(*row.StimulusNA)) : tr("detected");
 }
 
 QString TResponsesPage::BathText(const analysis::TResponse& row) const {
-    const QLocale locale = QLocale::system();
-    const auto number = [&](double v) { return locale.toString(v, 'g', 4); };
-    QString bath = tr("Na %1, K %2 mM").arg(number(row.Bath.NaMM), number(row.Bath.KMM));
+    QString bath = tr("Na %1, K %2 mM").arg(Number(row.Bath.NaMM), Number(row.Bath.KMM));
     // The drugs as the table writes them ("TTX=1E-7 M"), with the user's separator.
     const std::string drugs = analysis::ResponseCells(row, FDecimalSeparator)[static_cast<size_t>(
         std::find(analysis::ResponseColumns.begin(), analysis::ResponseColumns.end(), "drugs") -

@@ -98,6 +98,8 @@ private:
     void SizeColumns();
     void UpdateOverlay();
     void Report(const Outcome& result);
+    // A number of the legend's texts, to 4 digits as the table writes numbers ("1E-7").
+    QString Number(double value) const;
 
     TExperimentCore& FCore;
     std::function<TPrompts&()> FPrompts;

@@ -81,6 +81,8 @@ private slots:
     void longPulsesMerge();
     void stimulusBeforeFirstPoint_data();
     void stimulusBeforeFirstPoint();
+    void limitsAsTyped_data();
+    void limitsAsTyped();
 };
 
 void StimulatorTest::singlePulseCoversItsSteps() {
@@ -364,6 +366,44 @@ void StimulatorTest::stimulusBeforeFirstPoint() {
     QCOMPARE(withCurrent, 12);
     QCOMPARE(p.StimulusInProgress(), repeated);
     QVERIFY2(peak > 0.04f, qPrintable(QString::number(peak))); // it fired
+}
+
+void StimulatorTest::limitsAsTyped_data() {
+    using namespace tavrel::model;
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<double>("shown"); // nA or ms, as protocols and pages use it
+    QTest::addColumn<float>("typed");  // the float nearest the decimal, A or s
+    QTest::addColumn<float>("model");
+    QTest::newRow("most current") << true << MaxStimulusCurrentNA << 2e-7f << MaxStimulusCurrent;
+    QTest::newRow("most negative") << true << -MaxStimulusCurrentNA << -2e-7f << MinStimulusCurrent;
+    QTest::newRow("default current")
+        << true << DefaultStimulusCurrentNA << 6e-9f << DefaultStimulusCurrent;
+    QTest::newRow("shortest") << false << MinStimulusDurationMs << 2e-5f << MinStimulusDuration;
+    QTest::newRow("longest") << false << MaxStimulusDurationMs << 0.1f << MaxStimulusDuration;
+    QTest::newRow("default duration")
+        << false << DefaultStimulusDurationMs << 0.0015f << DefaultStimulusDuration;
+}
+
+// Each limit and default is one number seen two ways: the model's float in A or s, and the nA or
+// ms a protocol or a page speaks. A protocol asking for the limit in its units must get the
+// stimulator's limit itself, neither clamped short of it nor beyond it, and the shown value must
+// be the decimal a user types ("200", not 199.9999995).
+void StimulatorTest::limitsAsTyped() {
+    QFETCH(bool, current);
+    QFETCH(double, shown);
+    QFETCH(float, typed);
+    QFETCH(float, model);
+    // Exact comparisons: QCOMPARE would let a float's last bits pass.
+    QVERIFY(model == typed);
+    const double perUnit = current ? tavrel::model::NanoampsPerAmp : 1e3;
+    QVERIFY(shown == QString::number(static_cast<double>(typed) * perUnit, 'g', 6).toDouble());
+    TPreparation p;
+    // As a protocol's trial sets the stimulator from its nA and ms.
+    if (current)
+        p.SetStimulusAmplitude(static_cast<float>(shown / tavrel::model::NanoampsPerAmp));
+    else
+        p.SetStimulusDuration(static_cast<float>(shown * 1e-3));
+    QVERIFY((current ? p.StimulusAmplitude() : p.StimulusDuration()) == model);
 }
 
 QTEST_APPLESS_MAIN(StimulatorTest)

@@ -2,10 +2,18 @@
 
 #include "Format.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <utility>
+#include <vector>
 
 using tavrel::text::Format;
 using tavrel::text::FormatShortest;
+using tavrel::text::FormatSignificant;
+using tavrel::text::TNumberStyle;
 
 class FormatTest : public QObject {
     Q_OBJECT
@@ -15,6 +23,9 @@ private slots:
     void mixedArguments();
     void shortestFloat_data();
     void shortestFloat();
+    void significant_data();
+    void significant();
+    void marksAsTheyWereWritten();
 };
 
 void FormatTest::realFormats_data()
@@ -117,6 +128,104 @@ void FormatTest::shortestFloat()
     // The text reads back to the very same float.
     if (separator == ".")
         QCOMPARE(std::strtof(got.c_str(), nullptr), value);
+}
+
+// The one writer of the program's numbers. Its edges are the files': the response and protocol
+// tables and summary lines (Program) and the class marks (Marks) must come out byte for byte as
+// they always have, since stored files and replayed runs are compared with them.
+void FormatTest::significant_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<bool>("marks");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char* name, double v, int d, const char* sep, bool marks, const char* e) {
+        QTest::newRow(name) << v << d << QString(sep) << marks << QString(e);
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    row("plain", 4.38, 4, ".", false, "4.38");
+    row("trailing zeros dropped", 1.5, 6, ".", false, "1.5");
+    row("rounded", 4.38449, 3, ".", false, "4.38");
+    row("fixed at 1E-4", 1e-4, 4, ".", false, "0.0001");
+    row("exponent below 1E-4", 1e-8, 4, ".", false, "1E-8");
+    row("exponent with digits", 1.02345678e-7, 6, ".", false, "1.02346E-7");
+    row("fixed below 10^digits", 9999, 4, ".", false, "9999");
+    row("rounded up into an exponent", 9999.5, 4, ".", false, "1E4");
+    row("positive exponent", 2.5e12, 4, ".", false, "2.5E12");
+    row("three exponent digits", 1.5e-300, 4, ".", false, "1.5E-300");
+    row("negative", -1.25e-5, 4, ".", false, "-1.25E-5");
+    row("zero", 0.0, 4, ".", false, "0");
+    row("minus zero has no sign", -0.0, 4, ".", false, "0");
+    row("comma", 1.5e-7, 4, ",", false, "1,5E-7");
+    row("comma fixed", 0.02, 6, ",", false, "0,02");
+    row("half way to even", 123456.5, 6, ".", false, "123456");
+    row("half way to even, exponent", 12345, 4, ".", false, "1.234E4");
+    row("one digit", 0.25, 1, ".", false, "0.2");
+    row("digits at least one", 1.0 / 3, 0, ".", false, "0.3");
+    row("digits at most 17", 1.0 / 3, 40, ".", false, "0.33333333333333331");
+    row("not a number", nan, 4, ".", false, "nan");
+    row("infinite", inf, 4, ".", false, "inf");
+    row("minus infinite", -inf, 4, ".", false, "-inf");
+    row("marks: exponent", 1e-8, 6, ".", true, "1e-08");
+    row("marks: exponent with digits", 1.02345678e-7, 6, ".", true, "1.02346e-07");
+    row("marks: positive exponent", 2.5e12, 6, ".", true, "2.5e+12");
+    row("marks: three exponent digits", 1e100, 6, ".", true, "1e+100");
+    row("marks: fixed", 4.3812, 6, ".", true, "4.3812");
+    row("marks: half way away from zero", 123456.5, 6, ".", true, "123457");
+    row("marks: half way, exponent", 12345, 4, ".", true, "1.235e+04");
+    row("marks: half way, fraction", 0.5078125, 6, ".", true, "0.507813");
+    row("marks: half way, negative", -2.5, 1, ".", true, "-3");
+    row("marks: half way, carried", 999999.5, 6, ".", true, "1e+06");
+    row("marks: half way, trailing zero", 1205, 3, ".", true, "1.21e+03");
+    row("marks: just below half way", std::nextafter(0.5078125, 0.0), 6, ".", true, "0.507812");
+    row("marks: minus zero", -0.0, 6, ".", true, "0");
+}
+
+void FormatTest::significant()
+{
+    QFETCH(double, value);
+    QFETCH(int, digits);
+    QFETCH(QString, separator);
+    QFETCH(bool, marks);
+    QFETCH(QString, expected);
+    const std::string got = FormatSignificant(value, digits, separator.at(0).toLatin1(),
+                                              marks ? TNumberStyle::Marks : TNumberStyle::Program);
+    QCOMPARE(QString::fromStdString(got), expected);
+}
+
+// The marks file was written by Qt's QString::number(v, 'g', 6): the marks' style must agree with
+// it on every value, not only the ones above. Doubles of every size and pattern of bits, and
+// values half way between two numbers of the digits asked for.
+void FormatTest::marksAsTheyWereWritten()
+{
+    std::mt19937_64 random(20240611);
+    std::uniform_real_distribution<double> decade(-12, 12);
+    std::vector<std::pair<double, int>> cases; // value, digits
+    for (int i = 0; i < 20000; ++i) {
+        cases.emplace_back(std::pow(10.0, decade(random)), 1 + i % 8);
+        const uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            cases.emplace_back(any, 1 + i % 17);
+    }
+    for (int shift = 0; shift < 30; ++shift)
+        for (int odd = 1; odd < 200; odd += 2)
+            for (int digits = 1; digits <= 8; ++digits) {
+                cases.emplace_back(std::ldexp(odd, -shift), digits);
+                cases.emplace_back(-std::ldexp(odd * 1000.0, shift % 12), digits);
+            }
+    for (const auto& [value, digits] : cases) {
+        const QString got =
+            QString::fromStdString(FormatSignificant(value, digits, '.', TNumberStyle::Marks));
+        const QString qt = QString::number(value, 'g', digits);
+        QVERIFY2(got == qt, qPrintable(QString("%1 to %2 digits: %3, Qt %4")
+                                           .arg(value, 0, 'g', 17)
+                                           .arg(digits)
+                                           .arg(got, qt)));
+    }
 }
 
 QTEST_APPLESS_MAIN(FormatTest)

@@ -8,6 +8,7 @@
 using tavrel::text::ApplyLimits;
 using tavrel::text::EditLimits;
 using tavrel::text::ExtractFloat;
+using tavrel::text::ReadNumberList;
 using tavrel::text::ValueFromText;
 
 class NumberEntryTest : public QObject {
@@ -18,6 +19,8 @@ private slots:
     void limits_data();
     void limits();
     void zeroScaleKeepsValue();
+    void numberList_data();
+    void numberList();
 };
 
 void NumberEntryTest::extract_data() {
@@ -104,6 +107,50 @@ void NumberEntryTest::zeroScaleKeepsValue() {
     const EditLimits none;
     QCOMPARE(ValueFromText("5", 2.0f, 0.0f, none, '.'), 2.0f);
     QCOMPARE(ValueFromText("5", 2.0f, 0.0f, EditLimits{true, 3.0f, false, 0.0f}, '.'), 3.0f);
+}
+
+// The lists typed into the Protocols page's boxes. Every word is wholly a number or the list is
+// refused: a stray word must not be skipped and the run go ahead with the rest.
+void NumberEntryTest::numberList_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QList<double>>("values");
+    const auto row = [](const char* name, const char* text, const char* sep, bool read,
+                        QList<double> values) {
+        QTest::newRow(name) << QString(text) << QString(sep) << read << values;
+    };
+    row("points", "0.02 0.5;  100", ".", true, {0.02, 0.5, 100});
+    row("German", "0,02 0,5 1E-7", ",", true, {0.02, 0.5, 1e-7});
+    row("German typed with points", "0.5 1.5", ",", true, {0.5, 1.5});
+    row("comma typed, point locale", "1,5", ".", true, {1.5});
+    row("comma after a number", "1, 2", ".", true, {1, 2});
+    row("thousands as the page writes them", "1000 2500", ",", true, {1000, 2500});
+    row("tabs and line ends", "1\t2\r\n3", ".", true, {1, 2, 3});
+    row("semicolons", "1;2;;3;", ".", true, {1, 2, 3});
+    row("signs and exponents", "+5 -80 1e3 2.5E-7 1e+02", ".", true, {5, -80, 1000, 2.5e-7, 100});
+    row("as the page writes small numbers", "1.5E-8 2E-7", ".", true, {1.5e-8, 2e-7});
+    row("leading and trailing point", ".5 5.", ".", true, {0.5, 5});
+    row("empty", "", ".", true, {});
+    row("separators only", " ; \t", ".", true, {});
+    row("word", "1 two 3", ".", false, {});
+    row("unit glued on", "5ms", ".", false, {});
+    row("two points", "1.2.3", ".", false, {});
+    row("lone sign", "-", ".", false, {});
+    row("exponent without digits", "5E", ".", false, {});
+    row("exponent alone", "E5", ".", false, {});
+    row("beyond the double range", "1e999", ".", false, {});
+}
+
+void NumberEntryTest::numberList() {
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(bool, read);
+    QFETCH(QList<double>, values);
+    const auto got = ReadNumberList(text.toStdString(), separator.at(0).toLatin1());
+    QCOMPARE(got.has_value(), read);
+    if (read)
+        QCOMPARE(QList<double>(got->begin(), got->end()), values);
 }
 
 QTEST_GUILESS_MAIN(NumberEntryTest)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,10 +125,24 @@ int main(int argc, char** argv) {
                 texts += text::Format(f, {v}, separator) + "\n";
     for (float v : vm)
         texts += text::FormatShortest(v) + "\n";
+    // The program's number to so many digits, both styles; 123456.5 and 0.5078125 lie half way.
+    std::vector<double> significant(std::begin(values), std::end(values));
+    significant.insert(significant.end(), {123456.5, 0.5078125, -2.5});
+    for (double v : significant)
+        for (int digits : {1, 4, 6, 17})
+            texts += text::FormatSignificant(v, digits, ',') + " " +
+                     text::FormatSignificant(v, digits, '.', text::TNumberStyle::Marks) + "\n";
     for (const char* typed : {" 1,5 ms", "2.25", "-3nA", "1E-6", "5e", "1.2.3", "0,0005 M"}) {
         float value = 0.0f;
         const bool ok = text::ExtractFloat(typed, value, ',');
         texts += std::string(typed) + " -> " + (ok ? text::FormatShortest(value) : "no") + "\n";
+    }
+    for (const char* typed : {"0,02 0.5; 1E-7", "1 two", "-80\t1e3"}) {
+        const auto list = text::ReadNumberList(typed, ',');
+        texts += std::string(typed) + " ->";
+        for (double v : list.value_or(std::vector<double>{}))
+            texts += " " + text::FormatSignificant(v, 17);
+        texts += list ? "\n" : " no\n";
     }
 
     const bool written =

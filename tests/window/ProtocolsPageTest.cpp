@@ -18,7 +18,10 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QXYSeries>
 
+#include <memory>
+
 #include "ExperimentCore.h"
+#include "NumberEntry.h"
 #include "ProtocolsPage.h"
 #include "ProtocolsPlot.h"
 
@@ -47,6 +50,9 @@ private slots:
     void outputs();
     void valuesAsTyped_data();
     void valuesAsTyped();
+    void numbersAsTheTableWritesThem_data();
+    void numbersAsTheTableWritesThem();
+    void stimulatorsMostFromTheModel();
 };
 
 void ProtocolsPageTest::everyProtocolHasItsBoxes() {
@@ -196,32 +202,77 @@ void ProtocolsPageTest::outputs() {
              qPrintable(printed));
 }
 
+// What a box shows of its values, and that it reads back the same (the reader's table of inputs
+// is with text/'s tests).
 void ProtocolsPageTest::valuesAsTyped_data() {
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
     QTest::addColumn<QList<double>>("values");
-    QTest::newRow("points") << "C"
-                            << "0.02 0.5;  100" << QList<double>{0.02, 0.5, 100};
-    QTest::newRow("German") << "de_DE"
-                            << "0,02 0,5 1E-7" << QList<double>{0.02, 0.5, 1e-7};
-    QTest::newRow("German typed with points") << "de_DE"
-                                              << "0.5 1.5" << QList<double>{0.5, 1.5};
-    // Shown as "1000 2500", never "1.000 2.500", which would read back as 1 and 2.5.
-    QTest::newRow("German thousands") << "de_DE"
-                                      << "1000 2500" << QList<double>{1000, 2500};
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("points") << "." << QList<double>{0.02, 0.5, 100} << "0.02 0.5 100";
+    QTest::newRow("German") << "," << QList<double>{0.02, 0.5, 1e-7} << "0,02 0,5 1E-7";
+    // "1000 2500", never "1.000 2.500", which would read back as 1 and 2.5.
+    QTest::newRow("German thousands") << "," << QList<double>{1000, 2500} << "1000 2500";
+    QTest::newRow("negative") << "." << QList<double>{-80, -1.5e-5} << "-80 -1.5E-5";
 }
 
 void ProtocolsPageTest::valuesAsTyped() {
-    QFETCH(QString, locale);
-    QFETCH(QString, text);
+    QFETCH(QString, separator);
     QFETCH(QList<double>, values);
-    const QLocale l(locale);
-    const auto parsed = tavrel::ParseValues(text, l);
-    QVERIFY(parsed);
-    QCOMPARE(QList<double>(parsed->begin(), parsed->end()), values);
-    // What is shown reads back the same.
-    const auto again = tavrel::ParseValues(tavrel::FormatValues(*parsed, l), l);
-    QCOMPARE(*again, *parsed);
+    QFETCH(QString, shown);
+    const char sep = separator.at(0).toLatin1();
+    const QString text = tavrel::FormatValues({values.begin(), values.end()}, sep);
+    QCOMPARE(text, shown);
+    const auto again = tavrel::text::ReadNumberList(text.toStdString(), sep);
+    QVERIFY(again);
+    QCOMPARE(QList<double>(again->begin(), again->end()), values);
+}
+
+// The summary line, the chart's legend and the table of one page write a number alike: "1,5E-8" in
+// German in all three, never "1,5e-8" beside it.
+void ProtocolsPageTest::numbersAsTheTableWritesThem_data() {
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("small") << "." << 1.5e-8 << "1.5E-8";
+    QTest::newRow("small, German") << "," << 1.5e-8 << "1,5E-8";
+    QTest::newRow("plain, German") << "," << 4.375 << "4,375";
+    QTest::newRow("large") << "." << 2.5e6 << "2.5E6";
+}
+
+void ProtocolsPageTest::numbersAsTheTableWritesThem() {
+    QFETCH(QString, separator);
+    QFETCH(double, value);
+    QFETCH(QString, written);
+    const char sep = separator.at(0).toLatin1();
+    QCOMPARE(QString::fromStdString(tavrel::protocols::CellText(value, sep)), written);
+    tavrel::protocols::TResult result;
+    result.Summary.push_back({"block_M", value, "no spike from", "M"});
+    QCOMPARE(tavrel::SummaryText(result, sep), "no spike from " + written + " M");
+    tavrel::protocols::TPlot plot;
+    plot.References.push_back({"control", value, true});
+    std::unique_ptr<QChart> chart(tavrel::MakePlotChart(plot, sep));
+    QCOMPARE(chart->series().size(), 1);
+    QCOMPARE(chart->series().front()->name(), "control " + written);
+}
+
+// The most the stimulator gives is the model's number, in the descriptions and on the plot alike.
+void ProtocolsPageTest::stimulatorsMostFromTheModel() {
+    Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
+    TProtocolsPage& page = *ui.ProtocolsPage;
+    const QString most =
+        tavrel::PageNumber(tavrel::model::MaxStimulusCurrentNA, '.') + QStringLiteral(" nA");
+    QCOMPARE(most, QString("200 nA"));
+    for (const char* name : {"refractory", "concentration-series"}) {
+        QVERIFY(page.SelectProtocol(name));
+        const QString description = page.Description->text();
+        QVERIFY2(description.contains(most) && !description.contains("%1"),
+                 qPrintable(description));
+    }
+    tavrel::protocols::TPlot plot;
+    plot.References.push_back({"no spike at %1 nA", 1e-6, true, 200.0});
+    std::unique_ptr<QChart> chart(tavrel::MakePlotChart(plot, '.'));
+    QCOMPARE(chart->series().front()->name(), QString("no spike at 200 nA 1E-6"));
 }
 
 QTEST_MAIN(ProtocolsPageTest)

@@ -74,6 +74,7 @@ private slots:
     void widestCellsAreFound();
     void summaryFitsAtScale2();
     void stoppedTrainEndsWithACutRow();
+    void legendWritesNumbersAsTheTable();
 };
 
 void ResponsesPageTest::tableFilledWhenRecordingStops() {
@@ -463,6 +464,29 @@ void ResponsesPageTest::stoppedTrainEndsWithACutRow() {
     const QList<QByteArray> lines = f.readAll().split('\n');
     QCOMPARE(lines.size(), 4 + 2); // header, rows, the empty rest
     QVERIFY(lines.at(4).contains(",,")); // fired empty
+}
+
+// The legend's numbers are the table's: "1.5E-5 nA" beside a cell of "1.5E-5", never "1.5e-05".
+void ResponsesPageTest::legendWritesNumbersAsTheTable() {
+    Window w = OpenWindow();
+    const TWindowWidgets ui(*w);
+    const TResponsesPage& page = *ui.ResponsesPage;
+    tavrel::analysis::TResponse row;
+    row.StimulusNA = 1.5e-5;
+    row.Bath.NaMM = 0.25;
+    row.Bath.KMM = 2.5e-5;
+    row.Bath.Drugs = {{"TTX", 1.5e-8}};
+    const auto cells = tavrel::analysis::ResponseCells(row, '.');
+    const auto cell = [&](const char* column) {
+        const auto at = std::find(tavrel::analysis::ResponseColumns.begin(),
+                                  tavrel::analysis::ResponseColumns.end(), std::string(column));
+        return QString::fromStdString(
+            cells[static_cast<size_t>(at - tavrel::analysis::ResponseColumns.begin())]);
+    };
+    QCOMPARE(cell("stimulus_nA"), QString("1.5E-5"));
+    QCOMPARE(page.Given(row), cell("stimulus_nA") + " nA");
+    QCOMPARE(page.BathText(row),
+             "Na " + cell("na_mM") + ", K " + cell("k_mM") + " mM, " + cell("drugs"));
 }
 
 QTEST_MAIN(ResponsesPageTest)
