@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "StudentSession.h"
+
 namespace tavrel::classroom {
 
 bool StartStudentSession(TExperimentCore& core, const student::TClassInfo& info,
@@ -22,12 +24,7 @@ bool StartStudentSession(TExperimentCore& core, const student::TClassInfo& info,
 
 void ApplyStudent(TRecorder& recorder, const student::TClassInfo& info,
                   const QString& studentId) {
-    const QString id = studentId.trimmed();
-    student::ApplyStudentNerve(recorder.Preparation(), info, id.toStdString());
-    // Set through the recorder too, which journals the setting for a replay.
-    recorder.SetAnaestheticBlock(student::StudentAnaestheticBlock);
-    recorder.SetClassSession(
-        TClassRecord{info.Name, info.Seed, id.toStdString(), student::ClassFileBytes(info)});
+    student::ApplyStudentSession(recorder, info, studentId.toStdString());
 }
 
 QString SessionTitle(const TClassSessionInfo& session) {

@@ -69,14 +69,27 @@ em++ -fexceptions -O2 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=
     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 "$work"/obj-wasm/*.o -o "$work/probe.js"
 
 mkdir -p "$work/native" "$work/wasm"
+# A class made by the desktop program, when it is built: each probe records a session of one of
+# its students, and the desktop must replay what the browser's build recorded.
+tavrel="${TAVREL_EXE:-$root/build/app/tavrel}"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+class=()
+files=(vm.bin recording.tvl texts.txt session.tvl reloaded.tvl protocols.txt)
+if [ -x "$tavrel" ]; then
+    "$tavrel" --make-class Lab --seed 5 --unknowns 4 --out "$work" > /dev/null
+    class=("$work/Lab.tvclass" S017)
+    files+=(class.tvl)
+else
+    echo "no desktop program at $tavrel: the class session is not checked"
+fi
 native_start=$(date +%s.%N)
-"$work/probe-native" "$work/native"
+"$work/probe-native" "$work/native" "${class[@]}"
 native_end=$(date +%s.%N)
-node "$work/probe.js" "$work/wasm"
+node "$work/probe.js" "$work/wasm" "${class[@]}"
 wasm_end=$(date +%s.%N)
 
 status=0
-for f in vm.bin recording.tvl texts.txt session.tvl reloaded.tvl protocols.txt; do
+for f in "${files[@]}"; do
     if cmp -s "$work/native/$f" "$work/wasm/$f"; then
         echo "identical: $f ($(stat -c %s "$work/native/$f") bytes)"
     else
@@ -86,6 +99,14 @@ for f in vm.bin recording.tvl texts.txt session.tvl reloaded.tvl protocols.txt; 
         status=1
     fi
 done
+if [ ${#class[@]} -gt 0 ]; then
+    if (cd "$work/wasm" && "$tavrel" --replay class.tvl); then
+        echo "the desktop replays the browser build's class session exactly"
+    else
+        echo "the desktop does not replay the browser build's class session" >&2
+        status=1
+    fi
+fi
 awk -v n="$native_start" -v e="$native_end" -v w="$wasm_end" \
     'BEGIN { printf "time: native %.2f s, Node %.2f s (with start-up)\n", e - n, w - e }'
 exit $status

@@ -6,7 +6,8 @@
 //   recording.tvl  the recording as the program saves it
 //   texts.txt      the marker texts, the responses table, and numbers formatted and read back
 // into the folder given as its argument (default: the current one), and what RecorderProbe.cpp
-// writes. Exit status 0 when written.
+// writes (with a class file and a student's ID as the next arguments, a class session too).
+// Exit status 0 when written.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +24,10 @@
 
 using namespace tavrel;
 
-bool ProbeRecorder(const std::string& folder); // RecorderProbe.cpp
+// RecorderProbe.cpp
+bool ProbeRecorder(const std::string& folder);
+bool ProbeClassSession(const std::string& folder, const std::string& classFile,
+                       const std::string& studentId);
 
 namespace {
 
@@ -151,6 +155,8 @@ int main(int argc, char** argv) {
         files::WriteExperimentFile(folder + "recording.tvl", samples.data(),
                                    static_cast<int32_t>(samples.size()), markers, [] {})
             .Ok;
+    if (argc > 3 && !ProbeClassSession(folder, argv[2], argv[3]))
+        return 1;
     if (!written || !ProbeRecorder(folder)) {
         std::fprintf(stderr, "the probe could not write its files into %s\n", folder.c_str());
         return 1;

@@ -3,11 +3,14 @@
 //   session.tvl    a seeded session: single pulses, a train, a drug, a salt change, markers
 //   reloaded.tvl   session.tvl's bytes loaded by a fresh recorder and saved again
 //   protocols.txt  every protocol with its defaults: the summary line and the table as CSV
+// and, given a class file and a student's ID,
+//   class.tvl      a session of that student: pulses before and after the class's compound X
 #include <cstdio>
 #include <string>
 
 #include "Protocols.h"
 #include "Recorder.h"
+#include "StudentSession.h"
 
 using namespace tavrel;
 
@@ -58,6 +61,28 @@ void RecordSession(TRecorder& r) {
 }
 
 } // namespace
+
+// A student's session from a class file made by the desktop; false when it does not read.
+bool ProbeClassSession(const std::string& folder, const std::string& classFile,
+                       const std::string& studentId) {
+    student::TClassFileError error;
+    const std::optional<student::TClassInfo> info = student::ReadClassFile(classFile, &error);
+    TRecorder r(7);
+    if (!info || !student::ApplyStudentSession(r, *info, studentId)) {
+        std::fprintf(stderr, "the class file %s does not read\n", classFile.c_str());
+        return false;
+    }
+    r.InitialiseExperiment();
+    r.StartRecording();
+    for (int i = 0; i < 1500; ++i) {
+        if (i == 100 || i == 1000)
+            r.StimulateNerve(1.5e-8f, 1e-3f);
+        if (i == 400)
+            r.AddDrug(r.DrugIndex("X"), 1e-6f);
+        r.RecordTick();
+    }
+    return WriteText(folder + "class.tvl", r.RecordingBytes());
+}
 
 // The probe's second part; false when a file could not be written.
 bool ProbeRecorder(const std::string& folder) {
