@@ -15,6 +15,7 @@
 #include "MakeClass.h"
 #include "Marking.h"
 #include "Protocols.h"
+#include "ScriptRun.h"
 #include "ScriptRunner.h"
 #include "TestFiles.h"
 #include "Trailer.h"
@@ -159,6 +160,45 @@ TReplayCheck ReplayWithMeasurements(const QString& file, const TClassKey& key, c
 class MarkingTest : public QObject {
     Q_OBJECT
 private slots:
+    // A key's IC50 is what the student's own clamp-concentration prints, run as a script in the
+    // student's session: the same figure, bit for bit as printed.
+    void keyIc50IsWhatTheStudentsProtocolPrints() {
+        TMakeClassRequest request;
+        request.Name = "Clamp";
+        request.Seed = 20261213;
+        request.StudentIds = {"S001", "S002"};
+        const auto key = MeasuredClassKey(request);
+        QVERIFY(key);
+        QTemporaryDir dir;
+        int compared = 0;
+        for (const QString& id : request.StudentIds) {
+            for (const student::TUnknown& u : key->Unknowns) {
+                if (u.Profile == model::TCompoundProfile::NoEffect)
+                    continue;
+                const std::string item = u.Profile == model::TCompoundProfile::PotassiumBlocker
+                                             ? "ic50_k_M"
+                                             : "ic50_na_M";
+                TExperimentCore session(1);
+                QVERIFY(StartStudentSession(session, key->Class, id, nullptr));
+                const QString name = QString::fromStdString(u.Compound.Name);
+                const testing::ScriptRun run =
+                    testing::RunScript(session, "clamp-concentration " + name + "\n", dir.path());
+                QCOMPARE(run.Status, 0);
+                // The key's value printed as the protocol prints its summary.
+                protocols::TResult printed;
+                printed.Summary.push_back(
+                    {item, key->Students.value(id).value(Ic50Quantity(name))});
+                const std::string line = protocols::SummaryLine("clamp-concentration", printed);
+                const size_t from = line.find(item), to = line.find(" trials=");
+                const std::string expected = line.substr(from, to - from);
+                QVERIFY2(run.Out.contains(QString::fromStdString(" " + expected + " ")),
+                         qPrintable(run.Out + " lacks " + QString::fromStdString(expected)));
+                ++compared;
+            }
+        }
+        QCOMPARE(compared, 2 * 3);
+    }
+
     void sessionRecordingReplays();
     void markingFlagsExactlyThePlantedFaults();
     void markingIgnoresTheIdsCase();
