@@ -77,17 +77,30 @@ protocols::TResult TProtocolRunner::Run(const std::string& name, const model::TP
 
 bool TProtocolRunner::Start(const std::string& name, const model::TPreparation& prep,
                             const protocols::TParams& params, int drugIndex) {
+    auto copy = std::make_shared<model::TPreparation>(prep);
+    if (!StartJob([this, name, copy, params, drugIndex](const protocols::TRun& run) {
+            FPending = std::make_unique<protocols::TResult>(
+                protocols::RunProtocol(name, *copy, params, drugIndex, run));
+        }))
+        return false;
+    FRunningName = name;
+    return true;
+}
+
+bool TProtocolRunner::StartJob(std::function<void(const protocols::TRun& run)> job) {
     if (FThread)
         return false;
     FCancel = false;
-    FRunningName = name;
-    auto copy = std::make_shared<model::TPreparation>(prep);
-    FThread = QThread::create([this, name, copy, params, drugIndex] {
+    FRunningName.clear();
+    FThread = QThread::create([this, job = std::move(job)] {
         YieldToTheWindow();
+        protocols::TRun run;
+        if (FWorkers > 1)
+            run.ParallelFor = PoolParallelFor(FPool);
         // Progress reaches this object's thread queued: the signal is emitted from the run.
-        FPending = std::make_unique<protocols::TResult>(
-            Run(name, *copy, params, drugIndex,
-                [this](int done, int total) { emit Progress(done, total); }));
+        run.Progress = [this](int done, int total) { emit Progress(done, total); };
+        run.Cancel = &FCancel;
+        job(run);
     });
     connect(FThread, &QThread::finished, this, &TProtocolRunner::OnThreadFinished,
             Qt::QueuedConnection);

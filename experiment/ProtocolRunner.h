@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,11 @@ public:
     // arrive on this object's thread. False (nothing started) while another run is going.
     bool Start(const std::string& name, const model::TPreparation& prep,
                const protocols::TParams& params, int drugIndex);
+    // Starts any long job the same way (making a class): on a thread of its own, its run
+    // carrying this runner's pool, cancel flag and Progress(); Finished() follows on this
+    // object's thread (Result() is then empty). False (nothing started) while another run is
+    // going.
+    bool StartJob(std::function<void(const protocols::TRun& run)> job);
     // Trials not yet begun are skipped; Finished() follows with a result marked Cancelled.
     void Cancel();
     bool Running() const { return FThread != nullptr; }

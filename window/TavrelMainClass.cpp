@@ -8,11 +8,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QStatusBar>
-#include <QThread>
-#include <QThreadPool>
 
-#include <atomic>
-#include <memory>
 
 #include "ClassSession.h"
 #include "ExperimentCore.h"
@@ -58,36 +54,29 @@ std::optional<classroom::TClassKey> KeyWithProgress(QWidget* parent,
     dialog.setMinimumDuration(0);
     dialog.setValue(0);
     dialog.show();
-    std::atomic<bool> cancel{false};
-    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&cancel] { cancel = true; });
-
-    // The worker thread works too: the pool adds one thread for every other core.
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-    protocols::TRun run;
-    run.ParallelFor = PoolParallelFor(pool);
-    run.Cancel = &cancel;
-    // From the workers: queued to the dialog, which drops what is still queued when it goes.
-    run.Progress = [&dialog, &cancel](int done, int all) {
-        QMetaObject::invokeMethod(
-            &dialog,
-            [&dialog, &cancel, done, all] {
-                if (cancel)
-                    return; // a cancelled dialog stays hidden
-                dialog.setLabelText(MakingLabel(done, all));
-                dialog.setValue(done);
-            },
-            Qt::QueuedConnection);
-    };
+    // On the protocols' runner: its own thread, its pool with a thread for every other core,
+    // its cancel and progress.
+    TProtocolRunner runner;
+    bool cancel = false;
+    QObject::connect(&dialog, &QProgressDialog::canceled, &runner, [&cancel, &runner] {
+        cancel = true;
+        runner.Cancel();
+    });
+    QObject::connect(&runner, &TProtocolRunner::Progress, &dialog,
+                     [&dialog, &cancel](int done, int all) {
+                         if (cancel)
+                             return; // a cancelled dialog stays hidden
+                         dialog.setLabelText(MakingLabel(done, all));
+                         dialog.setValue(done);
+                     });
     std::optional<classroom::TClassKey> key;
     QString why;
     QEventLoop loop;
-    const std::unique_ptr<QThread> worker(
-        QThread::create([&] { key = classroom::NewClassKey(request, truth, &why, run); }));
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
+    QObject::connect(&runner, &TProtocolRunner::Finished, &loop, &QEventLoop::quit);
+    runner.StartJob([&](const protocols::TRun& run) {
+        key = classroom::NewClassKey(request, truth, &why, run);
+    });
     loop.exec();
-    worker->wait();
     // Decided here, on the window's thread, after the last student: a click on Cancel counts
     // until the dialog closes, and nothing after it can start a write.
     *cancelled = cancel;
