@@ -147,6 +147,10 @@ std::optional<TAnswers> ParseAnswers(std::string_view bytes, std::string_view st
     TAnswers answers;
     answers.StudentId = studentId;
     std::vector<std::string> f;
+    // The separator is the first row's (the header's, where there is one): a comma, or the
+    // semicolon a spreadsheet writes where the comma is the decimal separator ("S001;threshold;
+    // 5,02"). Decided once, so that a later row cannot read otherwise.
+    char separator = 0;
     int rows = 0;
     std::size_t from = 0;
     for (int lineNo = 1; from <= text.size(); lineNo++) {
@@ -161,7 +165,11 @@ std::optional<TAnswers> ParseAnswers(std::string_view bytes, std::string_view st
             line.remove_suffix(1);
         if (TrimmedUtf8(line).empty())
             continue;
-        if (!SplitCsv(line, ',', f))
+        if (!separator)
+            separator = SplitCsv(line, ',', f) && f.size() == 3 ? ','
+                        : SplitCsv(line, ';', f) && f.size() == 3 ? ';'
+                                                                  : ',';
+        if (!SplitCsv(line, separator, f))
             return fail(TAnswersFault::QuoteNotClosed, lineNo);
         if (f.size() != 3)
             return fail(TAnswersFault::NotThreeColumns, lineNo);

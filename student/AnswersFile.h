@@ -1,5 +1,6 @@
 // A student's answers file (ID.csv): rows "student_id,quantity,value", an optional header row
-// naming those columns, values quoted where they hold commas. Read with clear errors, each
+// naming those columns, values quoted where they hold commas; or, as a spreadsheet saves it where
+// the comma is the decimal separator, the same with semicolons ("S001;threshold;5,02"). Read with clear errors, each
 // naming its line. Plain C++; uses text/.
 #pragma once
 

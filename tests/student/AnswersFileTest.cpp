@@ -29,6 +29,19 @@ void AnswersFileTest::answers_data() {
         << std::string("\xEF\xBB\xBFstudent_id,quantity,value\r\nS1,\"X.identity\",\"sodium "
                        "channel blocker\"\r\nS1,chronaxie_ms,\"0,8\"\r\n\r\n")
         << "" << 2;
+    // As a spreadsheet saves it where the comma is the decimal separator.
+    QTest::newRow("semicolons, decimal commas")
+        << std::string("student_id;quantity;value\r\nS1;chronaxie_ms;0,8\r\nS1;X.identity;\"no "
+                       "effect\"\r\n")
+        << "" << 2;
+    QTest::newRow("semicolons without a header") << std::string("S1;chronaxie_ms;0,8\n") << "" << 1;
+    // The first row decides: a later row in the other form is not three columns.
+    QTest::newRow("semicolons, then commas")
+        << std::string("S1;a;1\nS1,b,2\n")
+        << "line 2: expected three columns: student_id,quantity,value" << 0;
+    QTest::newRow("a decimal comma unquoted among commas")
+        << std::string("S1,chronaxie_ms,0,8\n")
+        << "line 1: expected three columns: student_id,quantity,value" << 0;
     QTest::newRow("two marks") << std::string("\xEF\xBB\xBF\xEF\xBB\xBFS1,a,1\n") << "" << 1;
     QTest::newRow("the ID in another case")
         << std::string("s1,threshold_nA,5.2\nS1,X.identity,no effect\n") << "" << 2;
