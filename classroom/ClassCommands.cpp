@@ -155,45 +155,49 @@ int RunMark(const QString& keyFile, const QString& folder, QTextStream& out, QTe
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: warning: %1")
                    .arg(EscapeControls(w))
             << Qt::endl;
-    const QString marks = QDir(folder).filePath(QString::fromLatin1(MarksFileName));
-    // The folder came from the students: a marks.csv there that is a link (symbolic, or a second
-    // name of another file) would have the marks written wherever it leads. The link goes (what
-    // it points to is not touched), and the marks are a new file of their own.
-    const QFileInfo target(marks);
-    struct stat st {};
-    const bool hardLinked = ::lstat(QFile::encodeName(marks).constData(), &st) == 0 &&
-                            S_ISREG(st.st_mode) && st.st_nlink > 1;
-    if (target.isSymLink() || hardLinked) {
-        if (!QFile::remove(marks)) {
+    // The folder came from the students: a marks.csv or grades.csv there that is a link
+    // (symbolic, or a second name of another file) would have the marks written wherever it
+    // leads. The link goes (what it points to is not touched), and the file is a new one.
+    auto writeOut = [&err](const QString& file, const QByteArray& bytes) {
+        const QFileInfo target(file);
+        struct stat st {};
+        const bool hardLinked = ::lstat(QFile::encodeName(file).constData(), &st) == 0 &&
+                                S_ISREG(st.st_mode) && st.st_nlink > 1;
+        if (target.isSymLink() || hardLinked) {
+            if (!QFile::remove(file)) {
+                err << QCoreApplication::translate("tavrel::classroom",
+                                                   "tavrel: %1 is a link and cannot be removed: "
+                                                   "no marks written")
+                           .arg(EscapeControls(file))
+                    << Qt::endl;
+                return false;
+            }
             err << QCoreApplication::translate("tavrel::classroom",
-                                               "tavrel: %1 is a link and cannot be removed: no "
-                                               "marks written")
-                       .arg(EscapeControls(marks))
+                                               "tavrel: warning: %1 was a link; the link is "
+                                               "removed and the marks are written as a new file")
+                       .arg(EscapeControls(file))
                 << Qt::endl;
-            return 1;
         }
-        err << QCoreApplication::translate("tavrel::classroom",
-                                           "tavrel: warning: %1 was a link; the link is removed "
-                                           "and the marks are written as a new file")
-                   .arg(EscapeControls(marks))
-            << Qt::endl;
-    }
-    const QByteArray csv = MarksCsv(marking);
-    const Outcome written =
-        files::WriteFileSafely(NativePath(marks), csv.constData(), static_cast<size_t>(csv.size()));
-    if (!written) {
-        err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1: %2")
-                   .arg(marks, QString::fromStdString(written.Reason))
-            << Qt::endl;
+        const Outcome written = files::WriteFileSafely(NativePath(file), bytes.constData(),
+                                                       static_cast<size_t>(bytes.size()));
+        if (!written)
+            err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1: %2")
+                       .arg(file, QString::fromStdString(written.Reason))
+                << Qt::endl;
+        return written.Ok;
+    };
+    const QString marks = QDir(folder).filePath(QString::fromLatin1(MarksFileName));
+    const QString grades = QDir(folder).filePath(QString::fromLatin1(GradesFileName));
+    if (!writeOut(marks, MarksCsv(marking)) || !writeOut(grades, GradesCsv(marking)))
         return 1;
-    }
     // File names, IDs and notes come from the students: no control character reaches the
     // teacher's terminal as it is.
     for (const QString& line : marking.Summary)
         out << EscapeControls(line) << Qt::endl;
-    out << QCoreApplication::translate("tavrel::classroom", "Marks of %1 students written to %2")
+    out << QCoreApplication::translate("tavrel::classroom",
+                                       "Marks of %1 students written to %2, their grades to %3")
                .arg(marking.Summary.size())
-               .arg(QDir::toNativeSeparators(marks))
+               .arg(QDir::toNativeSeparators(marks), QDir::toNativeSeparators(grades))
         << Qt::endl;
     return 0;
 }

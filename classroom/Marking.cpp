@@ -45,10 +45,10 @@ QString CsvField(const QString& text) {
 }
 
 // The ID an answers file's name gives (ID.csv, the extension in any case), folded; none for
-// another file and for marks.csv.
+// another file and for what marking writes.
 std::optional<QString> AnswersFileId(const QString& file) {
     const QString folded = FoldedId(file);
-    if (!folded.endsWith(QLatin1String(".CSV")) || file == QLatin1String(MarksFileName))
+    if (!folded.endsWith(QLatin1String(".CSV")) || MarkingOutput(file))
         return std::nullopt;
     return folded.chopped(4);
 }
@@ -262,7 +262,7 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
     for (const QFileInfo& odd : dir.entryInfoList(
              {QStringLiteral("*.tvl"), QStringLiteral("*.csv")},
              QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
-        if ((odd.isSymLink() || !odd.isFile()) && odd.fileName() != QLatin1String(MarksFileName))
+        if ((odd.isSymLink() || !odd.isFile()) && !MarkingOutput(odd.fileName()))
             marking.Warnings.append(
                 QCoreApplication::translate("tavrel::classroom", "%1 is not a plain file: not read")
                     .arg(odd.fileName()));
@@ -411,6 +411,19 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
             add(QStringLiteral("recording"), {}, {}, false,
                 QCoreApplication::translate("tavrel::classroom", "no recording submitted"));
 
+        TGrade grade{w.Id, right, asked, replayed, {}};
+        if (!w.Answers)
+            grade.Total = static_cast<int>(key.NumericQuantities().size() + key.Unknowns.size());
+        for (size_t i = firstRow; i < marking.Rows.size(); i++) {
+            const TMarkRow& row = marking.Rows[i];
+            if (row.Quantity == QLatin1String("answers") ||
+                (row.Quantity == QLatin1String("recording") && !row.Ok))
+                grade.Flags.append(row.Reported.isEmpty() ? row.Note
+                                                          : row.Reported + QStringLiteral(": ") +
+                                                                row.Note);
+        }
+        marking.Grades.push_back(std::move(grade));
+
         QString line = w.Answers ? QCoreApplication::translate("tavrel::classroom",
                                                                "%1: %2 of %3 answers right")
                                        .arg(w.Id)
@@ -429,6 +442,25 @@ TMarking MarkSubmissions(const TClassKey& key, const QString& folder, const TRep
         marking.Summary.append(line);
     }
     return marking;
+}
+
+bool MarkingOutput(const QString& fileName) {
+    return fileName == QLatin1String(MarksFileName) || fileName == QLatin1String(GradesFileName);
+}
+
+QByteArray GradesCsv(const TMarking& marking) {
+    QString csv = QStringLiteral("student_id,score,total,percent,recordings_replayed,flags\n");
+    for (const TGrade& g : marking.Grades)
+        csv += QStringList{CsvField(g.StudentId),
+                           QString::number(g.Score),
+                           QString::number(g.Total),
+                           g.Total > 0 ? QString::number(100.0 * g.Score / g.Total, 'f', 1)
+                                       : QStringLiteral("0.0"),
+                           QString::number(g.Replayed),
+                           CsvField(g.Flags.join(QStringLiteral("; ")))}
+                   .join(u',') +
+               u'\n';
+    return csv.toUtf8();
 }
 
 QByteArray MarksCsv(const TMarking& marking) {

@@ -40,8 +40,19 @@ struct TReplayCheck {
 using TReplayFn =
     std::function<TReplayCheck(const QString& file, const TClassKey& key, const QString& id)>;
 
+// One row of grades.csv: a student's score, for a gradebook.
+struct TGrade {
+    QString StudentId;
+    int Score = 0;      // answers right, each with the recorded measurement that gave it
+    int Total = 0;      // answers asked
+    int Replayed = 0;   // recordings that replay exactly
+    QStringList Flags;  // what the teacher should look at: the answers' fault, a copy, a
+                        // recording that does not replay, none submitted
+};
+
 struct TMarking {
     std::vector<TMarkRow> Rows; // students in ID order, then files that belong to nobody
+    std::vector<TGrade> Grades; // students in ID order
     QStringList Summary;        // one line a student
     QStringList Warnings;       // files in the folder that belong to no student of the key
 };
@@ -79,5 +90,12 @@ bool WithinTolerance(double reported, double truth, double tolerance);
 // into the folder marked, where it is no student's answers.
 inline constexpr char MarksFileName[] = "marks.csv";
 QByteArray MarksCsv(const TMarking& marking);
+// grades.csv: "student_id,score,total,percent,recordings_replayed,flags", one row a student, as
+// a gradebook imports it: plain numbers with a decimal point (percent to one decimal), the flags
+// in one field separated by "; ". Written beside marks.csv.
+inline constexpr char GradesFileName[] = "grades.csv";
+QByteArray GradesCsv(const TMarking& marking);
+// Whether a file in the folder is one marking writes (marks.csv, grades.csv): no student's work.
+bool MarkingOutput(const QString& fileName);
 
 } // namespace tavrel::classroom

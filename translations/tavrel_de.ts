@@ -1657,10 +1657,6 @@ Die Klasse %2 ersetzen?</translation>
         <translation>tavrel: %1: %2</translation>
     </message>
     <message>
-        <source>Marks of %1 students written to %2</source>
-        <translation>Bewertung von %1 Studierenden in %2 geschrieben</translation>
-    </message>
-    <message>
         <source>the class file is cut short</source>
         <translation>die Klassendatei ist abgeschnitten</translation>
     </message>
@@ -1963,6 +1959,10 @@ Die Klasse %2 ersetzen?</translation>
     <message>
         <source>tavrel: %1 of %2 students measured</source>
         <translation>tavrel: %1 von %2 Studierenden gemessen</translation>
+    </message>
+    <message>
+        <source>Marks of %1 students written to %2, their grades to %3</source>
+        <translation>Bewertung von %1 Studierenden in %2 geschrieben, ihre Noten in %3</translation>
     </message>
 </context>
 <context>

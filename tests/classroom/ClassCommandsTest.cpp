@@ -135,6 +135,14 @@ void ClassCommandsTest::unlistedClassIsMarkedAsListed() {
     QCOMPARE(testing::ReadAll(work + "/marks.csv"), marksOfListed);
     QVERIFY(marksOfListed.contains("S001,recording,S001_run1.tvl,,1,replays exactly\n"));
     QVERIFY(marksOfListed.contains("S002,answers,,,0,matches student S001\n"));
+    // A gradebook's row a student: the score of the answers that rest on a measurement, and what
+    // to look at. (Marked twice: the grades.csv of the first run is nobody's work either.)
+    const QString total = QString::number(listed->NumericQuantities().size() + listed->Unknowns.size());
+    QCOMPARE(QString::fromUtf8(testing::ReadAll(work + "/grades.csv")),
+             "student_id,score,total,percent,recordings_replayed,flags\n"
+             "S001," + total + "," + total + ",100.0,1,\n"
+             "S002,0," + total + ",0.0,0,matches student S001; no recording submitted\n"
+             "mary.k,0," + total + ",0.0,0,no recording submitted\n");
     // S001's rows are all right; mary.k handed in no recording, so none of her answers rests on a
     // measurement (and the threshold is off besides); S002's numbers are all wrong, being S001's.
     QMap<QString, QStringList> wrong;
