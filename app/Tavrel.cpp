@@ -85,8 +85,8 @@ void AddOptions(QCommandLineParser& parser) {
                       QStringLiteral("N")});
     parser.addOption({"out",
                       QCoreApplication::translate(
-                          "tavrel", "With --make-class: the folder for the two files (the "
-                                    "present folder without it)."),
+                          "tavrel", "With --make-class: the folder for the two files, made "
+                                    "if it does not exist (the present folder without it)."),
                       QStringLiteral("DIR")});
     parser.addOption({"force",
                       QCoreApplication::translate(

@@ -70,6 +70,14 @@ int RunMakeClass(const TMakeClassRequest& given, const QString& studentsFile, QT
         }
         request.StudentIds = *ids;
     }
+    // A folder that does not exist yet is made (with the folders above it).
+    if (!QFileInfo::exists(request.OutDir) && !QDir().mkpath(request.OutDir)) {
+        err << QCoreApplication::translate("tavrel::classroom",
+                                           "tavrel: %1 does not exist and cannot be made")
+                   .arg(request.OutDir)
+            << Qt::endl;
+        return 1;
+    }
     if (!QFileInfo(request.OutDir).isDir()) {
         err << QCoreApplication::translate("tavrel::classroom", "tavrel: %1 is not a folder")
                    .arg(request.OutDir)

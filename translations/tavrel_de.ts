@@ -304,10 +304,6 @@ Mehr dazu mit &apos;tavrel --help&apos;.
         <translation>Mit --make-class: wie viele unbekannte Substanzen (0 bis 20, ohne die Angabe 4).</translation>
     </message>
     <message>
-        <source>With --make-class: the folder for the two files (the present folder without it).</source>
-        <translation>Mit --make-class: der Ordner für die beiden Dateien (ohne die Angabe der aktuelle Ordner).</translation>
-    </message>
-    <message>
         <source>Work in a class: every new experiment is the student&apos;s own nerve (with --student; also with --run).</source>
         <translation>In einer Klasse arbeiten: jeder neue Versuch ist der eigene Nerv des Studierenden (mit --student; auch mit --run).</translation>
     </message>
@@ -388,6 +384,10 @@ Mehr dazu mit &apos;tavrel --help&apos;.
     <message>
         <source>--key needs a key file</source>
         <translation>--key braucht eine Schlüsseldatei</translation>
+    </message>
+    <message>
+        <source>With --make-class: the folder for the two files, made if it does not exist (the present folder without it).</source>
+        <translation>Mit --make-class: der Ordner für die beiden Dateien, angelegt, wenn es ihn nicht gibt (ohne die Angabe der aktuelle Ordner).</translation>
     </message>
 </context>
 <context>
@@ -1963,6 +1963,10 @@ Die Klasse %2 ersetzen?</translation>
     <message>
         <source>Marks of %1 students written to %2, their grades to %3</source>
         <translation>Bewertung von %1 Studierenden in %2 geschrieben, ihre Noten in %3</translation>
+    </message>
+    <message>
+        <source>tavrel: %1 does not exist and cannot be made</source>
+        <translation>tavrel: %1 gibt es nicht und kann nicht angelegt werden</translation>
     </message>
 </context>
 <context>

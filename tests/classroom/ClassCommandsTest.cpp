@@ -68,6 +68,7 @@ private slots:
     void unlistedClassWithoutAnswers();
     void submissionsAreForeignGround();
     void classSizeIsLimited();
+    void outFolderIsMadeOrRefused();
     void aClassHandedOutIsReplacedOnlyWhenForced();
 };
 
@@ -225,6 +226,22 @@ void ClassCommandsTest::classSizeIsLimited() {
     const TRun run = MakeClassIn(dir.path(), dir.filePath("ids.txt"));
     QCOMPARE(run.Status, 1);
     QVERIFY2(!run.Err.contains(QChar(0x1b)) && !run.Err.contains(QChar(0x07)), qPrintable(run.Err));
+}
+
+// --out names a folder that need not exist yet: it is made; what cannot be one is said.
+void ClassCommandsTest::outFolderIsMadeOrRefused() {
+    QTemporaryDir dir;
+    const TRun made = MakeClassIn(dir.filePath("term/lab3"), {});
+    QCOMPARE(made.Status, 0);
+    QVERIFY(QFileInfo::exists(dir.filePath("term/lab3/Lab.tvclass")));
+    testing::WriteAll(dir.filePath("plain"), "a file\n");
+    const TRun file = MakeClassIn(dir.filePath("plain"), {});
+    QCOMPARE(file.Status, 1);
+    QVERIFY2(file.Err.endsWith("plain is not a folder\n"), qPrintable(file.Err));
+    const TRun below = MakeClassIn(dir.filePath("plain/lab3"), {});
+    QCOMPARE(below.Status, 1);
+    QVERIFY2(below.Err.endsWith("plain/lab3 does not exist and cannot be made\n"),
+             qPrintable(below.Err));
 }
 
 // The key is the only way to mark the class files handed out: making a class of the same name
