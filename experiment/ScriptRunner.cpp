@@ -287,7 +287,7 @@ void TScriptRunner::RunLine(const QString& line) {
     if (!command)
         Fail(tr("unknown command %1").arg(Quote(parsed.Command)));
     FCurrentUsage = command->Usage;
-    if (FCore.ClassSession() && FRevealing.contains(parsed.Command.toLower()))
+    if (FCore.InClassSession() && FRevealing.contains(parsed.Command.toLower()))
         Fail(tr("%1 is not available in a class session: finding the nerve's values is the "
                 "class's task")
                  .arg(Quote(parsed.Command)));
@@ -301,7 +301,7 @@ int TScriptRunner::Run(QIODevice& source, const QString& scriptName) {
     FLine = 0;
     FWritten.clear();
     FPointsRecorded = 0;
-    FFresh = FCore.NumPointsInBuf() == 0 && FCore.MarkerList().isEmpty() &&
+    FFresh = FCore.NumPointsInBuf() == 0 && FCore.Markers().empty() &&
              FCore.Preparation().Cell.Step == 0;
     // The seed the run starts from: given again with --seed, it repeats the run.
     FRunSeed = FCore.Seed();
@@ -327,7 +327,7 @@ int TScriptRunner::Run(QIODevice& source, const QString& scriptName) {
     }
 
     const int32_t n = FCore.NumPointsInBuf();
-    const qsizetype markers = FCore.MarkerList().size();
+    const auto markers = static_cast<qsizetype>(FCore.Markers().size());
     QString summary = tr("%1: recorded %2 points")
                           .arg(QFileInfo(FScriptName).fileName(), QString::number(FPointsRecorded));
     if (FPointsRecorded != n)

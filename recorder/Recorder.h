@@ -95,6 +95,7 @@ public:
     // InitialiseExperiment. Nothing that prints the drawn values of the nerve may run while set.
     void SetClassSession(std::optional<TClassRecord> session) { FClassSession = std::move(session); }
     const std::optional<TClassRecord>& ClassSession() const { return FClassSession; }
+    bool InClassSession() const { return FClassSession.has_value(); }
 
     // Restarts the program's random source with a fixed seed; later draws follow it.
     void SeedRandom(uint64_t seed);
